@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian packages), builds the game and its content
+# pack, then plays or tests.
+#   ./setup.sh play [game options]   set up, build and start the game
+#   ./setup.sh test                  set up, build and run the whole test suite
+#   ./setup.sh build                 set up and build only
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  libsdl2-dev libsdl2-mixer-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libgtest-dev libbenchmark-dev
+  python3 python3-cairo python3-gi gir1.2-pango-1.0 python3-numpy
+  fonts-dejavu-core espeak-ng sox ffmpeg
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  local dir=${BUILD_DIR:-build}
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+cmd=${1:-play}
+[ $# -gt 0 ] && shift
+install_missing
+build
+case "$cmd" in
+  play) exec "${BUILD_DIR:-build}/game/tagfight" "$@" ;;
+  test) cd "${BUILD_DIR:-build}" && ctest --output-on-failure -j"$(nproc)" "$@" ;;
+  build) ;;
+  *) echo "usage: $0 [play|test|build]" >&2; exit 2 ;;
+esac

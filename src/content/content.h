@@ -1,0 +1,37 @@
+// Loading a match: the data-file readers (act.dat, spr.dat, fire.dat) with
+// NextToken, the slot and effect picture loaders, the stage, and NewGame,
+// which sets up a match and plays it.
+#pragma once
+
+#include <string>
+
+#include "base/vb_types.h"
+
+class frmFld;
+
+// Cuts the first comma-separated token off strLine and returns it.
+std::string NextToken(std::string& strLine);
+
+// Read the changed slots' data files into Fighters and set every slot's start
+// values. Errors raise VbError naming the file, line and token.
+void LoadActions(frmFld& fld);
+void LoadSprites(frmFld& fld);
+void LoadFire(frmFld& fld);
+
+// Load the changed slots' pictures and the shared effects into their surfaces.
+Integer LoadFighterSurfaces(frmFld& fld);
+Integer LoadFireSurfaces(frmFld& fld);
+Integer LoadEffectSurfaces(frmFld& fld);
+
+// Creates a new Stage from the folder of slot (1, 1) and loads its pictures;
+// a missing picture closes the game screen.
+void LoadStage(frmFld& fld);
+
+// Copies Fighters to PrevFighters, all four records.
+void SnapshotFighters(frmFld& fld);
+
+// Sets up a match from four codes, loads what changed and, with PlayMatch
+// True, plays it. Returns the winning side (1 after a failed set-up).
+Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code12,
+                const std::string& Code21, const std::string& Code22, Integer PlayMatch,
+                Integer ControlArg);

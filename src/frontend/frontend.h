@@ -1,0 +1,26 @@
+// The front end: title menu, character select, match start with the
+// one-player ladder, result screen; and their key handling.
+#pragma once
+
+#include "base/vb_types.h"
+
+class frmFld;
+
+void TitleMenu(frmFld& fld);
+void MenuTick(frmFld& fld);
+void MenuMoved(frmFld& fld);
+void MenuKeyDown(frmFld& fld, Integer KeyCode);
+
+void SelectScreen(frmFld& fld);
+void DrawSelect(frmFld& fld);
+void SelectTick(frmFld& fld);
+void WaitTick(frmFld& fld);
+void SelectKeyDown(frmFld& fld, Integer KeyCode);
+void SelectKeyPress(frmFld& fld, Integer KeyAscii);
+
+void StartMatch(frmFld& fld);
+
+void ResultScreen(frmFld& fld);
+void ResultTick(frmFld& fld);
+// Esc during a match: side 2 forfeits the round while the fight bank is loaded.
+void ForfeitKeyPress(frmFld& fld, Integer KeyAscii);

@@ -1,0 +1,25 @@
+// Movie decoding for the intro: opens a video file and hands out its frames
+// as BGRA pictures with their position in frames. Implemented on FFmpeg.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MovieDecoder {
+ public:
+  virtual ~MovieDecoder() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Frames per second (for pacing the playback).
+  virtual double FramesPerSecond() const = 0;
+  // Decodes the next frame into bgra (Width x Height x 4); returns false at
+  // the end of the movie or on a decoding error. nPosition receives the
+  // frame's position in frames.
+  virtual bool NextFrame(std::vector<std::uint8_t>& bgra, long long& nPosition) = 0;
+};
+
+// Opens a movie; null when the file is missing or cannot be played
+// (strError says why).
+std::unique_ptr<MovieDecoder> OpenMovie(const std::string& strPath, std::string& strError);

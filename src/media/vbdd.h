@@ -1,0 +1,87 @@
+// The graphics layer: a 640 x 480 back buffer of palette indices under one
+// 256-entry palette, numbered off-screen surfaces 0..300 loaded from bitmap
+// files (plain or mirrored), colour-keyed blits (index 0 is transparent) and
+// Flip, which shows the back buffer. Used by every drawing step. The layer
+// clips every blit to both surfaces, so no caller can read or write outside
+// a surface.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/vb_types.h"
+#include "platform/platform.h"
+
+// The display device token that CreateDDS takes first (callers pass Gfx.dd).
+struct DisplayDevice {};
+
+// One numbered off-screen surface.
+struct SurfaceEntry {
+  bool Loaded = false;
+  Integer width = 0;
+  Integer height = 0;
+  std::vector<std::uint8_t> Pixels;  // width x height palette indices, rows top to bottom
+};
+
+class vbdd {
+ public:
+  static constexpr int ScreenWidth = 640;
+  static constexpr int ScreenHeight = 480;
+  static constexpr int MaxSurface = 300;
+
+  explicit vbdd(Platform& platform);
+  ~vbdd();
+  vbdd(const vbdd&) = delete;
+  vbdd& operator=(const vbdd&) = delete;
+
+  DisplayDevice* dd = &m_Device;
+
+  // Takes the display and loads the palette file strFile (exactly 256
+  // entries after the 54 header bytes). A missing or unreadable palette
+  // leaves no palette and Init still succeeds.
+  Integer Init(const std::string& strFile);
+  // Loads a bitmap file into surface ddsIndex (0..300), replacing it;
+  // bFlip stores it mirrored left to right. Index 0 is the colour key.
+  Integer CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Integer ddsIndex, Integer bFlip);
+  // Copies Width x Height from (SrcX, SrcY) of surface ddsIndex to
+  // (TargetX, TargetY) of the back buffer, skipping index-0 pixels.
+  Integer BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex, Long SrcX, Long SrcY);
+  // Shows the back buffer.
+  Integer Flip();
+  // Fills the back buffer with index 0.
+  void ClearBack();
+
+  // Writes every flipped picture to strDir/NNNNNN.bmp (--frames).
+  void SetFramesDir(const std::string& strDir) { m_strFramesDir = strDir; }
+  // Pictures shown so far.
+  long long FlipCount() const { return m_nFlips; }
+
+  // Read access for drawing tests and the picture writer.
+  const std::uint8_t* BackBuffer() const { return m_BackBuffer.data(); }
+  std::uint8_t* MutableBackBuffer() { return m_BackBuffer.data(); }
+  const std::array<PaletteEntry, 256>& Palette() const { return m_Palette; }
+  bool HasPalette() const { return m_bHasPalette; }
+  const SurfaceEntry& Surface(int ddsIndex) const;
+  // Puts a picture into a surface directly (tests and tools).
+  bool SetSurface(int ddsIndex, int nWidth, int nHeight, const std::vector<std::uint8_t>& pixels);
+  // Last load error text (names the file and the fault), for stderr lines.
+  const std::string& LastError() const { return m_strLastError; }
+
+ private:
+  Platform& m_Platform;
+  DisplayDevice m_Device;
+  std::array<PaletteEntry, 256> m_Palette{};
+  bool m_bHasPalette = false;
+  std::array<SurfaceEntry, MaxSurface + 1> m_Surfaces;
+  std::vector<std::uint8_t> m_BackBuffer;
+  std::string m_strFramesDir;
+  long long m_nFlips = 0;
+  std::string m_strLastError;
+};
+
+// Writes a 640 x 480 (or any size) picture of indices as an 8-bit BMP with
+// the palette; used by --frames and by tools. Returns false on a write error.
+bool WriteBitmap8(const std::string& strPath, int nWidth, int nHeight, const std::uint8_t* pPixels,
+                  const std::array<PaletteEntry, 256>& palette);

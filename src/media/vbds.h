@@ -1,0 +1,71 @@
+// The sound layer: 31 numbered sound buffers (0..30) filled from wave files,
+// played from the start once or looped, stopped without rewinding. The wave
+// reader is the game's own (the first "fmt", then the first "data" after it);
+// samples are converted to the audio device's format. Without an audio device
+// (headless) the buffers are kept and their playing state follows game time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/vb_types.h"
+#include "platform/platform.h"
+
+// The wave format record found after "fmt".
+struct WaveFormat {
+  std::uint16_t FormatTag = 0;
+  std::uint16_t Channels = 0;
+  std::uint32_t SamplesPerSec = 0;
+  std::uint32_t AvgBytesPerSec = 0;
+  std::uint16_t BlockAlign = 0;
+  std::uint16_t BitsPerSample = 0;
+  std::uint16_t ExtraSize = 0;
+};
+
+struct WaveData {
+  WaveFormat Format;
+  std::vector<std::uint8_t> Samples;  // the bytes after "data", as in the file
+};
+
+// Reads a wave file by the game's rule. On failure returns false with a
+// message naming the file and the fault.
+bool ReadWaveFile(const std::string& strFile, WaveData& out, std::string& strError);
+// Same on bytes already in memory (tests).
+bool ParseWaveBytes(const std::vector<std::uint8_t>& bytes, WaveData& out, std::string& strError);
+// Converts PCM samples (8/16/24/32-bit integer, 32-bit float, any channel
+// count and rate) to interleaved signed 16-bit stereo at nRate.
+bool ConvertWave(const WaveData& wave, int nRate, std::vector<std::int16_t>& out, std::string& strError);
+
+class vbds {
+ public:
+  static constexpr int BufferCount = 31;
+
+  explicit vbds(Platform& platform);
+  ~vbds();
+  vbds(const vbds&) = delete;
+  vbds& operator=(const vbds&) = delete;
+
+  Integer Init();
+  Integer CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex);
+  Integer PlayDSB(Integer dsbIndex, Integer bLoop);
+  void StopDSB(Integer dsbIndex);
+  Integer IsPlaying(Integer dsbIndex);
+
+  // Test access: whether a buffer holds a sound, and its file.
+  bool HasSound(int dsbIndex) const;
+  const std::string& SoundFile(int dsbIndex) const;
+
+ private:
+  struct Buffer {
+    bool Filled = false;
+    std::string File;
+    long long LengthMs = 0;    // duration, for the playing state without a device
+    bool Playing = false;
+    bool Looping = false;
+    long long StartedAt = 0;   // game time of the last PlayDSB
+  };
+  Platform& m_Platform;
+  std::array<Buffer, BufferCount> m_Buffers;
+};

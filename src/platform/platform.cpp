@@ -1,0 +1,21 @@
+// Shared parts of every platform: due-time bookkeeping and message boxes.
+#include "platform/platform.h"
+
+#include <cstdio>
+
+void Platform::NoteDue(Long nDueTick) {
+  if (!m_bHasDue) {
+    m_bHasDue = true;
+    m_nDueTick = nDueTick;
+    return;
+  }
+  // Keep the earlier of the two, comparing across a wrap of the counter.
+  Long nNow = TickCount();
+  if (TickElapsed(nDueTick, nNow) < TickElapsed(m_nDueTick, nNow)) m_nDueTick = nDueTick;
+}
+
+void Platform::MessageBox(const std::string& strTitle, const std::string& strText) {
+  std::fprintf(stderr, "tagfight: %s: %s\n", strTitle.c_str(), strText.c_str());
+  m_Trace.Event("msgbox", {{"title", Trace::Str(strTitle)}, {"text", Trace::Str(strText)}});
+  ShowDialog(strTitle, strText);
+}

@@ -1,0 +1,116 @@
+// What the game needs of the operating system: the millisecond tick count,
+// pending window events, waiting for the next event or due gate, parking the
+// pointer, message boxes, blocking wave playback, presenting a picture, the
+// audio device. Two implementations: SDL (the real game) and headless (no
+// window, no audio device, a virtual clock, scripted input). The game logic
+// sees only this interface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/vb_types.h"
+#include "platform/trace.h"
+
+// One palette entry as the graphics layer keeps it.
+struct PaletteEntry {
+  std::uint8_t Red = 0, Green = 0, Blue = 0, Flags = 0;
+  bool operator==(const PaletteEntry&) const = default;
+};
+
+// Receives the window's events; the game screen implements it.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  virtual void Form_KeyDown(Integer KeyCode, Integer Shift) = 0;
+  virtual void Form_KeyUp(Integer KeyCode, Integer Shift) = 0;
+  virtual void Form_KeyPress(Integer KeyAscii) = 0;
+  // A mouse click on the window (the intro skips on it).
+  virtual void Form_Click() {}
+  // The window was closed by the user or the window system.
+  virtual void Form_Close() = 0;
+};
+
+// Sound output: one channel per sound buffer, samples in the device format
+// (signed 16-bit, interleaved stereo, at SampleRate()).
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  virtual int SampleRate() const = 0;
+  // Hands the samples of channel nChannel to the device (replacing any);
+  // the device keeps its own copy.
+  virtual bool Load(int nChannel, const std::vector<std::int16_t>& samples, std::string& strError) = 0;
+  virtual bool Play(int nChannel, bool bLoop, std::string& strError) = 0;
+  virtual void Stop(int nChannel) = 0;
+  virtual bool IsPlaying(int nChannel) = 0;
+  virtual void Free(int nChannel) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The system millisecond tick count, signed 32-bit; it may wrap. Gate
+  // arithmetic must use TickElapsed.
+  virtual Long TickCount() = 0;
+  // Milliseconds since the program started (the trace's "t").
+  virtual long long GameTime() = 0;
+
+  // Where window events go; null drops them.
+  void SetWindowEvents(WindowEvents* pEvents) { m_pEvents = pEvents; }
+  WindowEvents* Events() const { return m_pEvents; }
+
+  // Lets pending window events through to the handlers, without waiting.
+  virtual void DoEvents() = 0;
+  // A gate that did not open will open at tick count nDueTick; the next Idle
+  // waits at most until the earliest such tick.
+  void NoteDue(Long nDueTick);
+  // Waits until the earliest noted due tick or the next window event,
+  // whichever comes first, then lets pending events through. Returns at once
+  // when nothing was noted since the last Idle (a gate opened: more work may
+  // be due). Used by the screen loops instead of spinning.
+  virtual void Idle() = 0;
+
+  // Moves the pointer to (639, 479), out of the picture.
+  virtual void ParkPointer() = 0;
+  // A modal message box with an OK button: written to stderr and the trace,
+  // and shown as a dialog box where there is a screen.
+  void MessageBox(const std::string& strTitle, const std::string& strText);
+  // Plays a wave file and returns when it has finished (the shutdown sound).
+  virtual bool PlayWaveBlocking(const std::string& strPath) = 0;
+
+  // Shows a 640 x 480 picture of palette indices.
+  virtual bool Present(const std::uint8_t* pPixels, const PaletteEntry* pPalette) = 0;
+  // Shows one movie frame (BGRA, nWidth x nHeight) centred on black.
+  virtual void PresentMovieFrame(const std::uint8_t* pBgra, int nWidth, int nHeight) = 0;
+  // Clears the screen to black (the intro window).
+  virtual void PresentBlack() = 0;
+
+  // The audio device, or null when there is none (headless).
+  virtual AudioDevice* Audio() = 0;
+
+  Trace& GetTrace() { return m_Trace; }
+
+ protected:
+  virtual void ShowDialog(const std::string& strTitle, const std::string& strText) = 0;
+  // The earliest due tick noted since the last Idle, and whether there is one.
+  bool m_bHasDue = false;
+  Long m_nDueTick = 0;
+
+ private:
+  WindowEvents* m_pEvents = nullptr;
+  Trace m_Trace;
+};
+
+// Milliseconds from nFrom to nNow, correct across a wrap of the tick count.
+inline std::uint32_t TickElapsed(Long nNow, Long nFrom) {
+  return static_cast<std::uint32_t>(nNow) - static_cast<std::uint32_t>(nFrom);
+}
+
+// True when a gate last opened at nLast with interval nInterval is open at
+// nNow: at least nInterval milliseconds have passed.
+inline bool GateOpen(Long nNow, Long nLast, Long nInterval) {
+  return TickElapsed(nNow, nLast) >= static_cast<std::uint32_t>(nInterval);
+}

@@ -1,0 +1,33 @@
+// Scripted input: lines "MS down KEY", "MS up KEY", "MS tap KEY" (down, then
+// up 20 ms later) and "MS quit"; MS is game time in milliseconds; '#' starts a
+// comment. Keys are A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp,
+// PageDown, Enter, Esc, Space.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/vb_types.h"
+
+struct ScriptEvent {
+  enum class Kind { Down, Up, Quit };
+  long long Time = 0;
+  Kind What = Kind::Down;
+  Integer KeyCode = 0;   // virtual-key code
+  Integer KeyAscii = 0;  // character code delivered with a key-down, 0 if none
+};
+
+struct Script {
+  std::vector<ScriptEvent> Events;  // sorted by time, stable
+};
+
+// Parses script text; on error returns false with "line N: ..." in strError.
+bool ParseScript(const std::string& strText, Script& out, std::string& strError);
+bool LoadScriptFile(const std::string& strPath, Script& out, std::string& strError);
+// The script name of a key code ("A", "Up", ...), empty when it has none.
+std::string KeyName(Integer KeyCode);
+// The key code of a script name, 0 when unknown.
+Integer KeyCodeOf(const std::string& strName);
+// The character code a key-down delivers with it (Enter 13, Esc 27, Space 32,
+// letters and digits their characters), 0 if none.
+Integer KeyAsciiOf(Integer KeyCode);

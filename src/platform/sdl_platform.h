@@ -1,0 +1,19 @@
+// The real platform on SDL2: a full-screen (or --window) 640 x 480 picture
+// scaled by whole numbers where it fits, keyboard events mapped to the game's
+// key codes, SDL_mixer audio, and waiting on events instead of spinning.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+struct SdlPlatformOptions {
+  bool Window = false;  // a window instead of full screen
+  int Scale = 2;        // window scale
+  std::string ScriptFile;  // scripted input, may be empty
+  std::string RecordFile;  // write the keys pressed as a script, may be empty
+};
+
+// Null (with strError) when the display cannot be opened.
+std::unique_ptr<Platform> CreateSdlPlatform(const SdlPlatformOptions& options, std::string& strError);

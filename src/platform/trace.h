@@ -1,0 +1,36 @@
+// The run's trace: one JSON object per line, each with the game time "t" in
+// milliseconds and the event name "ev" (--trace FILE). Every subsystem writes
+// its events through one Trace; without --trace nothing is written.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+class Trace {
+ public:
+  // fnClock gives the game time in milliseconds since the program started.
+  explicit Trace(std::function<long long()> fnClock = nullptr) : m_fnClock(std::move(fnClock)) {}
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  bool Open(const std::string& strPath);  // false when the file cannot be written
+  bool Enabled() const { return m_pFile != nullptr; }
+  void SetClock(std::function<long long()> fnClock) { m_fnClock = std::move(fnClock); }
+
+  // A field of an event: name and its JSON text (already encoded).
+  using Field = std::pair<const char*, std::string>;
+  void Event(const char* szEvent, std::initializer_list<Field> fields);
+
+  // JSON encoders for field values.
+  static std::string Num(long long nValue) { return std::to_string(nValue); }
+  static std::string Str(const std::string& strValue);
+  static std::string Bool(bool bValue) { return bValue ? "true" : "false"; }
+
+ private:
+  std::function<long long()> m_fnClock;
+  std::FILE* m_pFile = nullptr;
+};

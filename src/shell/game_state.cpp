@@ -1,0 +1,24 @@
+// Start values of the game state and the small helpers every screen uses.
+#include "shell/game_state.h"
+
+frmFld::frmFld(Platform& platform) : Sys(platform) {
+  ActiveMember.Fill(1);
+  DamageScale.Fill(1.2f);
+  CpuRate.Fill(1.0f);
+  Codes.Fill(FixedString<1>());
+}
+
+frmFld::~frmFld() = default;
+
+void frmFld::CloseGameScreen(int nExitStatus) { throw GameScreenClosed{nExitStatus}; }
+
+void frmFld::TraceScreenState() {
+  if (ScreenState == m_nTracedScreenState) return;
+  m_nTracedScreenState = ScreenState;
+  Sys.GetTrace().Event("screen", {{"state", Trace::Num(ScreenState)}});
+}
+
+std::string PortraitCode(Long nPortrait) {
+  if (nPortrait < 218 || nPortrait > 229) return std::string();
+  return std::string(1, static_cast<char>('a' + (nPortrait - 218)));
+}

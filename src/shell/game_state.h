@@ -1,0 +1,178 @@
+// All game state of the game screen frmFld, with the names and types of the
+// game design: the members of the game screen in declaration order, then the
+// module globals of main. There is exactly one frmFld in a run (tests make
+// their own); every subsystem's procedures take it by reference.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/fixed_string.h"
+#include "base/vb_array.h"
+#include "base/vb_random.h"
+#include "base/vb_types.h"
+#include "content/fighter.h"
+#include "content/stage.h"
+#include "media/vbdd.h"
+#include "media/vbds.h"
+#include "platform/platform.h"
+
+// Last run times of the gated activities (milliseconds of the tick count).
+struct LastTickRecord {
+  Long Select = 0;
+  Long Wait = 0;
+  Long Menu = 0;
+  Long Result = 0;
+  Long Fight = 0;
+  Integer RecoverCount = 0;  // call counter of RecoverEnergy, 0..3
+};
+
+// What the command line asked for beyond the game's own behaviour.
+struct GameOptions {
+  bool Headless = false;
+  std::string VersusCodes;  // four codes for --versus, empty otherwise
+  bool Cpu2 = false;        // --cpu2: the computer plays side 2 too
+  bool TwoPlayers = false;  // --two-players: side 1 from the keyboard
+  long long QuitAfterMs = -1;
+};
+
+// Thrown to close the game screen: the shutdown runs and the program ends
+// with ExitStatus.
+struct GameScreenClosed {
+  int ExitStatus = 0;
+};
+
+class frmFld : public WindowEvents {
+ public:
+  explicit frmFld(Platform& platform);
+  ~frmFld() override;
+  frmFld(const frmFld&) = delete;
+  frmFld& operator=(const frmFld&) = delete;
+
+  Platform& Sys;       // the operating system
+  VbRandom Rng;        // the game's one random generator
+  GameOptions Options;
+
+  // ---- Members of the game screen, in declaration order ----
+  std::unique_ptr<vbdd> Gfx;
+  std::unique_ptr<vbds> Snd;
+  Integer ScreenState = 0;
+  Integer QuitFlag = VbFalse;
+  Long Cursor1X = 124, Cursor2X = 415, Cursor1Y = 184, Cursor2Y = 376;
+  Integer GameMode = 0;
+  Integer Pick11 = 217, Pick12 = 217, Pick21 = 217, Pick22 = 217;
+  Integer BlinkPhase = 0;
+  Integer WaitCount = 0;
+  Integer ResultStep = 0;
+  Integer CpuPick1 = 0, CpuPick2 = 0;
+  Integer DrawnPick = 0;
+  Long PortraitTemp = 0;
+  Integer Picked11 = VbFalse, Picked12 = VbFalse, Picked21 = VbFalse, Picked22 = VbFalse;
+  Integer SndResult = 0;
+  Integer BufTemp = 0;
+  Integer MenuItem = 1;
+  Integer Cursor1Cell = 1, Cursor2Cell = 12;
+  Long MenuMarkerLeftX = 111, MenuMarkerRightX = 491, MenuMarkerY = 169;
+  Integer MenuAnimStep = 1;
+  Long MenuMarkerSrcX = 0, MenuMarkerSrcY = 0;
+  Integer PlayResult = 0;
+  Integer PlayMatch = VbFalse;
+  Integer LoopSide = 0;
+  Integer CodeSide = 0, CodeMember = 0;
+  Integer LoopItem = 0;
+  Integer CursorPortrait = 0;
+  Integer ResultFlash = 0;
+  Integer LadderWins = 0;
+  VbArray<Integer, 1, 12> Beaten;
+  Integer InFight = VbFalse;
+  Integer MenuDone = VbFalse;
+  Integer ResultDone = VbFalse;
+  Integer SelectDone = VbFalse;
+  Integer WaitDone = VbFalse;
+  std::unique_ptr<CBack> Stage;
+  VbArray<Integer, 1, 2> ActiveMember;
+  VbArray<Integer, 1, 2> BackSurf;
+  VbArray<Integer, 1, 2> BottomSurf;
+  Integer ItemSurf = 0;
+  Integer TickSkip = 0;
+  FighterTable Fighters;
+  FighterTable PrevFighters;
+  VbArray2<Integer, 1, 2, 1, 2> SheetSurf;
+  VbArray2<Integer, 1, 2, 1, 2> SheetSurfMirror;
+  VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf1;
+  VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf1Mirror;
+  VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf2;
+  VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf2Mirror;
+  VbArray2<Integer, 1, 2, 1, 2> FaceSurf;
+  Integer ShadowSurf = 0;
+  VbArray2<Integer, 1, 2, 1, 2> HitSurf;
+  VbArray<Integer, 1, 2> BlowSurf;
+  VbArray<Integer, 1, 2> BigBlowSurf;
+  VbArray<Integer, 1, 2> FireHitSurf;
+  Integer ViewerSurf = 0;
+  Integer EnergySurf = 0;
+  Integer FightSurf = 0;
+  Integer EffectsLoaded = VbFalse;
+  Integer FightCaption = 0;
+  Integer CaptionFromLeft = VbFalse;
+  VbArray<Integer, 1, 2> InputAge;
+  Integer KeyPressed = VbFalse;
+  VbArray<Integer, 1, 2> HeldDown, HeldLeft, HeldRight, HeldUp, HeldH1, HeldH2, HeldF1, HeldF2;
+  VbArray<Integer, 1, 2> DownLatch;
+  Integer SoundReloaded = VbFalse;
+  VbArray<Integer, 1, 2> Downed;
+  Integer RoundOver = VbFalse;
+  VbArray<Integer, 1, 2> Knockouts;
+  Integer Winner = 0;
+  VbArray<Single, 1, 2> DamageScale;
+  VbArray<Single, 1, 2> CpuRate;
+  VbArray<Integer, 1, 2> HitPause;
+  Integer HitToggle = 0;
+  Integer Timer = 99;
+  Long ClockSecond = 0;
+  Integer SingleMode = VbFalse;
+  Integer BlowTicks = 0;
+  Integer BigBlowTicks = 0;
+  VbArray2<Integer, 1, 2, 1, 2> BlowPos;
+  VbArray<Integer, 1, 2> BigBlowPos;
+  VbArray<Integer, 1, 2> FireHitPos;
+  Integer FireHitTicks = 0;
+  LastTickRecord LastTick;
+
+  // ---- Module globals of main ----
+  std::string AppPath;  // the content folder, always ending in '/'
+  VbArray<Integer, 1, 2> Control;
+  VbArray2<FixedString<1>, 1, 2, 1, 2> Codes;
+  Integer FightInterval = 50;
+  Integer SelectInterval = 500;
+  Integer WaitInterval = 500;
+  Integer MenuInterval = 100;
+
+  // ---- Harness bookkeeping (not game state) ----
+  long long FightTicksRun = 0;  // fight ticks past the gate in this match (trace "n")
+
+  // ---- Events of the game screen ----
+  void Form_Load();
+  // Start-up and the main loop; returns when the game screen is closed.
+  void Form_Activate();
+  // Shutdown: stops and releases the sound layer, plays the quit sound when
+  // the quit entry was chosen, releases the graphics layer.
+  void Form_Unload();
+  void Form_KeyDown(Integer KeyCode, Integer Shift) override;
+  void Form_KeyUp(Integer KeyCode, Integer Shift) override;
+  void Form_KeyPress(Integer KeyAscii) override;
+  void Form_Close() override;
+
+  // Closes the game screen: the shutdown runs and the program ends.
+  [[noreturn]] void CloseGameScreen(int nExitStatus = 0);
+  // Full path of a game file name relative to AppPath ("logo\bae.bmp").
+  std::string GameFile(const std::string& strName) const { return AppPath + strName; }
+  // Writes the trace's screen event when ScreenState changed since the last call.
+  void TraceScreenState();
+
+ private:
+  Integer m_nTracedScreenState = -1;
+};
+
+// The character code of a portrait number 218..229 ("a".."l").
+std::string PortraitCode(Long nPortrait);

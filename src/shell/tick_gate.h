@@ -1,0 +1,17 @@
+// The tick gate of every paced activity: it opens when the tick count has
+// reached the activity's last run time plus its interval. A gate that stays
+// closed tells the platform when it will open, so the screen loop can wait
+// instead of spinning.
+#pragma once
+
+#include "base/vb_types.h"
+
+class frmFld;
+
+// Opens the gate: stores the tick count in nLast and parks the pointer, and
+// returns true; or, when the interval has not passed, notes the due time and
+// returns false without touching anything.
+bool TickGate(frmFld& fld, Long& nLast, Long nInterval);
+// The same without parking the pointer (the fight tick parks after its hold
+// check). nNow receives the tick count read.
+bool TickGateNoPark(frmFld& fld, Long& nLast, Long nInterval, Long& nNow);
