@@ -63,15 +63,22 @@ class Platform {
   WindowEvents* Events() const { return m_pEvents; }
 
   // Lets pending window events through to the handlers, without waiting.
+  // Re-entrant: a handler may itself run a loop that calls DoEvents or Idle.
   virtual void DoEvents() = 0;
   // A gate that did not open will open at tick count nDueTick; the next Idle
   // waits at most until the earliest such tick.
   void NoteDue(Long nDueTick);
   // Waits until the earliest noted due tick or the next window event,
-  // whichever comes first, then lets pending events through. Returns at once
-  // when nothing was noted since the last Idle (a gate opened: more work may
-  // be due). Used by the screen loops instead of spinning.
+  // whichever comes first, then lets pending events through (always, also
+  // when it did not wait). Does not wait when nothing was noted since the
+  // last Idle (a gate opened: more work may be due). Clears the noted due
+  // tick. Used by the screen loops instead of spinning. Re-entrant.
   virtual void Idle() = 0;
+  // Waits until the earliest noted due tick WITHOUT letting window events
+  // through (they stay queued for the next screen), then clears the note.
+  // Used by the result screen, whose loop processes no events. Does not wait
+  // when nothing was noted.
+  virtual void WaitWithoutEvents() = 0;
 
   // Moves the pointer to (639, 479), out of the picture.
   virtual void ParkPointer() = 0;
