@@ -1,0 +1,109 @@
+// One picture of the fight: DrawScene holds the fighters within reach of
+// each other, runs the drawing steps bottom layer first, drives the
+// round-start caption and shows the picture; DrawStage moves the camera and
+// draws background, item and floor. Called once per fight tick by FightTick
+// (and by the result screen).
+#include <cstdlib>
+#include <exception>
+
+#include "base/vb_math.h"
+#include "draw/clip.h"
+#include "draw/draw.h"
+#include "draw/draw_common.h"
+
+namespace {
+
+// The most the two fighters may stand apart.
+constexpr Long MaxReach = 460;
+
+// How far a side moves in its current frame; a fighter hit this tick or
+// holding a projectile pose counts as standing still.
+Long SideStep(const FighterRecord& f) {
+  if (IsTrue(f.HitFlag) || IsProjectileAction(f.State)) return 0;
+  return f.Actions(f.State).Frames(f.Frame).DX;
+}
+
+// Pulls back the fighter who moved more this frame when the two are more
+// than MaxReach apart; on equal steps side 2 gives way.
+void KeepWithinReach(frmFld& fld) {
+  FighterRecord& f1 = ActiveFighter(fld, 1);
+  FighterRecord& f2 = ActiveFighter(fld, 2);
+  const bool bSide1Moved = std::abs(SideStep(f1)) > std::abs(SideStep(f2));
+  const Long x1 = f1.X, x2 = f2.X;
+  if (x1 - x2 > MaxReach) {
+    if (bSide1Moved) f1.X = ToInteger(x2 + MaxReach);
+    else f2.X = ToInteger(x1 - MaxReach);
+  } else if (x2 - x1 > MaxReach) {
+    if (bSide1Moved) f1.X = ToInteger(x2 - MaxReach);
+    else f2.X = ToInteger(x1 + MaxReach);
+  }
+}
+
+// The stage item: a screen-fixed picture whose top edge is ItemY above the
+// bottom of the screen. Sets bDrawn when it was put on the screen.
+bool DrawItem(frmFld& fld, bool& bDrawn) {
+  CBack& stage = *fld.Stage;
+  bDrawn = false;
+  const Long nItemX = stage.ItemX, nItemY = stage.ItemY, nItemW = stage.ItemW, nItemH = stage.ItemH;
+  if (!(nItemX > 10 - nItemW && nItemY > 0 && nItemX < 630)) return true;
+  Long nTargetX = nItemX, nWidth = nItemW, nSrcX = 0;
+  if (nItemX < 0) {
+    nTargetX = 0;
+    nSrcX = -nItemX;
+    nWidth = nItemX + nItemW;
+  }
+  // Cut at the right edge after the left one, so that an item wider than the
+  // screen keeps its source column when it hangs over both edges.
+  if (nTargetX + nWidth > 640) nWidth = 640 - nTargetX;
+  if (!BltClipped(fld, nTargetX, 480 - nItemY, nWidth, nItemH, fld.ItemSurf, nSrcX, 0)) return false;
+  bDrawn = true;
+  return true;
+}
+
+// The floor: picture 1 holds stage x 0..480, picture 2 stage x 480..959;
+// the second piece covers the last column of the first.
+bool DrawFloor(frmFld& fld) {
+  const Long nBottomX = fld.Stage->BottomX, nBottomH = fld.Stage->BottomH;
+  const Long nTop = 480 - nBottomH;
+  if (!BltClipped(fld, 0, nTop, 481 - nBottomX, nBottomH, fld.BottomSurf(1), nBottomX, 0)) return false;
+  return BltClipped(fld, 480 - nBottomX, nTop, nBottomX + 160, nBottomH, fld.BottomSurf(2), 0, 0);
+}
+
+}  // namespace
+
+bool DrawStage(frmFld& fld) {
+  try {
+    if (!fld.Stage || !fld.Gfx) return false;
+    fld.Stage->BottomXUp(ActiveFighter(fld, 1).X, ActiveFighter(fld, 2).X);
+    fld.Gfx->ClearBack();
+    if (!BltClipped(fld, 0, 0, 640, 480, fld.BackSurf(1), 0, 0)) return false;
+    fld.Stage->ItemPosUpdate();
+    bool bItemDrawn = false;
+    if (!DrawItem(fld, bItemDrawn)) return false;
+    // A flash covers the floor for the ticks it is on. The picture is still
+    // shown with the fighters over it and the fight runs on: dropping these
+    // pictures would hide the flash and stall the fight every time it fires.
+    if (bItemDrawn && IsTrue(fld.Stage->Flash)) return true;
+    return DrawFloor(fld);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool DrawScene(frmFld& fld) {
+  KeepWithinReach(fld);
+  if (!DrawStage(fld)) return false;
+  if (!DrawShadows(fld)) return false;
+  if (!DrawBlowSparks(fld)) return false;
+  if (!DrawProjectiles(fld)) return false;
+  if (!DrawFighters(fld)) return false;
+  if (!DrawHitSparks(fld)) return false;
+  if (!DrawStatus(fld)) return false;
+  if (!DrawFaces(fld)) return false;
+  if (fld.FightCaption > 0) {
+    RunBanner(fld);
+    fld.FightCaption = ToInteger(fld.FightCaption - 1);
+  }
+  fld.Gfx->Flip();
+  return fld.FightCaption == 0;
+}
