@@ -150,6 +150,7 @@ class frmFld : public WindowEvents {
 
   // ---- Harness bookkeeping (not game state) ----
   long long FightTicksRun = 0;  // fight ticks past the gate in this match (trace "n")
+  bool SelectWaitRunning = false;  // the pause after the last confirmation is running
 
   // ---- Events of the game screen ----
   void Form_Load();

@@ -1,0 +1,28 @@
+// The game screen's key events, dispatched by what is on screen: the fight
+// keys during a match, otherwise the title menu or the select screen by the
+// game mode; Esc arrives as a character key.
+#include "control/control.h"
+#include "frontend/frontend.h"
+#include "shell/game_state.h"
+
+void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
+  if (IsTrue(InFight)) {
+    FightKeyDown(*this, KeyCode);
+  } else if (GameMode == 0) {
+    MenuKeyDown(*this, KeyCode);
+  } else if (GameMode >= 1 && GameMode <= 4) {
+    SelectKeyDown(*this, KeyCode);
+  }
+}
+
+void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
+  if (IsTrue(InFight)) FightKeyUp(*this, KeyCode);
+}
+
+void frmFld::Form_KeyPress(Integer KeyAscii) {
+  if (IsTrue(InFight)) {
+    ForfeitKeyPress(*this, KeyAscii);
+  } else if (GameMode != 0) {
+    SelectKeyPress(*this, KeyAscii);
+  }
+}

@@ -1,0 +1,150 @@
+// Match start: turns the picks into fighter codes and control flags, shows
+// the loading screen, plays the match through NewGame, and decides what comes
+// next: the next opponent of the one-player ladder, the result screen, or a
+// new selection in the two-player modes.
+#include <string>
+
+#include "base/vb_math.h"
+#include "content/content.h"
+#include "frontend/front_draw.h"
+#include "frontend/frontend.h"
+#include "media/surface_numbers.h"
+#include "shell/game_state.h"
+
+namespace {
+
+// Sets the slot's code from a pick; a pick that is no character leaves it.
+void CodeFromPick(frmFld& fld, int nSide, int nMember, Integer nPick) {
+  fld.PortraitTemp = nPick;
+  std::string strCode = PortraitCode(fld.PortraitTemp);
+  if (!strCode.empty()) fld.Codes(nSide, nMember) = strCode;
+}
+
+bool AllBeaten(const frmFld& fld) {
+  for (int i = 1; i <= 12; ++i)
+    if (!IsTrue(fld.Beaten(i))) return false;
+  return true;
+}
+
+int UnbeatenCount(const frmFld& fld) {
+  int n = 0;
+  for (int i = 1; i <= 12; ++i) n += IsTrue(fld.Beaten(i)) ? 0 : 1;
+  return n;
+}
+
+// One draw of an opponent's portrait, uniform over the twelve.
+Integer DrawPortrait(frmFld& fld) {
+  return static_cast<Integer>(static_cast<int>(Int(fld.Rng.Rnd() * 12.0)) + 218);
+}
+
+// Draws an opponent not beaten in this run (and not nExclude).
+Integer DrawUnbeaten(frmFld& fld, Integer nExclude) {
+  do {
+    fld.DrawnPick = DrawPortrait(fld);
+  } while (IsTrue(fld.Beaten(fld.DrawnPick - 217)) || fld.DrawnPick == nExclude);
+  return fld.DrawnPick;
+}
+
+void ShowLoadingScreen(frmFld& fld) {
+  fld.Gfx->ClearBack();
+  FrontBlt(fld, 0, 0, 640, 480, surf::Loading, 0, 0);
+  if (fld.GameMode == 1 || fld.GameMode == 2) {
+    Integer n = fld.LadderWins;
+    int nLast = fld.GameMode == 1 ? 11 : 5;
+    if (n < 0) n = 0;
+    if (n > nLast) n = static_cast<Integer>(nLast);
+    FrontBlt(fld, 186, 172, 163, 87, surf::Numbers, 0, 200);
+    FrontBlt(fld, 369, 165, 100, 100, surf::Numbers, 100 * (n % 6), 100 * (n / 6));
+  }
+  FrontFlip(fld);
+}
+
+// The next ladder match follows at once, without a select screen.
+void NextLadderMatch(frmFld& fld) {
+  fld.InFight = VbFalse;
+  FrontPlay(fld, 21, VbTrue);
+  SetScreenState(fld, 3);
+}
+
+}  // namespace
+
+void StartMatch(frmFld& fld) {
+  bool bTeam = fld.GameMode == 2 || fld.GameMode == 4;
+  CodeFromPick(fld, 1, 1, fld.Pick11);
+  CodeFromPick(fld, 2, 1, fld.Pick21);
+  if (bTeam) {
+    CodeFromPick(fld, 1, 2, fld.Pick12);
+    CodeFromPick(fld, 2, 2, fld.Pick22);
+  }
+  bool bOnePlayer = fld.GameMode == 1 || fld.GameMode == 2;
+  fld.Control(1) = Flag(bOnePlayer);
+  fld.Control(2) = VbFalse;
+
+  fld.PlayMatch = VbTrue;
+  FrontStop(fld, 21);
+  fld.InFight = VbTrue;
+  fld.Sys.ParkPointer();
+  ShowLoadingScreen(fld);
+
+  std::string strCode11 = fld.Codes(1, 1).Str();
+  std::string strCode21 = fld.Codes(2, 1).Str();
+  std::string strCode12 = bTeam ? fld.Codes(1, 2).Str() : std::string("0");
+  std::string strCode22 = bTeam ? fld.Codes(2, 2).Str() : std::string("0");
+  fld.Winner = NewGame(fld, strCode11, strCode12, strCode21, strCode22, fld.PlayMatch, fld.Control(1));
+
+  switch (fld.GameMode) {
+    case 3:
+    case 4:
+      fld.CpuPick1 = fld.Pick11;
+      fld.Pick11 = fld.Pick21 = surf::NoSelect;
+      fld.Picked11 = fld.Picked21 = VbFalse;
+      if (fld.GameMode == 4) {
+        fld.CpuPick2 = fld.Pick12;
+        fld.Pick12 = fld.Pick22 = surf::NoSelect;
+        fld.Picked12 = fld.Picked22 = VbFalse;
+      }
+      fld.InFight = VbFalse;
+      FrontPlay(fld, 21, VbTrue);
+      SetScreenState(fld, 1);
+      break;
+    case 1:
+      if (fld.Winner != 2) {
+        SetScreenState(fld, 4);
+        break;
+      }
+      fld.Beaten(fld.Pick11 - 217) = VbTrue;
+      ++fld.LadderWins;
+      if (AllBeaten(fld)) {
+        SetScreenState(fld, 4);
+        break;
+      }
+      fld.Rng.Reseed();
+      fld.Pick11 = DrawUnbeaten(fld, 0);
+      fld.Picked11 = fld.Picked21 = VbTrue;
+      NextLadderMatch(fld);
+      break;
+    case 2:
+      if (fld.Winner != 2) {
+        SetScreenState(fld, 4);
+        break;
+      }
+      fld.Beaten(fld.Pick11 - 217) = VbTrue;
+      fld.Beaten(fld.Pick12 - 217) = VbTrue;
+      ++fld.LadderWins;
+      // A run whose first team was one character twice can end with a single
+      // unbeaten character, too few for a team: it counts as won.
+      if (AllBeaten(fld) || UnbeatenCount(fld) < 2) {
+        SetScreenState(fld, 4);
+        break;
+      }
+      fld.Rng.Reseed();
+      fld.Pick11 = DrawUnbeaten(fld, 0);
+      fld.Pick12 = DrawUnbeaten(fld, fld.Pick11);
+      fld.Picked11 = fld.Picked12 = fld.Picked21 = fld.Picked22 = VbTrue;
+      NextLadderMatch(fld);
+      break;
+    default:
+      SetScreenState(fld, 0);
+      break;
+  }
+}
