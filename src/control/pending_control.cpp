@@ -7,5 +7,3 @@ void PushCommand(frmFld&, Integer, const std::string&) {}
 void ClearCommands(frmFld&, Integer) {}
 bool HasCommand(frmFld&, Integer, const std::string&) { return false; }
 void AgeCommands(frmFld&) {}
-bool ChooseAction(frmFld&, Integer) { return true; }
-bool ComputerAction(frmFld&, Integer) { return true; }

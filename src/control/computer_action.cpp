@@ -1,0 +1,179 @@
+// ComputerAction: the computer side's choice of its fighter's next action.
+// It tags out a worn fighter, answers the opponent's projectiles, command
+// moves and jump attacks, and otherwise charges, fires, jumps, walks in,
+// throws or starts a random command move, by distance and by the character's
+// two behaviour values (CpuRateA to attack, CpuRateB to guard and throw).
+// The draws of the random generator come in a fixed order, so that a seeded
+// match repeats.
+#include <exception>
+
+#include "base/vb_error.h"
+#include "control/control.h"
+#include "control/decision_helpers.h"
+#include "fight/fight.h"
+#include "shell/game_state.h"
+
+namespace {
+
+// A frame attacks when either damage component is above 0.
+bool IsAttackingFrame(const FrameRecord& fr) { return fr.Damage1 > 0 || fr.Damage2 > 0; }
+
+// Guard against an attacking frame: crouching for Damage2, else standing.
+Integer GuardFor(const FrameRecord& fr) { return fr.Damage2 > 0 ? 5 : 4; }
+
+// Fires the projectile the gauge allows: the super move on a full gauge
+// (which it empties), else the projectile move, free for the computer.
+void Fire(frmFld& fld, Integer side, FighterRecord& f) {
+  if (f.Power == 125) {
+    f.State = 15;
+    f.Power = 0;
+  } else {
+    f.State = 22;
+  }
+  PlayControlSound(fld, VoiceBuffer(fld, side));
+}
+
+void StartRandomCommandMove(frmFld& fld, Integer side, FighterRecord& f) {
+  const Single r4 = fld.Rng.Rnd();
+  f.State = RandomCommandMove(f.ActionCount, r4);
+  if (f.State == 17)
+    PlayControlSound(fld, 1);
+  else if (f.State == 22)
+    PlayControlSound(fld, VoiceBuffer(fld, side));
+  else
+    PlayControlSound(fld, 2);
+}
+
+// Answers what the opponent is doing. Returns false when nothing calls for
+// an answer (or the computer chooses to attack instead): go on to Offence.
+bool ChooseDefence(frmFld& fld, Integer side, FighterRecord& f, const FighterRecord& o, const FighterRecord& op,
+                   Single r) {
+  if (op.State == 22 || op.State == 15) {
+    // A projectile is on its way: guard at the height of its launch frame,
+    // or stand, or jump it with a kick.
+    if (r < f.CpuRateB) {
+      const ActionRecord& act = o.Actions(op.State);
+      f.State = act.Frames(act.FrameCount).Damage1 > 0 ? 4 : 5;
+    } else {
+      f.State = r > 0.9 ? 13 : 2;
+    }
+    return true;
+  }
+  if (o.State > 15 && o.Frame < o.Actions(o.State).FrameCount) {
+    // A command move under way.
+    const FrameRecord& fr = o.Actions(o.State).Frames(o.Frame);
+    const Single r2 = fld.Rng.Rnd();
+    if (!IsAttackingFrame(fr)) {
+      if (r2 < f.CpuRateA) return false;
+      f.State = 4;
+    } else if (fld.CpuRate(side) * f.CpuRateB > r2) {
+      f.State = GuardFor(fr);
+    } else {
+      f.State = r > 0.9 ? 13 : 2;
+    }
+    return true;
+  }
+  if (op.State == 12 || op.State == 13) {
+    // A jump attack in the previous tick.
+    if (r < f.CpuRateB)
+      f.State = GuardFor(op.Actions(op.State).Frames(op.Frame));
+    else
+      f.State = r > 0.9 ? 12 : 2;
+    return true;
+  }
+  return false;
+}
+
+// Attacks by distance: far away it charges or fires or jumps in, close by it
+// throws, walks in, jumps or starts a command move.
+void ChooseOffence(frmFld& fld, Integer side, FighterRecord& f, const FighterRecord& o, const FighterRecord& op,
+                   Single r, Integer nEdge1, Integer nEdge2) {
+  const Integer d = IntAbs(IntSub(op.X, f.X));
+  if (d > 220) {
+    if (f.Power < 125 && r < 0.6) {
+      f.State = 1;
+      f.Power = ChargedPower(f.Power);
+      return;
+    }
+    const Single r3 = fld.Rng.Rnd();
+    if (d > 270) {
+      if (r3 < 0.2)
+        f.State = 2;
+      else if (r3 < f.CpuRateA + 0.2)
+        f.State = 13;
+      else
+        Fire(fld, side, f);
+    } else {
+      if (r3 < 0.1)
+        f.State = 13;
+      else if (r3 < f.CpuRateA / 4)
+        Fire(fld, side, f);
+      else
+        f.State = 2;
+    }
+    return;
+  }
+
+  if (IntAbs(IntSub(nEdge1, nEdge2)) < f.ThrowRange && f.Y == 440 && o.Y == 440 &&
+      fld.CpuRate(side) * f.CpuRateB > r) {
+    f.State = 18;
+  } else if (r < 0.1) {
+    f.State = 6;
+  } else if (r < 0.15) {
+    f.State = 12;
+  } else if (r < 0.2) {
+    f.State = 13;
+  } else if (r < f.CpuRateA) {
+    StartRandomCommandMove(fld, side, f);
+  } else {
+    f.State = 2;
+  }
+}
+
+bool DecideComputer(frmFld& fld, Integer side) {
+  const Integer nMember = fld.ActiveMember(side);
+  FighterRecord& f = fld.Fighters(side, nMember);
+  const FighterRecord& fp = fld.PrevFighters(side, nMember);
+  const FighterRecord& partner = fld.Fighters(side, nMember == 1 ? 2 : 1);
+
+  // Tag out a fighter that has lost more than 100 points it could win back,
+  // once the partner is back within 9 points of its own limit.
+  if (IntSub(partner.EnergyTrail, partner.Energy) <= 9 && partner.Energy > 0 &&
+      IntSub(f.EnergyTrail, f.Energy) > 100) {
+    SwitchMember(fld, side);
+    return true;
+  }
+
+  const Single r = fld.Rng.Rnd();
+
+  const Integer nEdge1 = BodyEdge(fld.PrevFighters(1, fld.ActiveMember(1)));
+  const Integer nEdge2 = BodyEdge(fld.PrevFighters(2, fld.ActiveMember(2)));
+
+  const Integer nOther = side == 1 ? 2 : 1;
+  const FighterRecord& o = fld.Fighters(nOther, fld.ActiveMember(nOther));
+  const FighterRecord& op = fld.PrevFighters(nOther, fld.ActiveMember(nOther));
+
+  if (!ChooseDefence(fld, side, f, o, op, r)) ChooseOffence(fld, side, f, o, op, r, nEdge1, nEdge2);
+
+  // Tail: the first frame of the chosen action.
+  f.MoveDir = 1;
+  if (f.State == 2 || f.State == 1)
+    NextLoopFrame(f);
+  else
+    StepIntoFirstFrame(f, fp);
+  if (f.State == 15) StartProjectile(f.Fire2, f);
+  if (f.State == 22) StartProjectile(f.Fire1, f);
+  f.Y = FirstFrameHeight(f);
+  return true;
+}
+
+}  // namespace
+
+bool ComputerAction(frmFld& fld, Integer side) {
+  try {
+    return DecideComputer(fld, side);
+  } catch (const VbError&) {
+  } catch (const std::exception&) {
+  }
+  return false;
+}
