@@ -1,0 +1,212 @@
+// The character data files: act.dat (actions and their frames), spr.dat
+// (sprite rectangles with body and attack boxes) and fire.dat (the two
+// projectiles), read into the fighter records by NewGame. A slot's files are
+// read only when its character changed since the last match; every slot gets
+// its start-of-match values whether it was read or not.
+#include <string>
+
+#include "base/vb_math.h"
+#include "content/content.h"
+#include "content/data_file_reader.h"
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr int MaxActionIndex = 30;  // Actions(0 To 30)
+constexpr int MaxKeys = 5;
+constexpr int MaxFrames = 30;
+constexpr int MaxSprites = 40;
+constexpr int MaxImages = 3;
+
+std::string DataFileName(const frmFld& fld, int side, int member, const char* szFile) {
+  return "c" + fld.Codes(side, member).Str() + "\\" + szFile;
+}
+
+// One action line: frame count, key count, the key strings (last one into
+// slot 1), then seven tokens per frame.
+void ReadActionLine(DataFileReader& reader, ActionRecord& action) {
+  action.FrameCount = reader.Number();
+  action.KeyCount = reader.Number();
+  const int nKeys = action.KeyCount;
+  for (int l = 1; l <= nKeys; ++l) {
+    std::string strKey = reader.Text();
+    const int nSlot = nKeys + 1 - l;
+    if (nSlot > MaxKeys) {
+      reader.Fail(VbErrorCode::SubscriptOutOfRange,
+                  std::to_string(nKeys) + " key strings, at most " + std::to_string(MaxKeys));
+    }
+    action.Keys(nSlot) = strKey;
+  }
+  const int nFrames = action.FrameCount;
+  for (int f = 1; f <= nFrames; ++f) {
+    if (f > MaxFrames) {
+      reader.Text();  // name the token where the extra frame would begin
+      reader.Fail(VbErrorCode::SubscriptOutOfRange,
+                  "frame " + std::to_string(f) + " of " + std::to_string(nFrames) + ", at most " +
+                      std::to_string(MaxFrames) + " frames");
+    }
+    FrameRecord& frame = action.Frames(f);
+    frame.Sprite = reader.Number();
+    frame.DY = reader.Number();
+    frame.DX = reader.Number();
+    frame.Damage1 = reader.Number();
+    frame.Damage2 = reader.Number();
+    frame.Guard1 = reader.FlagToken();
+    frame.Guard2 = reader.FlagToken();
+  }
+}
+
+void ReadActionFile(const frmFld& fld, int side, int member, FighterRecord& fighter) {
+  DataFileReader reader(fld.AppPath, DataFileName(fld, side, member, "act.dat"));
+  reader.NextLine();
+  fighter.ActionCount = reader.Number();
+  fighter.Name = reader.Text();
+  fighter.ThrowRange = reader.Number();
+  fighter.CpuRateA = static_cast<Single>(reader.Number() / 10.0);
+  fighter.CpuRateB = static_cast<Single>(reader.Number() / 10.0);
+  fighter.ActValue6 = reader.Number();
+  fighter.ActValue7 = reader.Number();
+  const int nActions = fighter.ActionCount;
+  for (int k = 0; k < nActions; ++k) {
+    reader.NextLine();
+    if (k > MaxActionIndex) {
+      reader.Fail(VbErrorCode::SubscriptOutOfRange,
+                  "action " + std::to_string(k) + " of " + std::to_string(nActions) + ", at most " +
+                      std::to_string(MaxActionIndex + 1) + " actions (0.." + std::to_string(MaxActionIndex) + ")");
+    }
+    ReadActionLine(reader, fighter.Actions(k));
+  }
+}
+
+void ReadSpriteFile(const frmFld& fld, int side, int member, FighterRecord& fighter) {
+  DataFileReader reader(fld.AppPath, DataFileName(fld, side, member, "spr.dat"));
+  reader.NextLine();
+  fighter.SpriteCount = reader.Number();
+  const int nSprites = fighter.SpriteCount;
+  for (int s = 1; s <= nSprites; ++s) {
+    reader.NextLine();
+    if (s > MaxSprites) {
+      reader.Fail(VbErrorCode::SubscriptOutOfRange,
+                  "sprite " + std::to_string(s) + " of " + std::to_string(nSprites) + ", at most " +
+                      std::to_string(MaxSprites) + " sprites");
+    }
+    SpriteRecord& sprite = fighter.Sprites(s);
+    sprite.N1 = reader.Number();
+    sprite.Left = reader.Number();
+    sprite.Top = reader.Number();
+    sprite.Right = reader.Number();
+    sprite.Bottom = reader.Number();
+    sprite.BodyX1 = reader.Number();
+    sprite.BodyY1 = reader.Number();
+    sprite.BodyX2 = reader.Number();
+    sprite.BodyY2 = reader.Number();
+    sprite.AtkX1 = reader.Number();
+    sprite.AtkY1 = reader.Number();
+    sprite.AtkX2 = reader.Number();
+    sprite.AtkY2 = reader.Number();
+  }
+}
+
+// One projectile line: the header tokens, then six tokens per image.
+void ReadProjectileLine(DataFileReader& reader, ProjectileRecord& fire) {
+  reader.NextLine();
+  fire.Mirror = reader.FlagToken();
+  fire.Count = reader.Number();
+  fire.Life = reader.Number();
+  fire.Y0 = reader.Number();
+  fire.X0 = reader.Number();
+  fire.W = reader.Number();
+  fire.H = reader.Number();
+  const int nImages = fire.Count;
+  for (int i = 1; i <= nImages; ++i) {
+    if (i > MaxImages) {
+      reader.Text();  // name the token where the extra image would begin
+      reader.Fail(VbErrorCode::SubscriptOutOfRange,
+                  "image " + std::to_string(i) + " of " + std::to_string(nImages) + ", at most " +
+                      std::to_string(MaxImages) + " images");
+    }
+    StepRecord& step = fire.Steps(i);
+    step.BoxX1 = reader.Number();
+    step.BoxY1 = reader.Number();
+    step.BoxX2 = reader.Number();
+    step.BoxY2 = reader.Number();
+    step.Rise = reader.Number();
+    step.Advance = reader.Number();
+  }
+  fire.Y = fire.Y0;
+}
+
+void ReadFireFile(const frmFld& fld, int side, int member, FighterRecord& fighter) {
+  DataFileReader reader(fld.AppPath, DataFileName(fld, side, member, "fire.dat"));
+  ReadProjectileLine(reader, fighter.Fire1);
+  ReadProjectileLine(reader, fighter.Fire2);
+}
+
+}  // namespace
+
+std::string NextToken(std::string& strLine) {
+  const std::size_t nComma = strLine.find(',');
+  if (nComma == std::string::npos) {
+    std::string strToken;
+    strToken.swap(strLine);
+    return strToken;
+  }
+  std::string strToken = strLine.substr(0, nComma);
+  strLine.erase(0, nComma + 1);
+  return strToken;
+}
+
+// Slots in the order (1,1), (1,2), (2,1), (2,2): act.dat where the character
+// changed, then the start-of-match values of every slot. An empty member
+// counts as already defeated for the other side.
+void LoadActions(frmFld& fld) {
+  for (int side = 1; side <= 2; ++side) {
+    for (int member = 1; member <= 2; ++member) {
+      FighterRecord& fighter = fld.Fighters(side, member);
+      if (SlotMustBeRead(fld, side, member)) ReadActionFile(fld, side, member, fighter);
+      fighter.State = 2;
+      fighter.Frame = 1;
+      fighter.X = side == 1 ? 160 : 700;
+      fighter.Facing = side == 1 ? 2 : 1;
+      fighter.Power = 0;
+      fighter.StageWidth = 960;
+      if (fld.Codes(side, member).Str() != "0") {
+        fighter.Energy = 1000;
+        fighter.EnergyTrail = 1000;
+      } else {
+        fighter.Energy = 0;
+        fighter.EnergyTrail = 0;
+        fld.Knockouts(3 - side) = 1;
+      }
+    }
+  }
+}
+
+// spr.dat where the character changed; every slot stands on the floor as
+// the first frame of its stance (action 2) says, even an empty one.
+void LoadSprites(frmFld& fld) {
+  for (int side = 1; side <= 2; ++side) {
+    for (int member = 1; member <= 2; ++member) {
+      FighterRecord& fighter = fld.Fighters(side, member);
+      if (SlotMustBeRead(fld, side, member)) ReadSpriteFile(fld, side, member, fighter);
+      const int nDY = fighter.Actions(2).Frames(1).DY;
+      if (nDY < 440 - 32767) {
+        throw VbError(VbErrorCode::Overflow,
+                      "slot (" + std::to_string(side) + "," + std::to_string(member) +
+                          "): the stance's first frame DY " + std::to_string(nDY) +
+                          " puts the fighter out of range");
+      }
+      fighter.Y = ToInteger(440 - nDY);
+    }
+  }
+}
+
+// fire.dat where the character changed: projectile 1 (action 22), then
+// projectile 2 (action 15).
+void LoadFire(frmFld& fld) {
+  for (int side = 1; side <= 2; ++side) {
+    for (int member = 1; member <= 2; ++member) {
+      if (SlotMustBeRead(fld, side, member)) ReadFireFile(fld, side, member, fld.Fighters(side, member));
+    }
+  }
+}

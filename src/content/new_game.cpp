@@ -1,0 +1,97 @@
+// NewGame: sets up a match from four character codes, loads what changed
+// since the last match (data files, pictures) and always a new stage, and
+// with PlayMatch True runs the fight loop until the fight tick ends it.
+// Called at start-up to preload without playing, and by StartMatch.
+#include <exception>
+#include <string>
+
+#include "base/fixed_string.h"
+#include "base/vb_math.h"
+#include "content/content.h"
+#include "control/control.h"
+#include "fight/fight.h"
+#include "shell/game_state.h"
+
+void SnapshotFighters(frmFld& fld) { fld.PrevFighters = fld.Fighters; }
+
+namespace {
+
+// The set-up from the codes on, and the match; errors leave through
+// exceptions. A picture that cannot be loaded stops the set-up with 1.
+Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& Code12,
+                     const std::string& Code21, const std::string& Code22, Integer PlayMatch,
+                     Integer ControlArg) {
+  fld.Codes(1, 1) = TrimSpaces(Code11);
+  fld.Codes(1, 2) = TrimSpaces(Code12);
+  fld.Codes(2, 1) = TrimSpaces(Code21);
+  fld.Codes(2, 2) = TrimSpaces(Code22);
+  // Only side 1's second member decides a single match.
+  fld.SingleMode = Flag(TrimSpaces(Code12) == "0");
+
+  fld.Control(1) = ControlArg;
+  fld.Control(2) = 0;
+  // Quick matches from the command line choose who plays which side.
+  if (fld.Options.TwoPlayers) fld.Control(1) = 0;
+  if (fld.Options.Cpu2) fld.Control(2) = VbTrue;
+
+  for (int side = 1; side <= 2; ++side) {
+    fld.Downed(side) = VbFalse;
+    fld.InputAge(side) = 0;
+    fld.ActiveMember(side) = 1;
+    ClearCommands(fld, static_cast<Integer>(side));
+    fld.Knockouts(side) = 0;
+    fld.DamageScale(side) = 1.2f;
+    fld.CpuRate(side) = 1.0f;
+    for (int member = 1; member <= 2; ++member) fld.Fighters(side, member).Code = fld.Codes(side, member);
+  }
+
+  fld.SoundReloaded = VbFalse;
+  fld.TickSkip = 0;
+  fld.RoundOver = VbFalse;
+  fld.KeyPressed = VbFalse;
+  fld.BlowTicks = 0;
+  fld.BigBlowTicks = 0;
+  fld.Timer = 99;
+  fld.ClockSecond = 0;
+  fld.FightCaption = 20;
+  const Single dDraw = fld.Rng.Rnd() * 100.0f;
+  fld.CaptionFromLeft = Flag(Mod(static_cast<Long>(Int(dDraw)), 2) != 0);
+
+  LoadActions(fld);
+  LoadSprites(fld);
+  LoadFire(fld);
+  if (!IsTrue(LoadFighterSurfaces(fld))) return 1;
+  if (!IsTrue(LoadFireSurfaces(fld))) return 1;
+  if (!IsTrue(LoadEffectSurfaces(fld))) return 1;
+  LoadStage(fld);
+  SnapshotFighters(fld);
+
+  if (IsTrue(PlayMatch)) {
+    while (fld.TickSkip != 1) {
+      FightTick(fld);
+      fld.Sys.Idle();
+    }
+  }
+  return fld.Winner;
+}
+
+}  // namespace
+
+Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code12, const std::string& Code21,
+                const std::string& Code22, Integer PlayMatch, Integer ControlArg) {
+  fld.FightTicksRun = 0;
+  fld.Sys.ParkPointer();
+  Integer result = 1;
+  fld.FightInterval = 130;
+  try {
+    result = SetUpAndPlay(fld, Code11, Code12, Code21, Code22, PlayMatch, ControlArg);
+  } catch (const VbError& e) {
+    fld.Sys.MessageBox("NewGame", e.what());
+  } catch (const std::exception& e) {
+    fld.Sys.MessageBox("NewGame", e.what());
+  }
+  const std::string strCodes =
+      fld.Codes(1, 1).Str() + fld.Codes(1, 2).Str() + fld.Codes(2, 1).Str() + fld.Codes(2, 2).Str();
+  fld.Sys.GetTrace().Event("match", {{"codes", Trace::Str(strCodes)}, {"winner", Trace::Num(result)}});
+  return result;
+}

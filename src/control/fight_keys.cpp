@@ -1,0 +1,113 @@
+// The fight keys: each press of a side's key pushes its token into the
+// command history of the side's active fighter and sets the held flag; a
+// release clears the flag. The fight tick ages the histories so that a
+// command stays usable for two ticks after the side's last key.
+#include <string>
+
+#include "base/fixed_string.h"
+#include "control/control.h"
+#include "platform/keys.h"
+#include "shell/game_state.h"
+
+namespace {
+
+enum class HeldKey { Up, Down, Left, Right, H1, H2, F1, F2 };
+
+struct FightKey {
+  Integer KeyCode;
+  Integer Side;
+  const char* Token;
+  HeldKey Held;
+};
+
+// Side 1 plays on W A S D and R T F G, side 2 on the arrows and Home,
+// Page Up, End, Page Down.
+constexpr FightKey FightKeys[] = {
+    {vk::Letter('w'), 1, "U", HeldKey::Up},       {vk::Letter('s'), 1, "D", HeldKey::Down},
+    {vk::Letter('a'), 1, "L", HeldKey::Left},     {vk::Letter('d'), 1, "R", HeldKey::Right},
+    {vk::Letter('r'), 1, "H1", HeldKey::H1},      {vk::Letter('t'), 1, "H2", HeldKey::H2},
+    {vk::Letter('f'), 1, "F1", HeldKey::F1},      {vk::Letter('g'), 1, "F2", HeldKey::F2},
+    {vk::Up, 2, "U", HeldKey::Up},                {vk::Down, 2, "D", HeldKey::Down},
+    {vk::Left, 2, "L", HeldKey::Left},            {vk::Right, 2, "R", HeldKey::Right},
+    {vk::Home, 2, "H1", HeldKey::H1},             {vk::PageUp, 2, "H2", HeldKey::H2},
+    {vk::End, 2, "F1", HeldKey::F1},              {vk::PageDown, 2, "F2", HeldKey::F2},
+};
+
+const FightKey* FindFightKey(Integer KeyCode) {
+  for (const FightKey& key : FightKeys) {
+    if (key.KeyCode == KeyCode) return &key;
+  }
+  return nullptr;
+}
+
+VbArray<Integer, 1, 2>& HeldFlags(frmFld& fld, HeldKey held) {
+  switch (held) {
+    case HeldKey::Up: return fld.HeldUp;
+    case HeldKey::Down: return fld.HeldDown;
+    case HeldKey::Left: return fld.HeldLeft;
+    case HeldKey::Right: return fld.HeldRight;
+    case HeldKey::H1: return fld.HeldH1;
+    case HeldKey::H2: return fld.HeldH2;
+    case HeldKey::F1: return fld.HeldF1;
+    case HeldKey::F2: break;
+  }
+  return fld.HeldF2;
+}
+
+VbArray<FixedString<2>, 1, 5>& ActiveHistory(frmFld& fld, Integer side) {
+  return fld.Fighters(side, fld.ActiveMember(side)).History;
+}
+
+}  // namespace
+
+// Any key marks the fight as touched; a fight key also pushes its token,
+// sets its held flag (Down latches too, for the next decision) and makes the
+// side's history young again.
+void FightKeyDown(frmFld& fld, Integer KeyCode) {
+  fld.KeyPressed = VbTrue;
+  const FightKey* pKey = FindFightKey(KeyCode);
+  if (!pKey) return;
+  PushCommand(fld, pKey->Side, pKey->Token);
+  HeldFlags(fld, pKey->Held)(pKey->Side) = VbTrue;
+  if (pKey->Held == HeldKey::Down) fld.DownLatch(pKey->Side) = VbTrue;
+  fld.InputAge(pKey->Side) = 0;
+}
+
+// Releases only count once a key was pressed in this fight; the Down latch
+// stays set until the side's next decision.
+void FightKeyUp(frmFld& fld, Integer KeyCode) {
+  if (!IsTrue(fld.InFight) || !IsTrue(fld.KeyPressed)) return;
+  const FightKey* pKey = FindFightKey(KeyCode);
+  if (!pKey) return;
+  HeldFlags(fld, pKey->Held)(pKey->Side) = VbFalse;
+}
+
+// Newest token in slot 1; the oldest of the five is lost.
+void PushCommand(frmFld& fld, Integer side, const std::string& token) {
+  auto& history = ActiveHistory(fld, side);
+  for (int i = 5; i >= 2; --i) history(i) = history(i - 1);
+  history(1) = TrimSpaces(token);
+}
+
+void ClearCommands(frmFld& fld, Integer side) { ActiveHistory(fld, side).Fill(FixedString<2>()); }
+
+// Whether the key occurs in any of the five slots (case-sensitive, the
+// slot's padding included).
+bool HasCommand(frmFld& fld, Integer side, const std::string& key) {
+  const std::string strKey = TrimSpaces(key);
+  auto& history = ActiveHistory(fld, side);
+  for (int i = 1; i <= 5; ++i) {
+    if (history(i).Str().find(strKey) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Once per fight tick, before the picture: a side that pressed nothing for
+// three ticks finds its history empty. The age stops counting at 3, all the
+// rules need.
+void AgeCommands(frmFld& fld) {
+  for (Integer side = 1; side <= 2; ++side) {
+    if (fld.InputAge(side) < 3) ++fld.InputAge(side);
+    if (fld.InputAge(side) > 2) ClearCommands(fld, side);
+  }
+}
