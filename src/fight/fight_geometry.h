@@ -1,0 +1,99 @@
+// Small helpers shared by the fight steps (and read by fighter control):
+// the side's active fighter, sprite rectangles placed on the stage for either
+// facing, and the fight's sound calls, which do nothing while there is no
+// sound layer.
+#pragma once
+
+#include "base/vb_math.h"
+#include "base/vb_types.h"
+#include "content/fighter.h"
+#include "shell/game_state.h"
+
+// The fighter on the field for a side, and its start-of-tick copy.
+inline FighterRecord& ActiveFighter(frmFld& fld, Integer side) {
+  return fld.Fighters(side, fld.ActiveMember(side));
+}
+inline FighterRecord& PrevActiveFighter(frmFld& fld, Integer side) {
+  return fld.PrevFighters(side, fld.ActiveMember(side));
+}
+
+// The other side.
+inline Integer OtherSide(Integer side) { return side == 1 ? 2 : 1; }
+
+// Facing 2 is right (drawn from the mirrored sheet); anything else is left.
+inline bool FacesRight(Integer nFacing) { return nFacing == 2; }
+
+// The facing opposite to nFacing: (nFacing Mod 2) + 1.
+inline Integer OppositeFacing(Integer nFacing) { return ToInteger(Mod(nFacing, 2) + 1); }
+
+// Width of a sprite as the fight measures it: Right - Left.
+inline Integer SpriteWidth(const SpriteRecord& s) { return ToInteger(static_cast<long long>(s.Right) - s.Left); }
+
+// A sheet x coordinate n of sprite s on the stage, for a fighter whose
+// sprite's left edge is at nX: n - Left from the left edge facing left, and
+// mirrored, Right - n, facing right.
+inline Integer PlaceSheetX(Integer nX, Integer nFacing, const SpriteRecord& s, Integer n) {
+  long long nOffset = FacesRight(nFacing) ? static_cast<long long>(s.Right) - n : static_cast<long long>(n) - s.Left;
+  return ToInteger(nX + nOffset);
+}
+
+// A sheet y coordinate m on the screen, for a fighter whose sprite's bottom
+// line is at nY.
+inline Integer PlaceSheetY(Integer nY, const SpriteRecord& s, Integer m) {
+  return ToInteger(static_cast<long long>(nY) + m - s.Bottom);
+}
+
+// A rectangle on the stage: x on the stage, y on the screen.
+struct StageBox {
+  Integer Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// Body edges: facing left X + BodyX1 - Left .. X + BodyX2 - Left; facing
+// right (mirrored) X + Right - BodyX2 .. X + Right - BodyX1.
+inline Integer BodyLeftX(Integer nX, Integer nFacing, const SpriteRecord& s) {
+  return PlaceSheetX(nX, nFacing, s, FacesRight(nFacing) ? s.BodyX2 : s.BodyX1);
+}
+inline Integer BodyRightX(Integer nX, Integer nFacing, const SpriteRecord& s) {
+  return PlaceSheetX(nX, nFacing, s, FacesRight(nFacing) ? s.BodyX1 : s.BodyX2);
+}
+
+// The body box of sprite s for a fighter at (nX, nY) facing nFacing.
+inline StageBox PlaceBodyBox(Integer nX, Integer nY, Integer nFacing, const SpriteRecord& s) {
+  StageBox box;
+  box.Left = BodyLeftX(nX, nFacing, s);
+  box.Right = BodyRightX(nX, nFacing, s);
+  box.Top = PlaceSheetY(nY, s, s.BodyY1);
+  box.Bottom = PlaceSheetY(nY, s, s.BodyY2);
+  return box;
+}
+
+// The attack box of sprite s, placed the same way.
+inline StageBox PlaceAttackBox(Integer nX, Integer nY, Integer nFacing, const SpriteRecord& s) {
+  StageBox box;
+  box.Left = PlaceSheetX(nX, nFacing, s, FacesRight(nFacing) ? s.AtkX2 : s.AtkX1);
+  box.Right = PlaceSheetX(nX, nFacing, s, FacesRight(nFacing) ? s.AtkX1 : s.AtkX2);
+  box.Top = PlaceSheetY(nY, s, s.AtkY1);
+  box.Bottom = PlaceSheetY(nY, s, s.AtkY2);
+  return box;
+}
+
+// Voice buffers of a side's active fighter: hit voice 4, 8, 12, 16; the
+// special-move voice right after it; the win voice 6, 7 (side 1), 10, 11.
+inline Integer HitVoice(frmFld& fld, Integer side) {
+  return ToInteger(8LL * side + 4LL * fld.ActiveMember(side) - 8);
+}
+inline Integer SpecialVoice(frmFld& fld, Integer side) {
+  return ToInteger(8LL * side + 4LL * fld.ActiveMember(side) - 7);
+}
+inline Integer WinVoice(frmFld& fld, Integer side) {
+  return ToInteger(fld.ActiveMember(side) + (side == 1 ? 5 : 9));
+}
+
+// Plays a buffer once (the result goes to PlayResult, as every caller keeps
+// it); stops a buffer. Both do nothing without a sound layer.
+inline void FightPlay(frmFld& fld, Integer dsbIndex) {
+  if (fld.Snd) fld.PlayResult = fld.Snd->PlayDSB(dsbIndex, VbFalse);
+}
+inline void FightStop(frmFld& fld, Integer dsbIndex) {
+  if (fld.Snd) fld.Snd->StopDSB(dsbIndex);
+}

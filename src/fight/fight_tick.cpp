@@ -1,0 +1,164 @@
+// The fight tick: one step of a running match, the only place where time
+// advances in the fight. NewGame calls it over and over; each call first asks
+// the gate whether a new tick is due, then finishes a round that is over,
+// ages the commands, draws the scene, steps the round clock, lets the
+// fighters play on or decide, and resolves throws, hits and separation.
+#include "fight/fight_tick.h"
+
+#include <cstdint>
+#include <string>
+
+#include "base/vb_math.h"
+#include "content/content.h"
+#include "control/control.h"
+#include "draw/draw.h"
+#include "fight/fight.h"
+#include "fight/fight_geometry.h"
+#include "media/sound_bank.h"
+#include "shell/game_state.h"
+#include "shell/tick_gate.h"
+
+const FightTickCalls& FightTickCalls::Game() {
+  static const FightTickCalls calls{::AgeCommands, ::LoadSounds, ::DrawScene,
+                                    ::SnapshotFighters, ::ChooseAction, ::ComputerAction};
+  return calls;
+}
+
+namespace {
+
+// Step 4: a defeated fighter's fall has finished. Either the match is over
+// (its last picture stays for 29 held ticks) or the defeated side's other
+// member comes in, while the winner stands again.
+void FinishRound(frmFld& fld, const FightTickCalls& calls) {
+  if (fld.Knockouts(1) == 2 || fld.Knockouts(2) == 2 || fld.Timer < 1) {
+    fld.SoundReloaded = VbFalse;
+    FightStop(fld, 0);
+    fld.TickSkip = 30;
+    return;
+  }
+  fld.RoundOver = VbFalse;
+  if (IsTrue(fld.Downed(1))) {
+    fld.Downed(1) = VbFalse;
+    FighterRecord& w = ActiveFighter(fld, 2);
+    w.State = 2;
+    w.Frame = 1;
+    SwitchMember(fld, 1);
+  } else {
+    fld.Downed(2) = VbFalse;
+    calls.LoadSounds(fld);  // restarts the fight music
+    FighterRecord& w = ActiveFighter(fld, 1);
+    w.State = 2;
+    w.Frame = 1;
+    SwitchMember(fld, 2);
+  }
+}
+
+// Step 8: the clock loses a second whenever a tick that gets this far falls
+// into a new whole second of the tick count. The count is read unsigned, and
+// a new second is any second other than the last one seen: within a match
+// the seconds only grow, and so the clock keeps running across a wrap of the
+// counter.
+void StepRoundClock(frmFld& fld, Long now) {
+  Long nSecond = static_cast<Long>(static_cast<std::uint32_t>(now) / 1000u);
+  if (nSecond != fld.ClockSecond) {
+    fld.ClockSecond = nSecond;
+    if (fld.Timer > 0) fld.Timer = ToInteger(fld.Timer - 1);
+  }
+}
+
+// Steps 2 to 17 of a tick whose gate opened at now.
+void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
+  if (fld.TickSkip < 0) {
+    fld.TickSkip = 0;
+  } else if (fld.TickSkip > 1) {
+    fld.TickSkip = ToInteger(fld.TickSkip - 1);
+    return;
+  }
+  fld.Sys.ParkPointer();
+  if (IsTrue(fld.RoundOver)) {
+    FinishRound(fld, calls);
+    return;
+  }
+  calls.AgeCommands(fld);
+  if (!IsTrue(fld.SoundReloaded)) {
+    calls.LoadSounds(fld);
+    fld.SoundReloaded = VbTrue;
+  }
+  if (!calls.DrawScene(fld)) return;
+  StepRoundClock(fld, now);
+  fld.Sys.DoEvents();
+  calls.SnapshotFighters(fld);
+  if (!IsTrue(fld.SingleMode)) RecoverEnergy(fld);
+  for (Integer side = 1; side <= 2; ++side) {
+    if (IsTrue(fld.HitPause(side))) {
+      fld.HitPause(side) = VbFalse;
+      return;
+    }
+  }
+  CheckRoundEnd(fld);
+
+  // The computer's side 1 lets side 2 decide first.
+  const Integer order[2] = {static_cast<Integer>(fld.Control(1) != 0 ? 2 : 1),
+                            static_cast<Integer>(fld.Control(1) != 0 ? 1 : 2)};
+  for (Integer side : order) {
+    if (PlayActions(fld, side)) continue;
+    bool bOk = fld.Control(side) != 0 ? calls.ComputerAction(fld, side) : calls.ChooseAction(fld, side);
+    if (!bOk) {
+      fld.SoundReloaded = VbFalse;
+      fld.TickSkip = 1;
+      return;
+    }
+  }
+  KeepApart(fld);
+  if (!CheckThrow(fld)) CheckHit(fld);
+  KeepApart(fld);
+}
+
+std::string FighterJson(const FighterRecord& f) {
+  std::string s = "{\"code\":" + Trace::Str(f.Code.Trimmed());
+  s += ",\"state\":" + Trace::Num(f.State);
+  s += ",\"frame\":" + Trace::Num(f.Frame);
+  s += ",\"x\":" + Trace::Num(f.X);
+  s += ",\"y\":" + Trace::Num(f.Y);
+  s += ",\"facing\":" + Trace::Num(f.Facing);
+  s += ",\"energy\":" + Trace::Num(f.Energy);
+  s += ",\"trail\":" + Trace::Num(f.EnergyTrail);
+  s += ",\"power\":" + Trace::Num(f.Power);
+  s += ",\"hit\":" + Trace::Bool(IsTrue(f.HitFlag));
+  s += "}";
+  return s;
+}
+
+}  // namespace
+
+void TraceFightTick(frmFld& fld) {
+  Trace& trace = fld.Sys.GetTrace();
+  if (!trace.Enabled()) return;
+  std::string strFighters = "[";
+  for (std::size_t e = 0; e < FighterTable::Size; ++e) {
+    if (e > 0) strFighters += ",";
+    strFighters += FighterJson(fld.Fighters.Element(e));
+  }
+  strFighters += "]";
+  trace.Event("tick", {{"n", Trace::Num(fld.FightTicksRun)},
+                       {"timer", Trace::Num(fld.Timer)},
+                       {"active", "[" + Trace::Num(fld.ActiveMember(1)) + "," + Trace::Num(fld.ActiveMember(2)) + "]"},
+                       {"knockouts", "[" + Trace::Num(fld.Knockouts(1)) + "," + Trace::Num(fld.Knockouts(2)) + "]"},
+                       {"fighters", strFighters}});
+}
+
+void FightTickWith(frmFld& fld, const FightTickCalls& calls) {
+  Long now = 0;
+  if (!TickGateNoPark(fld, fld.LastTick.Fight, fld.FightInterval, now)) return;
+  ++fld.FightTicksRun;
+  try {
+    RunTick(fld, calls, now);
+  } catch (...) {
+    TraceFightTick(fld);
+    throw;
+  }
+  TraceFightTick(fld);
+}
+
+// One step of a running match, at most once per FightInterval.
+void FightTick(frmFld& fld) { FightTickWith(fld, FightTickCalls::Game()); }

@@ -1,0 +1,30 @@
+// The calls the fight tick makes into other subsystems (command ageing, the
+// sound bank, drawing, the snapshot, the two kinds of control), as one table,
+// so that the tick's order and timing can be followed on their own. FightTick
+// uses the game's own procedures; tests pass recorders.
+#pragma once
+
+#include <functional>
+
+#include "base/vb_types.h"
+
+class frmFld;
+
+struct FightTickCalls {
+  std::function<void(frmFld&)> AgeCommands;
+  std::function<void(frmFld&)> LoadSounds;
+  std::function<bool(frmFld&)> DrawScene;
+  std::function<void(frmFld&)> SnapshotFighters;
+  std::function<bool(frmFld&, Integer)> ChooseAction;
+  std::function<bool(frmFld&, Integer)> ComputerAction;
+
+  // The game's own procedures.
+  static const FightTickCalls& Game();
+};
+
+// FightTick with the given calls.
+void FightTickWith(frmFld& fld, const FightTickCalls& calls);
+
+// The trace's "tick" event for the state as it stands (written only while
+// the trace is on).
+void TraceFightTick(frmFld& fld);
