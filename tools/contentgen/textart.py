@@ -73,6 +73,16 @@ def place(ctx, lay, x, y, anchor="center"):
 
 def fit_size(ctx, text, max_w, max_h, family=FAMILY, weight="Bold", spacing=0, start=200, italic=False):
     """The largest pixel size (down from start) at which the text's ink fits."""
+    key = (text, max_w, max_h, family, weight, spacing, start, italic)
+    if key not in _FIT:
+        _FIT[key] = _fit_size(ctx, text, max_w, max_h, family, weight, spacing, start, italic)
+    return _FIT[key]
+
+
+_FIT = {}
+
+
+def _fit_size(ctx, text, max_w, max_h, family, weight, spacing, start, italic):
     size = start
     while size > 6:
         lay = layout(ctx, text, size, family, weight, spacing, italic)
