@@ -78,6 +78,7 @@ class vbdd {
   std::vector<std::uint8_t> m_BackBuffer;
   std::string m_strFramesDir;
   long long m_nFlips = 0;
+  bool m_bFramesFailed = false;  // a picture of --frames could not be written (said once)
   std::string m_strLastError;
 };
 

@@ -22,6 +22,9 @@ struct WaveFormat {
   std::uint16_t BlockAlign = 0;
   std::uint16_t BitsPerSample = 0;
   std::uint16_t ExtraSize = 0;
+  // Extensible format (tag 0xFFFE): the format tag of its sub-format when
+  // that is a standard one, 0 otherwise or when the extension is missing.
+  std::uint16_t SubFormat = 0;
 };
 
 struct WaveData {
@@ -34,9 +37,12 @@ struct WaveData {
 bool ReadWaveFile(const std::string& strFile, WaveData& out, std::string& strError);
 // Same on bytes already in memory (tests).
 bool ParseWaveBytes(const std::vector<std::uint8_t>& bytes, WaveData& out, std::string& strError);
-// Converts PCM samples (8/16/24/32-bit integer, 32-bit float, any channel
+// Converts PCM samples (8/16/24/32-bit integer, 32/64-bit float, any channel
 // count and rate) to interleaved signed 16-bit stereo at nRate.
 bool ConvertWave(const WaveData& wave, int nRate, std::vector<std::int16_t>& out, std::string& strError);
+// Checks that ConvertWave can convert the wave and gives the length of the
+// result in frames at nRate, without converting (the headless sound layer).
+bool ConvertedFrames(const WaveData& wave, int nRate, std::uint64_t& nFrames, std::string& strError);
 
 class vbds {
  public:

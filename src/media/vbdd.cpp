@@ -1,0 +1,299 @@
+// The graphics layer on plain memory: the back buffer and every surface are
+// arrays of palette indices; Flip hands the back buffer and the palette to
+// the platform. Pictures are decoded once, mapped onto the game palette and
+// kept until replaced; a blit is a clipped, colour-keyed copy of rows.
+#include "media/vbdd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <unordered_map>
+
+#include "base/game_path.h"
+#include "base/vb_error.h"
+#include "media/bitmap_decode.h"
+
+namespace {
+
+// The palette file: 14 + 40 header bytes, then 256 entries of blue, green,
+// red, flags.
+constexpr std::size_t PaletteOffset = 54;
+constexpr std::size_t PaletteBytes = 256 * 4;
+
+// Without a palette file the layer maps and shows pictures on a grey ramp,
+// so a missing palette still gives a recognisable picture.
+std::array<PaletteEntry, 256> GreyRamp() {
+  std::array<PaletteEntry, 256> ramp{};
+  for (int i = 0; i < 256; ++i) {
+    auto v = static_cast<std::uint8_t>(i);
+    ramp[i] = PaletteEntry{v, v, v, 0};
+  }
+  return ramp;
+}
+
+// Maps picture colours to palette indices. A colour equal to entry 0's is
+// index 0, the transparent colour; every other colour goes to the nearest of
+// entries 1..255 (smallest squared RGB distance, the lowest index on a tie),
+// so that no dark pixel turns into a hole by accident.
+class ColourMatcher {
+ public:
+  explicit ColourMatcher(const std::array<PaletteEntry, 256>& palette) : m_Palette(palette) {}
+
+  std::uint8_t Match(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+    const PaletteEntry& key = m_Palette[0];
+    if (key.Red == r && key.Green == g && key.Blue == b) return 0;
+    int nBest = 1;
+    long nBestDistance = -1;
+    for (int i = 1; i < 256; ++i) {
+      long dr = long(m_Palette[i].Red) - r, dg = long(m_Palette[i].Green) - g, db = long(m_Palette[i].Blue) - b;
+      long nDistance = dr * dr + dg * dg + db * db;
+      if (nBestDistance < 0 || nDistance < nBestDistance) {
+        nBest = i;
+        nBestDistance = nDistance;
+        if (nDistance == 0) break;
+      }
+    }
+    return static_cast<std::uint8_t>(nBest);
+  }
+
+ private:
+  const std::array<PaletteEntry, 256>& m_Palette;
+};
+
+// True when every entry of the picture's colour table is the game palette's
+// entry of the same number: the picture was drawn on the game palette and
+// keeps its indices.
+bool TableIsPalette(const std::vector<std::array<std::uint8_t, 3>>& table, const std::array<PaletteEntry, 256>& palette) {
+  if (table.size() > palette.size()) return false;
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i][0] != palette[i].Red || table[i][1] != palette[i].Green || table[i][2] != palette[i].Blue) return false;
+  return true;
+}
+
+// The decoded picture as indices of the game palette.
+std::vector<std::uint8_t> MapToPalette(const DecodedBitmap& bitmap, const std::array<PaletteEntry, 256>& palette) {
+  const std::size_t nPixels = std::size_t(bitmap.Width) * bitmap.Height;
+  std::vector<std::uint8_t> pixels(nPixels);
+  ColourMatcher matcher(palette);
+  if (bitmap.Indexed) {
+    if (TableIsPalette(bitmap.ColourTable, palette)) return bitmap.Indices;
+    std::array<std::uint8_t, 256> map{};
+    for (std::size_t i = 0; i < bitmap.ColourTable.size() && i < map.size(); ++i)
+      map[i] = matcher.Match(bitmap.ColourTable[i][0], bitmap.ColourTable[i][1], bitmap.ColourTable[i][2]);
+    for (std::size_t i = 0; i < nPixels; ++i) pixels[i] = map[bitmap.Indices[i]];
+    return pixels;
+  }
+  std::unordered_map<std::uint32_t, std::uint8_t> cache;
+  const std::uint8_t* pRgb = bitmap.Rgb.data();
+  for (std::size_t i = 0; i < nPixels; ++i, pRgb += 3) {
+    std::uint32_t nKey = (std::uint32_t(pRgb[0]) << 16) | (std::uint32_t(pRgb[1]) << 8) | pRgb[2];
+    auto it = cache.find(nKey);
+    if (it == cache.end()) it = cache.emplace(nKey, matcher.Match(pRgb[0], pRgb[1], pRgb[2])).first;
+    pixels[i] = it->second;
+  }
+  return pixels;
+}
+
+void MirrorRows(std::vector<std::uint8_t>& pixels, int nWidth, int nHeight) {
+  for (int y = 0; y < nHeight; ++y) {
+    auto itRow = pixels.begin() + std::ptrdiff_t(y) * nWidth;
+    std::reverse(itRow, itRow + nWidth);
+  }
+}
+
+// Copies n pixels from pSrc to pDst, leaving the destination where the
+// source is index 0. Eight pixels at a time: whole transparent words are
+// skipped, whole opaque words copied, mixed words merged under a byte mask.
+void CopyKeyedRow(std::uint8_t* pDst, const std::uint8_t* pSrc, std::size_t n) {
+  constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full, High = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t s;
+    std::memcpy(&s, pSrc + i, 8);
+    if (s == 0) continue;
+    // High bit of each byte set where the source byte is nonzero.
+    std::uint64_t nNonZero = (((s & Low7) + Low7) | s) & High;
+    if (nNonZero == High) {
+      std::memcpy(pDst + i, &s, 8);
+      continue;
+    }
+    std::uint64_t nMask = (nNonZero >> 7) * 0xFF;
+    std::uint64_t d;
+    std::memcpy(&d, pDst + i, 8);
+    d = (s & nMask) | (d & ~nMask);
+    std::memcpy(pDst + i, &d, 8);
+  }
+  for (; i < n; ++i)
+    if (pSrc[i]) pDst[i] = pSrc[i];
+}
+
+}  // namespace
+
+vbdd::vbdd(Platform& platform) : m_Platform(platform) {
+  m_Palette = GreyRamp();
+  m_BackBuffer.assign(std::size_t(ScreenWidth) * ScreenHeight, 0);
+}
+
+// Releasing the layer frees every surface and the back buffer; the platform
+// gives the display back.
+vbdd::~vbdd() = default;
+
+Integer vbdd::Init(const std::string& strFile) {
+  std::fill(m_BackBuffer.begin(), m_BackBuffer.end(), 0);
+  m_bHasPalette = false;
+  m_Palette = GreyRamp();
+
+  const std::string strShown = DisplayName(strFile);
+  std::ifstream file(ResolveGamePath(strFile), std::ios::binary);
+  std::vector<std::uint8_t> bytes(PaletteOffset + PaletteBytes);
+  if (!file) {
+    m_strLastError = strShown + ": file not found";
+  } else if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    m_strLastError = strShown + ": cut short (" + std::to_string(file.gcount()) + " bytes, the palette needs " +
+                     std::to_string(bytes.size()) + ")";
+  } else {
+    for (std::size_t i = 0; i < 256; ++i) {
+      const std::uint8_t* pEntry = bytes.data() + PaletteOffset + 4 * i;
+      m_Palette[i] = PaletteEntry{pEntry[2], pEntry[1], pEntry[0], pEntry[3]};
+    }
+    m_bHasPalette = true;
+    return VbTrue;
+  }
+  std::fprintf(stderr, "tagfight: %s; no palette, pictures shown in grey\n", m_strLastError.c_str());
+  return VbTrue;
+}
+
+Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, Integer ddsIndex, Integer bFlip) {
+  if (ddsIndex < 0 || ddsIndex > MaxSurface) {
+    m_strLastError = DisplayName(strFile) + ": surface " + std::to_string(ddsIndex) + " outside 0.." +
+                     std::to_string(MaxSurface);
+    return VbFalse;
+  }
+  SurfaceEntry& entry = m_Surfaces[ddsIndex];
+  entry = SurfaceEntry();
+
+  DecodedBitmap bitmap;
+  if (!DecodeBitmapFile(strFile, bitmap, m_strLastError)) return VbFalse;
+  std::vector<std::uint8_t> pixels = MapToPalette(bitmap, m_Palette);
+  if (IsTrue(bFlip)) MirrorRows(pixels, bitmap.Width, bitmap.Height);
+  entry.width = static_cast<Integer>(bitmap.Width);
+  entry.height = static_cast<Integer>(bitmap.Height);
+  entry.Pixels = std::move(pixels);
+  entry.Loaded = true;
+  return VbTrue;
+}
+
+// The rectangle is clipped to the source surface and to the back buffer;
+// the part inside both is drawn and the result is True, also when nothing
+// is left of it. Only an unloaded surface or a number outside 0..300 gives
+// False.
+Integer vbdd::BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex, Long SrcX, Long SrcY) {
+  if (ddsIndex < 0 || ddsIndex > MaxSurface) return VbFalse;
+  const SurfaceEntry& source = m_Surfaces[ddsIndex];
+  if (!source.Loaded) return VbFalse;
+
+  // 64-bit arithmetic: no sum of two Long values can overflow.
+  long long nSrcLeft = SrcX, nSrcTop = SrcY;
+  long long nSrcRight = nSrcLeft + Width, nSrcBottom = nSrcTop + Height;
+  long long nDstLeft = TargetX, nDstTop = TargetY;
+  // Clip to the source surface, moving the target with it.
+  if (nSrcLeft < 0) { nDstLeft -= nSrcLeft; nSrcLeft = 0; }
+  if (nSrcTop < 0) { nDstTop -= nSrcTop; nSrcTop = 0; }
+  nSrcRight = std::min<long long>(nSrcRight, source.width);
+  nSrcBottom = std::min<long long>(nSrcBottom, source.height);
+  // Clip to the back buffer, moving the source with it.
+  if (nDstLeft < 0) { nSrcLeft -= nDstLeft; nDstLeft = 0; }
+  if (nDstTop < 0) { nSrcTop -= nDstTop; nDstTop = 0; }
+  nSrcRight = std::min<long long>(nSrcRight, nSrcLeft + (ScreenWidth - nDstLeft));
+  nSrcBottom = std::min<long long>(nSrcBottom, nSrcTop + (ScreenHeight - nDstTop));
+  if (nSrcRight <= nSrcLeft || nSrcBottom <= nSrcTop) return VbTrue;
+
+  const std::size_t nRowPixels = static_cast<std::size_t>(nSrcRight - nSrcLeft);
+  const std::uint8_t* pSrc = source.Pixels.data() + nSrcTop * source.width + nSrcLeft;
+  std::uint8_t* pDst = m_BackBuffer.data() + nDstTop * ScreenWidth + nDstLeft;
+  for (long long y = nSrcTop; y < nSrcBottom; ++y, pSrc += source.width, pDst += ScreenWidth)
+    CopyKeyedRow(pDst, pSrc, nRowPixels);
+  return VbTrue;
+}
+
+Integer vbdd::Flip() {
+  if (!m_Platform.Present(m_BackBuffer.data(), m_Palette.data())) return VbFalse;
+  ++m_nFlips;
+  m_Platform.GetTrace().Event("flip", {{"n", Trace::Num(m_nFlips)}});
+  if (!m_strFramesDir.empty()) {
+    char szName[32];
+    std::snprintf(szName, sizeof szName, "/%06lld.bmp", m_nFlips);
+    std::string strPath = m_strFramesDir + szName;
+    if (!WriteBitmap8(strPath, ScreenWidth, ScreenHeight, m_BackBuffer.data(), m_Palette) && !m_bFramesFailed) {
+      // Said once: the game goes on without pictures.
+      std::fprintf(stderr, "tagfight: %s: cannot be written\n", strPath.c_str());
+      m_bFramesFailed = true;
+    }
+  }
+  return VbTrue;
+}
+
+void vbdd::ClearBack() { std::fill(m_BackBuffer.begin(), m_BackBuffer.end(), 0); }
+
+const SurfaceEntry& vbdd::Surface(int ddsIndex) const {
+  if (ddsIndex < 0 || ddsIndex > MaxSurface)
+    throw VbError(VbErrorCode::SubscriptOutOfRange,
+                  "surface " + std::to_string(ddsIndex) + " outside 0.." + std::to_string(MaxSurface));
+  return m_Surfaces[ddsIndex];
+}
+
+bool vbdd::SetSurface(int ddsIndex, int nWidth, int nHeight, const std::vector<std::uint8_t>& pixels) {
+  if (ddsIndex < 0 || ddsIndex > MaxSurface) return false;
+  if (nWidth < 1 || nHeight < 1 || nWidth > MaxBitmapSide || nHeight > MaxBitmapSide) return false;
+  if (pixels.size() != std::size_t(nWidth) * nHeight) return false;
+  SurfaceEntry& entry = m_Surfaces[ddsIndex];
+  entry.width = static_cast<Integer>(nWidth);
+  entry.height = static_cast<Integer>(nHeight);
+  entry.Pixels = pixels;
+  entry.Loaded = true;
+  return true;
+}
+
+bool WriteBitmap8(const std::string& strPath, int nWidth, int nHeight, const std::uint8_t* pPixels,
+                  const std::array<PaletteEntry, 256>& palette) {
+  if (nWidth < 1 || nHeight < 1 || nWidth > MaxBitmapSide || nHeight > MaxBitmapSide || !pPixels) return false;
+  const std::uint32_t nStride = (static_cast<std::uint32_t>(nWidth) + 3) & ~3u;
+  const std::uint32_t nOffset = 14 + 40 + 256 * 4;
+  const std::uint32_t nImage = nStride * static_cast<std::uint32_t>(nHeight);
+  std::vector<std::uint8_t> bytes(nOffset + nImage, 0);
+  auto Put16 = [&](std::size_t at, std::uint32_t v) {
+    bytes[at] = static_cast<std::uint8_t>(v);
+    bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  auto Put32 = [&](std::size_t at, std::uint32_t v) {
+    Put16(at, v & 0xFFFF);
+    Put16(at + 2, v >> 16);
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  Put32(2, nOffset + nImage);
+  Put32(10, nOffset);
+  Put32(14, 40);
+  Put32(18, static_cast<std::uint32_t>(nWidth));
+  Put32(22, static_cast<std::uint32_t>(nHeight));
+  Put16(26, 1);
+  Put16(28, 8);
+  Put32(34, nImage);
+  Put32(38, 2835);
+  Put32(42, 2835);
+  Put32(46, 256);
+  for (std::size_t i = 0; i < 256; ++i) {
+    bytes[54 + 4 * i] = palette[i].Blue;
+    bytes[54 + 4 * i + 1] = palette[i].Green;
+    bytes[54 + 4 * i + 2] = palette[i].Red;
+  }
+  // Rows bottom to top.
+  for (int y = 0; y < nHeight; ++y)
+    std::memcpy(bytes.data() + nOffset + std::size_t(nHeight - 1 - y) * nStride, pPixels + std::size_t(y) * nWidth,
+                static_cast<std::size_t>(nWidth));
+  std::ofstream file(strPath, std::ios::binary);
+  if (!file) return false;
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file);
+}

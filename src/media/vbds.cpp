@@ -1,0 +1,123 @@
+// The sound layer: 31 numbered buffers, each filled from one wave file and
+// handed to the audio device's channel of the same number. Without a device
+// (headless) a buffer keeps only its length, and whether it plays follows
+// the game time, so that a headless run behaves like the real game.
+#include "media/vbds.h"
+
+#include "base/game_path.h"
+
+namespace {
+
+// The rate sounds are measured at when there is no device; the real device
+// runs at the same rate.
+constexpr int HeadlessRate = 44100;
+
+bool BufferIndexOk(int dsbIndex) { return dsbIndex >= 0 && dsbIndex < vbds::BufferCount; }
+
+std::string BadIndexText(int dsbIndex) {
+  return "Subscript out of range: buffer " + std::to_string(dsbIndex) + " outside 0.." +
+         std::to_string(vbds::BufferCount - 1);
+}
+
+}  // namespace
+
+vbds::vbds(Platform& platform) : m_Platform(platform) {}
+
+// Release: every filled buffer is stopped and freed.
+vbds::~vbds() {
+  AudioDevice* pDevice = m_Platform.Audio();
+  for (int i = 0; i < BufferCount; ++i) {
+    if (!m_Buffers[i].Filled || !pDevice) continue;
+    pDevice->Stop(i);
+    pDevice->Free(i);
+  }
+}
+
+// The device is shared with the rest of the system; nothing to set up.
+Integer vbds::Init() { return VbTrue; }
+
+Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex) {
+  auto Fail = [&](const std::string& strText) {
+    m_Platform.MessageBox("Create DS Buffer", strText);
+    return VbFalse;
+  };
+  if (!BufferIndexOk(dsbIndex)) return Fail(DisplayName(strFile) + ": " + BadIndexText(dsbIndex));
+
+  Buffer& buffer = m_Buffers[dsbIndex];
+  AudioDevice* pDevice = m_Platform.Audio();
+  if (buffer.Filled && pDevice) {
+    pDevice->Stop(dsbIndex);
+    pDevice->Free(dsbIndex);
+  }
+  buffer = Buffer();
+
+  WaveData wave;
+  std::string strError;
+  if (!ReadWaveFile(strFile, wave, strError)) return Fail(strError);
+  const std::string strShown = DisplayName(strFile);
+  const int nRate = pDevice ? pDevice->SampleRate() : HeadlessRate;
+  std::uint64_t nFrames = 0;
+  if (pDevice) {
+    std::vector<std::int16_t> samples;
+    if (!ConvertWave(wave, nRate, samples, strError)) return Fail(strShown + ": " + strError);
+    nFrames = samples.size() / 2;
+    if (!pDevice->Load(dsbIndex, samples, strError)) return Fail(strShown + ": " + strError);
+  } else if (!ConvertedFrames(wave, nRate, nFrames, strError)) {
+    return Fail(strShown + ": " + strError);
+  }
+  buffer.Filled = true;
+  buffer.File = strFile;
+  buffer.LengthMs = static_cast<long long>(nFrames * 1000 / static_cast<std::uint64_t>(nRate));
+  return VbTrue;
+}
+
+Integer vbds::PlayDSB(Integer dsbIndex, Integer bLoop) {
+  if (!BufferIndexOk(dsbIndex)) {
+    m_Platform.MessageBox("Play DS Buffer", BadIndexText(dsbIndex));
+    return VbFalse;
+  }
+  Buffer& buffer = m_Buffers[dsbIndex];
+  if (!buffer.Filled) return VbFalse;
+  const bool bLooping = IsTrue(bLoop);
+  if (AudioDevice* pDevice = m_Platform.Audio()) {
+    std::string strError;
+    if (!pDevice->Play(dsbIndex, bLooping, strError)) {
+      m_Platform.MessageBox("Play DS Buffer", DisplayName(buffer.File) + ": " + strError);
+      return VbFalse;
+    }
+  }
+  buffer.Playing = true;
+  buffer.Looping = bLooping;
+  buffer.StartedAt = m_Platform.GameTime();
+  m_Platform.GetTrace().Event("sound", {{"op", Trace::Str("play")},
+                                        {"buf", Trace::Num(dsbIndex)},
+                                        {"loop", Trace::Bool(bLooping)}});
+  return VbTrue;
+}
+
+void vbds::StopDSB(Integer dsbIndex) {
+  if (!BufferIndexOk(dsbIndex)) return;
+  Buffer& buffer = m_Buffers[dsbIndex];
+  if (!buffer.Filled) return;
+  if (AudioDevice* pDevice = m_Platform.Audio()) pDevice->Stop(dsbIndex);
+  buffer.Playing = false;
+  m_Platform.GetTrace().Event("sound", {{"op", Trace::Str("stop")},
+                                        {"buf", Trace::Num(dsbIndex)},
+                                        {"loop", Trace::Bool(buffer.Looping)}});
+}
+
+Integer vbds::IsPlaying(Integer dsbIndex) {
+  if (!BufferIndexOk(dsbIndex)) return VbFalse;
+  const Buffer& buffer = m_Buffers[dsbIndex];
+  if (!buffer.Filled || !buffer.Playing) return VbFalse;
+  if (AudioDevice* pDevice = m_Platform.Audio()) return Flag(pDevice->IsPlaying(dsbIndex));
+  if (buffer.Looping) return Flag(buffer.LengthMs > 0);
+  return Flag(m_Platform.GameTime() - buffer.StartedAt < buffer.LengthMs);
+}
+
+bool vbds::HasSound(int dsbIndex) const { return BufferIndexOk(dsbIndex) && m_Buffers[dsbIndex].Filled; }
+
+const std::string& vbds::SoundFile(int dsbIndex) const {
+  static const std::string strNone;
+  return BufferIndexOk(dsbIndex) ? m_Buffers[dsbIndex].File : strNone;
+}

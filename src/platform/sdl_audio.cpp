@@ -1,0 +1,123 @@
+// The audio device of the real game on SDL2_mixer: 44100 Hz, signed 16-bit
+// stereo, one mixer channel per sound buffer. Each channel owns its samples
+// and the chunk that points at them (a chunk made from raw samples does not
+// own its memory).
+#include "platform/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+
+namespace {
+
+constexpr int DeviceRate = 44100;
+constexpr int DeviceChannels = 31;
+constexpr int ChunkFrames = 1024;  // mixing block: about 23 ms
+
+class SdlAudioDevice : public AudioDevice {
+ public:
+  ~SdlAudioDevice() override {
+    if (!m_bOpen) return;
+    Mix_HaltChannel(-1);
+    for (int i = 0; i < DeviceChannels; ++i) Free(i);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool Open(std::string& strError) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      strError = std::string("audio: ") + SDL_GetError();
+      return false;
+    }
+    // No changes allowed: the mixer converts to the hardware itself, and
+    // the samples handed in are always 44100 Hz stereo S16.
+    if (Mix_OpenAudioDevice(DeviceRate, AUDIO_S16SYS, 2, ChunkFrames, nullptr, 0) != 0) {
+      strError = std::string("audio: ") + Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    if (Mix_AllocateChannels(DeviceChannels) != DeviceChannels) {
+      strError = std::string("audio: cannot mix ") + std::to_string(DeviceChannels) + " channels";
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    m_bOpen = true;
+    return true;
+  }
+
+  int SampleRate() const override { return DeviceRate; }
+
+  bool Load(int nChannel, const std::vector<std::int16_t>& samples, std::string& strError) override {
+    if (!ChannelOk(nChannel, strError)) return false;
+    Free(nChannel);
+    Channel& channel = m_Channels[nChannel];
+    if (samples.empty()) return true;  // a sound without samples plays as silence
+    channel.Samples = samples;
+    channel.pChunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(channel.Samples.data()),
+                                       static_cast<Uint32>(channel.Samples.size() * sizeof(std::int16_t)));
+    if (!channel.pChunk) {
+      strError = Mix_GetError();
+      channel.Samples.clear();
+      return false;
+    }
+    return true;
+  }
+
+  bool Play(int nChannel, bool bLoop, std::string& strError) override {
+    if (!ChannelOk(nChannel, strError)) return false;
+    Channel& channel = m_Channels[nChannel];
+    if (!channel.pChunk) return true;
+    // Playing a channel that plays restarts it from the start.
+    if (Mix_PlayChannel(nChannel, channel.pChunk, bLoop ? -1 : 0) != nChannel) {
+      strError = Mix_GetError();
+      return false;
+    }
+    return true;
+  }
+
+  void Stop(int nChannel) override {
+    if (nChannel >= 0 && nChannel < DeviceChannels) Mix_HaltChannel(nChannel);
+  }
+
+  bool IsPlaying(int nChannel) override {
+    return nChannel >= 0 && nChannel < DeviceChannels && m_Channels[nChannel].pChunk && Mix_Playing(nChannel) != 0;
+  }
+
+  void Free(int nChannel) override {
+    if (nChannel < 0 || nChannel >= DeviceChannels) return;
+    Channel& channel = m_Channels[nChannel];
+    if (channel.pChunk) {
+      // Halting waits for the mixer, so the samples are no longer read.
+      Mix_HaltChannel(nChannel);
+      Mix_FreeChunk(channel.pChunk);
+      channel.pChunk = nullptr;
+    }
+    channel.Samples.clear();
+    channel.Samples.shrink_to_fit();
+  }
+
+ private:
+  struct Channel {
+    std::vector<std::int16_t> Samples;
+    Mix_Chunk* pChunk = nullptr;
+  };
+
+  static bool ChannelOk(int nChannel, std::string& strError) {
+    if (nChannel >= 0 && nChannel < DeviceChannels) return true;
+    strError = "channel " + std::to_string(nChannel) + " outside 0.." + std::to_string(DeviceChannels - 1);
+    return false;
+  }
+
+  bool m_bOpen = false;
+  std::array<Channel, DeviceChannels> m_Channels;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> CreateSdlAudioDevice(std::string& strError) {
+  auto pDevice = std::make_unique<SdlAudioDevice>();
+  if (!pDevice->Open(strError)) return nullptr;
+  return pDevice;
+}
