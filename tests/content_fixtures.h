@@ -157,6 +157,21 @@ inline void WriteCharacter(const fs::path& root, const Character& c) {
   WriteBmp(dir / "bac.bmp", 30, 20);
 }
 
+// "logo\pallete.bmp": the 54 header bytes, then 256 grey entries (blue,
+// green, red, flags), the colour table the fixture bitmaps use.
+inline void WritePalette(const fs::path& root) {
+  std::string s(54, '\0');
+  s[0] = 'B';
+  s[1] = 'M';
+  for (int i = 0; i < 256; ++i) {
+    s += static_cast<char>(i);
+    s += static_cast<char>(i);
+    s += static_cast<char>(i);
+    s += '\0';
+  }
+  WriteBytes(root / "logo" / "pallete.bmp", s);
+}
+
 // The shared effect pictures of "logo", each 4 wide and as high as its
 // surface number less 50, so a test can tell them apart.
 inline const std::vector<std::pair<std::string, int>>& EffectFiles() {
