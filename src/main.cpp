@@ -1,2 +1,163 @@
-// Entry point (placeholder until the shell lands).
-int main() { return 1; }
+// The program: reads the command line, opens the platform (the SDL window or
+// the headless harness), plays the intro and hands over to the game screen,
+// whose shutdown ends the program. With --versus it plays one match at once.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "platform/headless_platform.h"
+#include "platform/input_platform.h"
+#include "platform/script.h"
+#include "platform/sdl_platform.h"
+#include "shell/game_state.h"
+#include "shell/intro.h"
+#include "shell/options.h"
+#include "shell/startup.h"
+
+namespace {
+
+// Seed of headless runs without --seed, so that they repeat.
+constexpr std::uint64_t HeadlessDefaultSeed = 1;
+// A headless quick match without a scripted quit ends at the latest this long
+// after the last scripted event; every match ends long before.
+constexpr long long QuickMatchLimitMs = 30LL * 60 * 1000;
+
+int Fail(const std::string& strLine) {
+  std::fprintf(stderr, "tagfight: %s\n", strLine.c_str());
+  return 1;
+}
+
+// The folder of the running program, ending in '/'.
+std::string ProgramFolder() {
+  char szPath[4096];
+  ssize_t nLength = readlink("/proc/self/exe", szPath, sizeof szPath - 1);
+  if (nLength <= 0) return "./";
+  std::string strPath(szPath, static_cast<std::size_t>(nLength));
+  std::size_t nSlash = strPath.rfind('/');
+  return nSlash == std::string::npos ? "./" : strPath.substr(0, nSlash + 1);
+}
+
+std::uint64_t ClockSeed() {
+  auto nNow = std::chrono::system_clock::now().time_since_epoch().count();
+  return static_cast<std::uint64_t>(nNow) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+}
+
+bool HasQuit(const Script& script) {
+  for (const ScriptEvent& event : script.Events)
+    if (event.What == ScriptEvent::Kind::Quit) return true;
+  return false;
+}
+
+void AddQuit(Script& script, long long nTime) {
+  ScriptEvent quit;
+  quit.What = ScriptEvent::Kind::Quit;
+  quit.Time = nTime;
+  script.Events.push_back(quit);
+  std::stable_sort(script.Events.begin(), script.Events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.Time < b.Time; });
+}
+
+// Runs the game screen (or the quick match) and its shutdown; returns the
+// exit status.
+int RunGameScreen(frmFld& fld, bool bQuickMatch) {
+  int nStatus = 0;
+  fld.Sys.SetWindowEvents(&fld);
+  fld.Form_Load();
+  try {
+    if (bQuickMatch) {
+      nStatus = RunQuickMatch(fld);
+    } else {
+      fld.Form_Activate();
+    }
+  } catch (const GameScreenClosed& closed) {
+    nStatus = closed.ExitStatus;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tagfight: stopped by an unexpected error: %s\n", e.what());
+    nStatus = 1;
+  }
+  fld.Sys.SetWindowEvents(nullptr);
+  fld.Form_Unload();
+  return nStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine options;
+  std::string strError;
+  if (!ParseCommandLine(argc, argv, options, strError)) {
+    std::fprintf(stderr, "tagfight: %s\nTry 'tagfight --help'.\n", strError.c_str());
+    return 2;
+  }
+  if (options.Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::printf("tagfight %s\n", TAGFIGHT_VERSION);
+    return 0;
+  }
+
+  std::string strAppPath = options.DataDir.empty() ? ProgramFolder() : options.DataDir;
+  if (strAppPath.back() != '/') strAppPath += '/';
+  std::error_code ec;
+  if (!std::filesystem::is_directory(strAppPath, ec)) return Fail("content folder " + strAppPath + " not found");
+
+  Script script;
+  if (!options.ScriptFile.empty() && !LoadScriptFile(options.ScriptFile, script, strError))
+    return Fail("cannot read the script " + options.ScriptFile + ": " + strError);
+  if (options.QuitAfterMs >= 0) AddQuit(script, options.QuitAfterMs);
+  if (options.Headless && !options.VersusCodes.empty() && !HasQuit(script))
+    AddQuit(script, (script.Events.empty() ? 0 : script.Events.back().Time) + QuickMatchLimitMs);
+
+  if (!options.FramesDir.empty()) {
+    std::filesystem::create_directories(options.FramesDir, ec);
+    if (!std::filesystem::is_directory(options.FramesDir, ec))
+      return Fail("cannot make the frames folder " + options.FramesDir);
+  }
+
+  std::unique_ptr<Platform> pPlatform;
+  if (options.Headless) {
+    pPlatform = CreateHeadlessPlatform(script);
+    auto* pInput = dynamic_cast<InputPlatform*>(pPlatform.get());
+    if (!options.RecordFile.empty() && (!pInput || !pInput->StartRecording(options.RecordFile)))
+      return Fail("cannot write the recording " + options.RecordFile);
+  } else {
+    SdlPlatformOptions sdlOptions;
+    sdlOptions.Window = options.Window;
+    sdlOptions.Scale = options.Scale;
+    sdlOptions.RecordFile = options.RecordFile;
+    sdlOptions.Input = script;
+    pPlatform = CreateSdlPlatform(sdlOptions, strError);
+    if (!pPlatform) return Fail("cannot open the display: " + strError);
+  }
+  if (!options.TraceFile.empty() && !pPlatform->GetTrace().Open(options.TraceFile))
+    return Fail("cannot write the trace " + options.TraceFile);
+
+  auto pGame = std::make_unique<frmFld>(*pPlatform);
+  frmFld& fld = *pGame;
+  fld.AppPath = strAppPath;
+  fld.Options.Headless = options.Headless;
+  fld.Options.VersusCodes = options.VersusCodes;
+  fld.Options.Cpu2 = options.Cpu2;
+  fld.Options.TwoPlayers = options.TwoPlayers;
+  fld.Options.QuitAfterMs = options.QuitAfterMs;
+  fld.Options.FramesDir = options.FramesDir;
+  // The start-up seeds the generator with this again ("from the clock").
+  fld.Rng.Seed(options.HasSeed ? options.Seed : options.Headless ? HeadlessDefaultSeed : ClockSeed());
+
+  if (options.VersusCodes.empty()) {
+    Form1 intro(*pPlatform, strAppPath);
+    intro.Run();
+    // Closing the window during the intro ends the program before the game.
+    if (intro.Closed()) return 0;
+  }
+  return RunGameScreen(fld, !options.VersusCodes.empty());
+}

@@ -1,9 +1,11 @@
 // Scripted input: lines "MS down KEY", "MS up KEY", "MS tap KEY" (down, then
 // up 20 ms later) and "MS quit"; MS is game time in milliseconds; '#' starts a
 // comment. Keys are A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp,
-// PageDown, Enter, Esc, Space.
+// PageDown, Enter, Esc, Space (names are not case-sensitive). --record writes
+// the keys of a run in the same format.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,5 +31,24 @@ std::string KeyName(Integer KeyCode);
 // The key code of a script name, 0 when unknown.
 Integer KeyCodeOf(const std::string& strName);
 // The character code a key-down delivers with it (Enter 13, Esc 27, Space 32,
-// letters and digits their characters), 0 if none.
+// letters lower case as without Shift, digits their characters), 0 if none.
 Integer KeyAsciiOf(Integer KeyCode);
+
+// Writes the keys of a run as script lines (--record). Keys that have no
+// script name are left out.
+class ScriptRecorder {
+ public:
+  ScriptRecorder() = default;
+  ~ScriptRecorder();
+  ScriptRecorder(const ScriptRecorder&) = delete;
+  ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
+  bool Open(const std::string& strPath);  // false when the file cannot be written
+  void KeyDown(long long nTime, Integer KeyCode);
+  void KeyUp(long long nTime, Integer KeyCode);
+  void Quit(long long nTime);
+
+ private:
+  void Write(const std::string& strLine);
+  std::FILE* m_pFile = nullptr;
+};

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/script.h"
 
 struct SdlPlatformOptions {
   bool Window = false;  // a window instead of full screen
   int Scale = 2;        // window scale
   std::string ScriptFile;  // scripted input, may be empty
   std::string RecordFile;  // write the keys pressed as a script, may be empty
+  Script Input;            // scripted input already read (added to ScriptFile's)
 };
 
 // Null (with strError) when the display cannot be opened.

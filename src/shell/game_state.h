@@ -34,6 +34,7 @@ struct GameOptions {
   bool Cpu2 = false;        // --cpu2: the computer plays side 2 too
   bool TwoPlayers = false;  // --two-players: side 1 from the keyboard
   long long QuitAfterMs = -1;
+  std::string FramesDir;    // --frames: every flipped picture is written here
 };
 
 // Thrown to close the game screen: the shutdown runs and the program ends

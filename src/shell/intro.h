@@ -3,6 +3,7 @@
 // second ends the intro. Then the game screen takes over.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,14 +33,23 @@ class Form1 : public WindowEvents {
   bool Ended() const { return m_bEnded; }
   bool Closed() const { return m_bClosed; }
 
+  // How a movie file is opened (tests put in their own movies).
+  std::function<std::unique_ptr<MovieDecoder>(const std::string&, std::string&)> OpenMovieFile = OpenMovie;
+
  private:
+  void OpenStageMovie(const char* szFile);
   void SwitchToMovie2();
   void EndIntro();
+  // Shows the next frame when its time has come; otherwise notes when it is due.
+  void PlayStep();
 
   Platform& m_Platform;
   std::string m_strAppPath;
-  std::unique_ptr<MovieDecoder> m_pMovie;  // mciAni
-  long long m_nPosition = 0;
+  std::unique_ptr<MovieDecoder> m_pMovie;  // mciAni; null when closed or unplayable
+  long long m_nPosition = 0;               // the player's current position, in frames
+  Long m_nMovieStartTick = 0;              // tick count when the movie started playing
+  long long m_nFramesShown = 0;
+  std::vector<std::uint8_t> m_Frame;
   bool m_bEnded = false;
   bool m_bClosed = false;
 };

@@ -1,0 +1,175 @@
+// The intro's movie player on FFmpeg: opens an AVI file, decodes its video
+// frames one after the other into BGRA pictures and tells each frame's
+// position in frames (its presentation time in frame periods).
+#include "media/movie.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include "base/game_path.h"
+
+namespace {
+
+// Largest movie accepted in either direction.
+constexpr int MaxMovieSide = 4096;
+
+std::string AvErrorText(int nError) {
+  char szText[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(nError, szText, sizeof szText);
+  return szText;
+}
+
+class FfmpegMovie final : public MovieDecoder {
+ public:
+  ~FfmpegMovie() override {
+    sws_freeContext(m_pScaler);
+    av_frame_free(&m_pFrame);
+    av_packet_free(&m_pPacket);
+    avcodec_free_context(&m_pCodec);
+    avformat_close_input(&m_pFormat);
+  }
+
+  bool Open(const std::string& strPath, std::string& strError);
+
+  int Width() const override { return m_nWidth; }
+  int Height() const override { return m_nHeight; }
+  double FramesPerSecond() const override { return av_q2d(m_FrameRate); }
+  bool NextFrame(std::vector<std::uint8_t>& bgra, long long& nPosition) override;
+
+ private:
+  bool Convert(std::vector<std::uint8_t>& bgra);
+
+  AVFormatContext* m_pFormat = nullptr;
+  AVCodecContext* m_pCodec = nullptr;
+  SwsContext* m_pScaler = nullptr;
+  AVPacket* m_pPacket = nullptr;
+  AVFrame* m_pFrame = nullptr;
+  int m_nStream = -1;
+  int m_nWidth = 0, m_nHeight = 0;
+  AVRational m_FrameRate{15, 1};
+  AVRational m_TimeBase{1, 15};
+  std::int64_t m_nStartPts = 0;
+  long long m_nFramesOut = 0;
+  bool m_bDraining = false;
+};
+
+bool FfmpegMovie::Open(const std::string& strPath, std::string& strError) {
+  // Only the named file, read as AVI: no network or other protocols, and no
+  // container that could pull in further files named inside it.
+  const AVInputFormat* pAvi = av_find_input_format("avi");
+  AVDictionary* pOptions = nullptr;
+  av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
+  std::string strUrl = "file:" + strPath;
+  int nResult = avformat_open_input(&m_pFormat, strUrl.c_str(), pAvi, &pOptions);
+  av_dict_free(&pOptions);
+  if (nResult < 0) {
+    strError = AvErrorText(nResult);
+    return false;
+  }
+  nResult = avformat_find_stream_info(m_pFormat, nullptr);
+  if (nResult < 0) {
+    strError = AvErrorText(nResult);
+    return false;
+  }
+  const AVCodec* pDecoder = nullptr;
+  m_nStream = av_find_best_stream(m_pFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &pDecoder, 0);
+  if (m_nStream < 0 || !pDecoder) {
+    strError = "no video stream that can be decoded";
+    return false;
+  }
+  AVStream* pStream = m_pFormat->streams[m_nStream];
+  m_pCodec = avcodec_alloc_context3(pDecoder);
+  if (!m_pCodec || avcodec_parameters_to_context(m_pCodec, pStream->codecpar) < 0) {
+    strError = "cannot set up the video decoder";
+    return false;
+  }
+  m_pCodec->thread_count = 1;
+  nResult = avcodec_open2(m_pCodec, pDecoder, nullptr);
+  if (nResult < 0) {
+    strError = AvErrorText(nResult);
+    return false;
+  }
+  m_nWidth = m_pCodec->width;
+  m_nHeight = m_pCodec->height;
+  if (m_nWidth <= 0 || m_nHeight <= 0 || m_nWidth > MaxMovieSide || m_nHeight > MaxMovieSide) {
+    strError = "picture size " + std::to_string(m_nWidth) + " x " + std::to_string(m_nHeight) + " is not supported";
+    return false;
+  }
+  m_TimeBase = pStream->time_base;
+  if (m_TimeBase.num <= 0 || m_TimeBase.den <= 0) m_TimeBase = AVRational{1, 15};
+  m_FrameRate = pStream->avg_frame_rate;
+  if (m_FrameRate.num <= 0 || m_FrameRate.den <= 0) m_FrameRate = pStream->r_frame_rate;
+  if (m_FrameRate.num <= 0 || m_FrameRate.den <= 0) m_FrameRate = av_inv_q(m_TimeBase);
+  double dFps = av_q2d(m_FrameRate);
+  if (!(dFps >= 1.0 && dFps <= 240.0)) m_FrameRate = AVRational{15, 1};
+  m_nStartPts = (pStream->start_time != AV_NOPTS_VALUE) ? pStream->start_time : 0;
+  m_pPacket = av_packet_alloc();
+  m_pFrame = av_frame_alloc();
+  if (!m_pPacket || !m_pFrame) {
+    strError = "out of memory";
+    return false;
+  }
+  return true;
+}
+
+bool FfmpegMovie::Convert(std::vector<std::uint8_t>& bgra) {
+  if (m_pFrame->width <= 0 || m_pFrame->height <= 0 || m_pFrame->width > MaxMovieSide ||
+      m_pFrame->height > MaxMovieSide)
+    return false;
+  // A frame of another size than the first is scaled to the movie's size.
+  m_pScaler = sws_getCachedContext(m_pScaler, m_pFrame->width, m_pFrame->height,
+                                   static_cast<AVPixelFormat>(m_pFrame->format), m_nWidth, m_nHeight,
+                                   AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+  if (!m_pScaler) return false;
+  bgra.assign(static_cast<std::size_t>(m_nWidth) * m_nHeight * 4, 0);
+  std::uint8_t* pTargets[4] = {bgra.data(), nullptr, nullptr, nullptr};
+  int nPitches[4] = {m_nWidth * 4, 0, 0, 0};
+  return sws_scale(m_pScaler, m_pFrame->data, m_pFrame->linesize, 0, m_pFrame->height, pTargets, nPitches) > 0;
+}
+
+bool FfmpegMovie::NextFrame(std::vector<std::uint8_t>& bgra, long long& nPosition) {
+  for (;;) {
+    int nResult = avcodec_receive_frame(m_pCodec, m_pFrame);
+    if (nResult == 0) {
+      std::int64_t nPts = m_pFrame->best_effort_timestamp;
+      if (nPts == AV_NOPTS_VALUE) {
+        nPosition = m_nFramesOut;
+      } else {
+        nPosition = av_rescale_q_rnd(nPts - m_nStartPts, m_TimeBase, av_inv_q(m_FrameRate),
+                                     static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+      }
+      ++m_nFramesOut;
+      bool bConverted = Convert(bgra);
+      av_frame_unref(m_pFrame);
+      if (!bConverted) return false;
+      return true;
+    }
+    if (nResult != AVERROR(EAGAIN) || m_bDraining) return false;
+    nResult = av_read_frame(m_pFormat, m_pPacket);
+    if (nResult < 0) {
+      // End of the file: let the decoder hand out the frames it still holds.
+      m_bDraining = true;
+      avcodec_send_packet(m_pCodec, nullptr);
+      continue;
+    }
+    if (m_pPacket->stream_index == m_nStream) {
+      // A damaged packet is skipped; the next one may decode again.
+      avcodec_send_packet(m_pCodec, m_pPacket);
+    }
+    av_packet_unref(m_pPacket);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<MovieDecoder> OpenMovie(const std::string& strPath, std::string& strError) {
+  // FFmpeg's own log lines would clutter the game's stderr.
+  av_log_set_level(AV_LOG_QUIET);
+  auto pMovie = std::make_unique<FfmpegMovie>();
+  if (!pMovie->Open(ResolveGamePath(strPath), strError)) return nullptr;
+  return pMovie;
+}

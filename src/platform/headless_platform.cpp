@@ -1,0 +1,153 @@
+// The headless platform: no window, no audio device, a virtual clock. Time
+// stands still while the game works and jumps to the next due moment (the
+// earliest noted gate or the next scripted event) when the game waits, so a
+// run takes as long as its work, and the same seed and script give the same
+// run every time.
+#include "platform/headless_platform.h"
+
+#include <algorithm>
+
+#include "media/vbds.h"
+#include "platform/input_platform.h"
+
+namespace {
+
+// A run whose script never closes the window ends this long after the last
+// scripted event, with the normal shutdown.
+constexpr long long FinalQuitDelayMs = 60000;
+// Passes without waiting that a loop may make at one moment before the clock
+// moves on by itself. A loop that polls without ever waiting would otherwise
+// hold the virtual clock still for ever; with this it behaves as on a real
+// clock, only slower.
+constexpr int SpinLimit = 10000;
+
+}  // namespace
+
+class HeadlessPlatform final : public InputPlatform {
+ public:
+  HeadlessPlatform(const Script& script, Long nTickBase) : InputPlatform(script), m_nTickBase(nTickBase) {
+    GetTrace().SetClock([this] { return m_nNow; });
+    std::vector<ScriptEvent>& events = ScriptEvents().Events;
+    bool bHasQuit = std::any_of(events.begin(), events.end(),
+                                [](const ScriptEvent& e) { return e.What == ScriptEvent::Kind::Quit; });
+    if (!bHasQuit) {
+      ScriptEvent quit;
+      quit.What = ScriptEvent::Kind::Quit;
+      quit.Time = (events.empty() ? 0 : events.back().Time) + FinalQuitDelayMs;
+      events.push_back(quit);
+    }
+  }
+
+  Long TickCount() override {
+    return static_cast<Long>(static_cast<std::uint32_t>(m_nTickBase) + static_cast<std::uint32_t>(m_nNow));
+  }
+  long long GameTime() override { return m_nNow; }
+
+  void DoEvents() override {
+    DeliverScripted(m_nNow);
+    CountSpin(true);
+  }
+
+  void Idle() override {
+    if (!m_bHasDue) {
+      DoEvents();
+      return;
+    }
+    m_bHasDue = false;
+    std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
+    if (nWait > 0x7FFFFFFFu) nWait = 0;  // already due
+    if (nWait == 0) {
+      DoEvents();
+      return;
+    }
+    AdvanceTo(m_nNow + nWait);
+    DeliverScripted(m_nNow);
+  }
+
+  void WaitWithoutEvents() override {
+    if (!m_bHasDue) {
+      CountSpin(false);
+      return;
+    }
+    m_bHasDue = false;
+    std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
+    if (nWait > 0x7FFFFFFFu || nWait == 0) {
+      CountSpin(false);
+      return;
+    }
+    // Scripted events wait in the queue like real keys: the clock does not
+    // stop for events that this pass will not let through.
+    m_nNow += nWait;
+    m_nSpins = 0;
+  }
+
+  void ParkPointer() override {}
+
+  bool PlayWaveBlocking(const std::string& strPath) override {
+    WaveData wave;
+    std::string strError;
+    std::vector<std::int16_t> samples;
+    if (!ReadWaveFile(strPath, wave, strError) || !ConvertWave(wave, OutputRate, samples, strError)) return false;
+    long long nFrames = static_cast<long long>(samples.size() / 2);
+    long long nLengthMs = (nFrames * 1000 + OutputRate - 1) / OutputRate;
+    GetTrace().Event("sound", {{"op", Trace::Str("play")},
+                               {"buf", Trace::Num(-1)},
+                               {"loop", Trace::Bool(false)},
+                               {"file", Trace::Str(strPath)}});
+    // The call blocks for the length of the sound; nothing else happens meanwhile.
+    m_nNow += nLengthMs;
+    return true;
+  }
+
+  bool Present(const std::uint8_t*, const PaletteEntry*) override {
+    ++m_nPresents;
+    return true;
+  }
+  void PresentMovieFrame(const std::uint8_t*, int, int) override { ++m_nPresents; }
+  void PresentBlack() override { ++m_nPresents; }
+  AudioDevice* Audio() override { return nullptr; }
+
+ protected:
+  void ShowDialog(const std::string&, const std::string&) override {}
+
+ private:
+  // The rate the length of a blocking sound is measured at.
+  static constexpr int OutputRate = 44100;
+
+  // Moves the clock on to nTime, but never past the next scripted event.
+  void AdvanceTo(long long nTime) {
+    long long nNext = 0;
+    if (NextScripted(nNext)) nTime = std::min(nTime, nNext);
+    if (nTime > m_nNow) {
+      m_nNow = nTime;
+      m_nSpins = 0;
+    }
+  }
+
+  // Counts a pass that did not move the clock; see SpinLimit.
+  void CountSpin(bool bDeliver) {
+    if (++m_nSpins < SpinLimit) return;
+    m_nSpins = 0;
+    long long nTarget = m_nNow + 1;
+    if (m_bHasDue) {
+      std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
+      if (nWait >= 1 && nWait <= 0x7FFFFFFFu) nTarget = m_nNow + nWait;
+      m_bHasDue = false;
+    }
+    if (!bDeliver) {
+      m_nNow = nTarget;
+      return;
+    }
+    AdvanceTo(nTarget);
+    DeliverScripted(m_nNow);
+  }
+
+  Long m_nTickBase;
+  long long m_nNow = 0;
+  int m_nSpins = 0;
+  long long m_nPresents = 0;
+};
+
+std::unique_ptr<Platform> CreateHeadlessPlatform(const Script& script, Long nTickBase) {
+  return std::make_unique<HeadlessPlatform>(script, nTickBase);
+}

@@ -1,0 +1,39 @@
+// What both platforms share: handing keys, clicks and the window close to the
+// window events (with the trace's "key" events and the --record script), and
+// delivering scripted input at its game time.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/script.h"
+
+class InputPlatform : public Platform {
+ public:
+  // Writes every key delivered from now on as a script (--record).
+  bool StartRecording(const std::string& strPath) { return m_Recorder.Open(strPath); }
+
+ protected:
+  explicit InputPlatform(const Script& script) : m_Script(script) {}
+
+  // A key-down, then its character event when it has one (KeyAscii 0: none).
+  void DeliverKeyDown(Integer KeyCode, Integer Shift, Integer KeyAscii);
+  void DeliverKeyUp(Integer KeyCode, Integer Shift);
+  void DeliverClick();
+  // The window was closed: the game screen's shutdown starts (the handler
+  // may not return).
+  void DeliverClose();
+
+  // Delivers every scripted event due at game time nNow or earlier.
+  void DeliverScripted(long long nNow);
+  // Game time of the next scripted event not yet delivered; false when none.
+  bool NextScripted(long long& nTime) const;
+  // The script as given (the headless platform appends its final quit).
+  Script& ScriptEvents() { return m_Script; }
+
+ private:
+  Script m_Script;
+  std::size_t m_nNextEvent = 0;
+  ScriptRecorder m_Recorder;
+};

@@ -1,0 +1,232 @@
+// Scripted input: the parser of script files (--script), the key names they
+// use, and the recorder that writes the keys of a run in the same format
+// (--record), so that a recorded run can be replayed.
+#include "platform/script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "platform/keys.h"
+
+namespace {
+
+struct NamedKey {
+  const char* Name;
+  Integer KeyCode;
+};
+
+// Every key a script can name, with its virtual-key code.
+const NamedKey g_NamedKeys[] = {
+    {"Up", vk::Up},         {"Down", vk::Down},         {"Left", vk::Left},    {"Right", vk::Right},
+    {"Home", vk::Home},     {"End", vk::End},           {"PageUp", vk::PageUp}, {"PageDown", vk::PageDown},
+    {"Enter", vk::Enter},   {"Esc", vk::Escape},        {"Space", vk::Space},
+};
+
+// Longest script file accepted; a real script is a few kilobytes.
+constexpr std::streamsize MaxScriptBytes = 16 * 1024 * 1024;
+// Largest time accepted in a script (about 31 years of game time), far from
+// any overflow of the game-time arithmetic.
+constexpr long long MaxScriptTime = 1000000000000LL;
+// A tap releases the key this long after pressing it.
+constexpr long long TapMs = 20;
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+  std::size_t n = 0;
+  for (; b[n] != '\0'; ++n)
+    if (n >= a.size() || std::tolower(static_cast<unsigned char>(a[n])) != std::tolower(static_cast<unsigned char>(b[n])))
+      return false;
+  return n == a.size();
+}
+
+// Splits a line at spaces and tabs.
+std::vector<std::string> SplitWords(const std::string& strLine) {
+  std::vector<std::string> words;
+  std::string strWord;
+  for (char c : strLine) {
+    if (c == ' ' || c == '\t' || c == '\r') {
+      if (!strWord.empty()) words.push_back(strWord), strWord.clear();
+    } else {
+      strWord += c;
+    }
+  }
+  if (!strWord.empty()) words.push_back(strWord);
+  return words;
+}
+
+// A game time: decimal digits only, at most MaxScriptTime.
+bool ParseTime(const std::string& strWord, long long& nTime) {
+  if (strWord.empty() || strWord.size() > 13) return false;
+  nTime = 0;
+  for (char c : strWord) {
+    if (c < '0' || c > '9') return false;
+    nTime = nTime * 10 + (c - '0');
+  }
+  return nTime <= MaxScriptTime;
+}
+
+// Shows a word from the file in a message without control characters.
+std::string Printable(const std::string& strWord) {
+  std::string strOut;
+  for (unsigned char c : strWord.substr(0, 40)) strOut += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  if (strWord.size() > 40) strOut += "...";
+  return strOut;
+}
+
+}  // namespace
+
+std::string KeyName(Integer KeyCode) {
+  if (KeyCode >= 'A' && KeyCode <= 'Z') return std::string(1, static_cast<char>(KeyCode));
+  if (KeyCode >= '0' && KeyCode <= '9') return std::string(1, static_cast<char>(KeyCode));
+  for (const NamedKey& key : g_NamedKeys)
+    if (key.KeyCode == KeyCode) return key.Name;
+  return std::string();
+}
+
+Integer KeyCodeOf(const std::string& strName) {
+  if (strName.size() == 1) {
+    char c = strName[0];
+    if (c >= 'a' && c <= 'z') return vk::Letter(c);
+    if (c >= 'A' && c <= 'Z') return static_cast<Integer>(c);
+    if (c >= '0' && c <= '9') return static_cast<Integer>(c);
+    return 0;
+  }
+  for (const NamedKey& key : g_NamedKeys)
+    if (EqualsNoCase(strName, key.Name)) return key.KeyCode;
+  return 0;
+}
+
+Integer KeyAsciiOf(Integer KeyCode) {
+  // Letters come as lower case, as the window system delivers them without
+  // Shift or Caps Lock.
+  if (KeyCode >= 'A' && KeyCode <= 'Z') return static_cast<Integer>(KeyCode - 'A' + 'a');
+  if (KeyCode >= '0' && KeyCode <= '9') return KeyCode;
+  if (KeyCode == vk::Enter || KeyCode == vk::Escape || KeyCode == vk::Space) return KeyCode;
+  return 0;
+}
+
+bool ParseScript(const std::string& strText, Script& out, std::string& strError) {
+  out.Events.clear();
+  std::istringstream input(strText);
+  std::string strLine;
+  int nLine = 0;
+  while (std::getline(input, strLine)) {
+    ++nLine;
+    std::size_t nHash = strLine.find('#');
+    if (nHash != std::string::npos) strLine.erase(nHash);
+    std::vector<std::string> words = SplitWords(strLine);
+    if (words.empty()) continue;
+    std::string strWhere = "line " + std::to_string(nLine) + ": ";
+
+    ScriptEvent event;
+    if (!ParseTime(words[0], event.Time)) {
+      strError = strWhere + "\"" + Printable(words[0]) + "\" is not a time in milliseconds (0.." +
+                 std::to_string(MaxScriptTime) + ")";
+      return false;
+    }
+    if (words.size() < 2) {
+      strError = strWhere + "missing action (down, up, tap or quit)";
+      return false;
+    }
+    const std::string& strAction = words[1];
+    bool bQuit = EqualsNoCase(strAction, "quit");
+    bool bTap = EqualsNoCase(strAction, "tap");
+    if (!bQuit && !bTap && !EqualsNoCase(strAction, "down") && !EqualsNoCase(strAction, "up")) {
+      strError = strWhere + "unknown action \"" + Printable(strAction) + "\" (down, up, tap or quit)";
+      return false;
+    }
+    std::size_t nWords = bQuit ? 2 : 3;
+    if (words.size() < nWords) {
+      strError = strWhere + "missing key after \"" + strAction + "\"";
+      return false;
+    }
+    if (words.size() > nWords) {
+      strError = strWhere + "unexpected \"" + Printable(words[nWords]) + "\" after the event";
+      return false;
+    }
+    if (bQuit) {
+      event.What = ScriptEvent::Kind::Quit;
+      out.Events.push_back(event);
+      continue;
+    }
+    event.KeyCode = KeyCodeOf(words[2]);
+    if (event.KeyCode == 0) {
+      strError = strWhere + "unknown key \"" + Printable(words[2]) +
+                 "\" (A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp, PageDown, Enter, Esc, Space)";
+      return false;
+    }
+    if (EqualsNoCase(strAction, "up")) {
+      event.What = ScriptEvent::Kind::Up;
+      out.Events.push_back(event);
+      continue;
+    }
+    event.What = ScriptEvent::Kind::Down;
+    event.KeyAscii = KeyAsciiOf(event.KeyCode);
+    out.Events.push_back(event);
+    if (bTap) {
+      ScriptEvent release = event;
+      release.What = ScriptEvent::Kind::Up;
+      release.KeyAscii = 0;
+      release.Time = event.Time + TapMs;
+      out.Events.push_back(release);
+    }
+  }
+  std::stable_sort(out.Events.begin(), out.Events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.Time < b.Time; });
+  return true;
+}
+
+bool LoadScriptFile(const std::string& strPath, Script& out, std::string& strError) {
+  std::ifstream file(strPath, std::ios::binary);
+  if (!file) {
+    strError = "cannot open the file";
+    return false;
+  }
+  std::string strText;
+  char buffer[65536];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    strText.append(buffer, static_cast<std::size_t>(file.gcount()));
+    if (static_cast<std::streamsize>(strText.size()) > MaxScriptBytes) {
+      strError = "the file is larger than 16 MiB";
+      return false;
+    }
+  }
+  if (file.bad()) {
+    strError = "cannot read the file";
+    return false;
+  }
+  return ParseScript(strText, out, strError);
+}
+
+ScriptRecorder::~ScriptRecorder() {
+  if (m_pFile) std::fclose(m_pFile);
+}
+
+bool ScriptRecorder::Open(const std::string& strPath) {
+  if (m_pFile) std::fclose(m_pFile);
+  m_pFile = std::fopen(strPath.c_str(), "wb");
+  if (!m_pFile) return false;
+  std::fputs("# keys of a tagfight run; replay with --script\n", m_pFile);
+  std::fflush(m_pFile);
+  return true;
+}
+
+void ScriptRecorder::Write(const std::string& strLine) {
+  if (!m_pFile) return;
+  std::fputs(strLine.c_str(), m_pFile);
+  std::fputc('\n', m_pFile);
+  std::fflush(m_pFile);
+}
+
+void ScriptRecorder::KeyDown(long long nTime, Integer KeyCode) {
+  std::string strName = KeyName(KeyCode);
+  if (!strName.empty()) Write(std::to_string(nTime) + " down " + strName);
+}
+
+void ScriptRecorder::KeyUp(long long nTime, Integer KeyCode) {
+  std::string strName = KeyName(KeyCode);
+  if (!strName.empty()) Write(std::to_string(nTime) + " up " + strName);
+}
+
+void ScriptRecorder::Quit(long long nTime) { Write(std::to_string(nTime) + " quit"); }

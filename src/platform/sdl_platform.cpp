@@ -1,0 +1,456 @@
+// The real platform on SDL2: one window, full screen on the desktop mode (or
+// a window with --window), showing the 640 x 480 picture scaled by whole
+// numbers where it fits, with black borders. Physical keys become the game's
+// virtual-key and character codes. Between gated steps the game waits here
+// for the next event or due gate instead of spinning.
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "media/vbds.h"
+#include "platform/input_platform.h"
+#include "platform/keys.h"
+#include "platform/sdl_audio.h"
+
+namespace {
+
+// Tick count at the start of the run. A fixed base far from 0 makes the first
+// pass of every gate open (their last-run times start at 0).
+constexpr Long RealTickBase = 1000000;
+
+// A physical key, its virtual-key code and the character it types without
+// Shift (0: none).
+struct KeyMapping {
+  SDL_Scancode Scancode;
+  Integer KeyCode;
+  Integer KeyAscii;
+};
+
+const KeyMapping g_KeyMap[] = {
+    {SDL_SCANCODE_RETURN, vk::Enter, 13},
+    {SDL_SCANCODE_KP_ENTER, vk::Enter, 13},
+    {SDL_SCANCODE_ESCAPE, vk::Escape, 27},
+    {SDL_SCANCODE_SPACE, vk::Space, 32},
+    {SDL_SCANCODE_BACKSPACE, 8, 8},
+    {SDL_SCANCODE_TAB, 9, 9},
+    {SDL_SCANCODE_PAGEUP, vk::PageUp, 0},
+    {SDL_SCANCODE_PAGEDOWN, vk::PageDown, 0},
+    {SDL_SCANCODE_END, vk::End, 0},
+    {SDL_SCANCODE_HOME, vk::Home, 0},
+    {SDL_SCANCODE_LEFT, vk::Left, 0},
+    {SDL_SCANCODE_UP, vk::Up, 0},
+    {SDL_SCANCODE_RIGHT, vk::Right, 0},
+    {SDL_SCANCODE_DOWN, vk::Down, 0},
+    {SDL_SCANCODE_INSERT, 45, 0},
+    {SDL_SCANCODE_DELETE, 46, 0},
+    {SDL_SCANCODE_LSHIFT, 16, 0},
+    {SDL_SCANCODE_RSHIFT, 16, 0},
+    {SDL_SCANCODE_LCTRL, 17, 0},
+    {SDL_SCANCODE_RCTRL, 17, 0},
+    {SDL_SCANCODE_LALT, 18, 0},
+    {SDL_SCANCODE_RALT, 18, 0},
+    {SDL_SCANCODE_PAUSE, 19, 0},
+    {SDL_SCANCODE_CAPSLOCK, 20, 0},
+    {SDL_SCANCODE_KP_MULTIPLY, 106, '*'},
+    {SDL_SCANCODE_KP_PLUS, 107, '+'},
+    {SDL_SCANCODE_KP_MINUS, 109, '-'},
+    {SDL_SCANCODE_KP_PERIOD, 110, '.'},
+    {SDL_SCANCODE_KP_DIVIDE, 111, '/'},
+    {SDL_SCANCODE_SEMICOLON, 186, ';'},
+    {SDL_SCANCODE_EQUALS, 187, '='},
+    {SDL_SCANCODE_COMMA, 188, ','},
+    {SDL_SCANCODE_MINUS, 189, '-'},
+    {SDL_SCANCODE_PERIOD, 190, '.'},
+    {SDL_SCANCODE_SLASH, 191, '/'},
+    {SDL_SCANCODE_GRAVE, 192, '`'},
+    {SDL_SCANCODE_LEFTBRACKET, 219, '['},
+    {SDL_SCANCODE_BACKSLASH, 220, '\\'},
+    {SDL_SCANCODE_RIGHTBRACKET, 221, ']'},
+    {SDL_SCANCODE_APOSTROPHE, 222, '\''},
+};
+
+// The game's codes for a physical key; false for a key the game never sees.
+bool MapKey(SDL_Scancode scancode, Uint16 nMod, Integer& KeyCode, Integer& KeyAscii) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    int nLetter = scancode - SDL_SCANCODE_A;
+    KeyCode = static_cast<Integer>('A' + nLetter);
+    bool bUpper = ((nMod & KMOD_SHIFT) != 0) != ((nMod & KMOD_CAPS) != 0);
+    KeyAscii = static_cast<Integer>((bUpper ? 'A' : 'a') + nLetter);
+    return true;
+  }
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
+    // SDL orders the top row 1..9, 0.
+    int nDigit = (scancode == SDL_SCANCODE_0) ? 0 : scancode - SDL_SCANCODE_1 + 1;
+    KeyCode = KeyAscii = static_cast<Integer>('0' + nDigit);
+    return true;
+  }
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
+    KeyCode = static_cast<Integer>(112 + (scancode - SDL_SCANCODE_F1));
+    KeyAscii = 0;
+    return true;
+  }
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0) {
+    int nDigit = (scancode == SDL_SCANCODE_KP_0) ? 0 : scancode - SDL_SCANCODE_KP_1 + 1;
+    KeyCode = static_cast<Integer>(96 + nDigit);
+    KeyAscii = static_cast<Integer>('0' + nDigit);
+    return true;
+  }
+  for (const KeyMapping& key : g_KeyMap) {
+    if (key.Scancode == scancode) {
+      KeyCode = key.KeyCode;
+      KeyAscii = key.KeyAscii;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The Shift argument of the key events: 1 Shift, 2 Ctrl, 4 Alt.
+Integer ShiftState(Uint16 nMod) {
+  return static_cast<Integer>(((nMod & KMOD_SHIFT) ? 1 : 0) | ((nMod & KMOD_CTRL) ? 2 : 0) | ((nMod & KMOD_ALT) ? 4 : 0));
+}
+
+class SdlPlatform final : public InputPlatform {
+ public:
+  explicit SdlPlatform(const Script& script) : InputPlatform(script) {}
+  ~SdlPlatform() override;
+
+  bool Open(const SdlPlatformOptions& options, std::string& strError);
+
+  Long TickCount() override {
+    return static_cast<Long>(static_cast<std::uint32_t>(RealTickBase) + static_cast<std::uint32_t>(GameTime()));
+  }
+  long long GameTime() override { return static_cast<long long>(SDL_GetTicks64() - m_nStartTicks); }
+
+  void DoEvents() override;
+  void Idle() override;
+  void WaitWithoutEvents() override;
+  void ParkPointer() override;
+  bool PlayWaveBlocking(const std::string& strPath) override;
+  bool Present(const std::uint8_t* pPixels, const PaletteEntry* pPalette) override;
+  void PresentMovieFrame(const std::uint8_t* pBgra, int nWidth, int nHeight) override;
+  void PresentBlack() override;
+  AudioDevice* Audio() override { return m_pAudio.get(); }
+
+ protected:
+  void ShowDialog(const std::string& strTitle, const std::string& strText) override;
+
+ private:
+  enum class Shown { Black, Game, Movie };
+
+  void HandleEvent(const SDL_Event& event);
+  void UpdateScaling();
+  // Draws what is shown now again (the window was exposed or resized).
+  void Redraw();
+  bool PlayThroughDevice(AudioDevice& audio, const WaveData& wave);
+  bool PlayThroughOwnDevice(const WaveData& wave);
+
+  Uint64 m_nStartTicks = 0;
+  bool m_bVideoStarted = false;
+  SDL_Window* m_pWindow = nullptr;
+  SDL_Renderer* m_pRenderer = nullptr;
+  SDL_Texture* m_pGameTexture = nullptr;
+  SDL_Texture* m_pMovieTexture = nullptr;
+  int m_nMovieWidth = 0, m_nMovieHeight = 0;
+  Shown m_eShown = Shown::Black;
+  std::unique_ptr<AudioDevice> m_pAudio;
+};
+
+SdlPlatform::~SdlPlatform() {
+  m_pAudio.reset();
+  if (m_pMovieTexture) SDL_DestroyTexture(m_pMovieTexture);
+  if (m_pGameTexture) SDL_DestroyTexture(m_pGameTexture);
+  if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
+  if (m_pWindow) SDL_DestroyWindow(m_pWindow);
+  if (m_bVideoStarted) SDL_Quit();
+}
+
+bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError) {
+  // Nearest-neighbour scaling keeps the pixels sharp. SDL's own signal
+  // handlers stay on, so Ctrl+C arrives as a window close and runs the
+  // normal shutdown.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    strError = SDL_GetError();
+    return false;
+  }
+  m_bVideoStarted = true;
+  m_nStartTicks = SDL_GetTicks64();
+  GetTrace().SetClock([this] { return GameTime(); });
+
+  Uint32 nFlags = SDL_WINDOW_SHOWN;
+  int nWidth = 640, nHeight = 480;
+  if (options.Window) {
+    nWidth = 640 * options.Scale;
+    nHeight = 480 * options.Scale;
+  } else {
+    nFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  m_pWindow = SDL_CreateWindow("tagfight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, nWidth, nHeight, nFlags);
+  if (!m_pWindow) {
+    strError = SDL_GetError();
+    return false;
+  }
+  m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_ACCELERATED);
+  if (!m_pRenderer) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (!m_pRenderer) {
+    strError = SDL_GetError();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(m_pRenderer, 640, 480);
+  UpdateScaling();
+  m_pGameTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+  if (!m_pGameTexture) {
+    strError = SDL_GetError();
+    return false;
+  }
+
+  SDL_ShowCursor(SDL_DISABLE);
+  // Pointer motion is of no use to the game; ignoring it also keeps a parked
+  // pointer from waking the waiting loop. Characters come from the key-down.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  SDL_StopTextInput();
+  SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
+  SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);
+  PresentBlack();
+
+  if (!options.RecordFile.empty() && !StartRecording(options.RecordFile)) {
+    strError = "cannot write " + options.RecordFile;
+    return false;
+  }
+
+  std::string strAudioError;
+  m_pAudio = CreateSdlAudioDevice(strAudioError);
+  if (!m_pAudio) std::fprintf(stderr, "tagfight: no sound: %s\n", strAudioError.c_str());
+  return true;
+}
+
+void SdlPlatform::UpdateScaling() {
+  int nWidth = 0, nHeight = 0;
+  SDL_GetRendererOutputSize(m_pRenderer, &nWidth, &nHeight);
+  // Whole-number scaling keeps every pixel the same size; a screen smaller
+  // than the picture gets a plain fit instead of a cut picture.
+  SDL_RenderSetIntegerScale(m_pRenderer, (nWidth >= 640 && nHeight >= 480) ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      DeliverClose();
+      break;
+    case SDL_KEYDOWN: {
+      Integer KeyCode = 0, KeyAscii = 0;
+      if (MapKey(event.key.keysym.scancode, event.key.keysym.mod, KeyCode, KeyAscii))
+        DeliverKeyDown(KeyCode, ShiftState(event.key.keysym.mod), KeyAscii);
+      break;
+    }
+    case SDL_KEYUP: {
+      Integer KeyCode = 0, KeyAscii = 0;
+      if (MapKey(event.key.keysym.scancode, event.key.keysym.mod, KeyCode, KeyAscii))
+        DeliverKeyUp(KeyCode, ShiftState(event.key.keysym.mod));
+      break;
+    }
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) DeliverClick();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        UpdateScaling();
+        Redraw();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        Redraw();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::DoEvents() {
+  DeliverScripted(GameTime());
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void SdlPlatform::Idle() {
+  if (!m_bHasDue) {
+    DoEvents();
+    return;
+  }
+  m_bHasDue = false;
+  std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
+  if (nWait > 0x7FFFFFFFu) nWait = 0;  // already due
+  long long nNextScripted = 0;
+  if (NextScripted(nNextScripted)) {
+    long long nUntil = std::max(0LL, nNextScripted - GameTime());
+    if (nUntil < static_cast<long long>(nWait)) nWait = static_cast<std::uint32_t>(nUntil);
+  }
+  if (nWait > 0) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint32_t>(nWait, 0x7FFFFFFF))))
+      HandleEvent(event);
+  }
+  DoEvents();
+}
+
+void SdlPlatform::WaitWithoutEvents() {
+  if (!m_bHasDue) return;
+  m_bHasDue = false;
+  std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
+  // Events stay queued for the next pass that lets them through.
+  if (nWait > 0 && nWait <= 0x7FFFFFFFu) SDL_Delay(nWait);
+}
+
+void SdlPlatform::ParkPointer() {
+  // Only a pointer over our window is moved: a windowed game must not take
+  // the pointer away from the rest of the desktop.
+  if (SDL_GetMouseFocus() != m_pWindow) return;
+  int nX = 0, nY = 0, nNowX = 0, nNowY = 0;
+  SDL_RenderLogicalToWindow(m_pRenderer, 639.0f, 479.0f, &nX, &nY);
+  SDL_GetMouseState(&nNowX, &nNowY);
+  if (nNowX != nX || nNowY != nY) SDL_WarpMouseInWindow(m_pWindow, nX, nY);
+}
+
+bool SdlPlatform::Present(const std::uint8_t* pPixels, const PaletteEntry* pPalette) {
+  Uint32 lookup[256];
+  for (int i = 0; i < 256; ++i) {
+    PaletteEntry entry = pPalette ? pPalette[i] : PaletteEntry{};
+    lookup[i] = 0xFF000000u | (Uint32(entry.Red) << 16) | (Uint32(entry.Green) << 8) | Uint32(entry.Blue);
+  }
+  void* pTarget = nullptr;
+  int nPitch = 0;
+  if (SDL_LockTexture(m_pGameTexture, nullptr, &pTarget, &nPitch) != 0) return false;
+  for (int y = 0; y < 480; ++y) {
+    Uint32* pRow = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pTarget) + static_cast<std::size_t>(y) * nPitch);
+    const std::uint8_t* pSource = pPixels + static_cast<std::size_t>(y) * 640;
+    for (int x = 0; x < 640; ++x) pRow[x] = lookup[pSource[x]];
+  }
+  SDL_UnlockTexture(m_pGameTexture);
+  m_eShown = Shown::Game;
+  Redraw();
+  return true;
+}
+
+void SdlPlatform::PresentMovieFrame(const std::uint8_t* pBgra, int nWidth, int nHeight) {
+  if (nWidth <= 0 || nHeight <= 0) return;
+  if (!m_pMovieTexture || nWidth != m_nMovieWidth || nHeight != m_nMovieHeight) {
+    if (m_pMovieTexture) SDL_DestroyTexture(m_pMovieTexture);
+    m_pMovieTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING, nWidth, nHeight);
+    if (!m_pMovieTexture) return;
+    m_nMovieWidth = nWidth;
+    m_nMovieHeight = nHeight;
+  }
+  SDL_UpdateTexture(m_pMovieTexture, nullptr, pBgra, nWidth * 4);
+  m_eShown = Shown::Movie;
+  Redraw();
+}
+
+void SdlPlatform::PresentBlack() {
+  m_eShown = Shown::Black;
+  Redraw();
+}
+
+void SdlPlatform::Redraw() {
+  SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(m_pRenderer);
+  if (m_eShown == Shown::Game) {
+    SDL_RenderCopy(m_pRenderer, m_pGameTexture, nullptr, nullptr);
+  } else if (m_eShown == Shown::Movie && m_pMovieTexture) {
+    // Centred at its own size; a movie larger than the screen is shrunk to fit.
+    int nWidth = m_nMovieWidth, nHeight = m_nMovieHeight;
+    if (nWidth > 640 || nHeight > 480) {
+      double dScale = std::min(640.0 / nWidth, 480.0 / nHeight);
+      nWidth = std::max(1, static_cast<int>(nWidth * dScale));
+      nHeight = std::max(1, static_cast<int>(nHeight * dScale));
+    }
+    SDL_Rect target{(640 - nWidth) / 2, (480 - nHeight) / 2, nWidth, nHeight};
+    SDL_RenderCopy(m_pRenderer, m_pMovieTexture, nullptr, &target);
+  }
+  SDL_RenderPresent(m_pRenderer);
+}
+
+void SdlPlatform::ShowDialog(const std::string& strTitle, const std::string& strText) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, strTitle.c_str(), strText.c_str(), m_pWindow);
+}
+
+bool SdlPlatform::PlayWaveBlocking(const std::string& strPath) {
+  WaveData wave;
+  std::string strError;
+  if (!ReadWaveFile(strPath, wave, strError)) return false;
+  bool bPlayed = m_pAudio ? PlayThroughDevice(*m_pAudio, wave) : PlayThroughOwnDevice(wave);
+  if (bPlayed)
+    GetTrace().Event("sound", {{"op", Trace::Str("play")},
+                               {"buf", Trace::Num(-1)},
+                               {"loop", Trace::Bool(false)},
+                               {"file", Trace::Str(strPath)}});
+  return bPlayed;
+}
+
+// Plays on channel 0 of the game's audio device, which is free once the sound
+// layer has been released.
+bool SdlPlatform::PlayThroughDevice(AudioDevice& audio, const WaveData& wave) {
+  std::vector<std::int16_t> samples;
+  std::string strError;
+  if (!ConvertWave(wave, audio.SampleRate(), samples, strError)) return false;
+  if (!audio.Load(0, samples, strError) || !audio.Play(0, false, strError)) {
+    audio.Free(0);
+    return false;
+  }
+  Uint64 nLengthMs = samples.size() / 2 * 1000 / static_cast<Uint64>(std::max(1, audio.SampleRate()));
+  Uint64 nGiveUp = SDL_GetTicks64() + nLengthMs + 1000;
+  while (audio.IsPlaying(0) && SDL_GetTicks64() < nGiveUp) SDL_Delay(5);
+  audio.Free(0);
+  return true;
+}
+
+// Without the game's audio device, opens one for the length of the sound.
+bool SdlPlatform::PlayThroughOwnDevice(const WaveData& wave) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  SDL_AudioSpec have{};
+  SDL_AudioDeviceID nDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  bool bPlayed = false;
+  std::vector<std::int16_t> samples;
+  std::string strError;
+  if (nDevice != 0 && ConvertWave(wave, have.freq, samples, strError) &&
+      SDL_QueueAudio(nDevice, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t))) == 0) {
+    SDL_PauseAudioDevice(nDevice, 0);
+    Uint64 nLengthMs = samples.size() / 2 * 1000 / static_cast<Uint64>(std::max(1, have.freq));
+    Uint64 nGiveUp = SDL_GetTicks64() + nLengthMs + 1000;
+    while (SDL_GetQueuedAudioSize(nDevice) > 0 && SDL_GetTicks64() < nGiveUp) SDL_Delay(5);
+    // Let the device play out the last block it took from the queue.
+    SDL_Delay(static_cast<Uint32>(1000 * have.samples / std::max(1, have.freq)) + 10);
+    bPlayed = true;
+  }
+  if (nDevice != 0) SDL_CloseAudioDevice(nDevice);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return bPlayed;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform(const SdlPlatformOptions& options, std::string& strError) {
+  Script script = options.Input;
+  if (!options.ScriptFile.empty()) {
+    Script fromFile;
+    std::string strScriptError;
+    if (!LoadScriptFile(options.ScriptFile, fromFile, strScriptError)) {
+      strError = options.ScriptFile + ": " + strScriptError;
+      return nullptr;
+    }
+    script.Events.insert(script.Events.end(), fromFile.Events.begin(), fromFile.Events.end());
+    std::stable_sort(script.Events.begin(), script.Events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.Time < b.Time; });
+  }
+  auto pPlatform = std::make_unique<SdlPlatform>(script);
+  if (!pPlatform->Open(options, strError)) return nullptr;
+  return pPlatform;
+}

@@ -1,0 +1,120 @@
+// The intro Form1: two movies one after the other, each centred on black,
+// paced at the movie's own frame rate on the platform clock. The player
+// reports its position after every frame; the first movie gives way to the
+// second at position 120, the second ends the intro after position 128. A
+// click or a key skips ahead. A movie that cannot be played shows nothing and
+// reports no positions, so only a click or key moves the intro on.
+#include "shell/intro.h"
+
+#include <cmath>
+
+namespace {
+
+// Movie positions (in frames) that move the intro on.
+constexpr long long Movie1LastPosition = 120;  // movie 1 is left at this position
+constexpr long long Movie2LastPosition = 128;  // movie 2 ends after this position
+
+// With nothing to play, the intro looks at its events this often while it
+// waits for a click or key.
+constexpr Long WaitForKeyMs = 1000;
+
+}  // namespace
+
+Form1::Form1(Platform& platform, const std::string& strAppPath) : m_Platform(platform), m_strAppPath(strAppPath) {}
+
+void Form1::Run() {
+  WindowEvents* pPrevious = m_Platform.Events();
+  m_Platform.SetWindowEvents(this);
+  Form_Load();
+  Form_Activate();
+  while (!m_bEnded && !m_bClosed) {
+    PlayStep();
+    m_Platform.Idle();
+  }
+  m_Platform.SetWindowEvents(pPrevious);
+}
+
+void Form1::Form_Load() {
+  // The window covers the screen in black; AppPath came with the window.
+  m_Platform.PresentBlack();
+}
+
+void Form1::Form_Activate() {
+  OpenStageMovie("logo\\logo.avi");
+  MovieStage = 1;
+}
+
+void Form1::OpenStageMovie(const char* szFile) {
+  m_pMovie.reset();
+  std::string strError;
+  m_pMovie = OpenMovieFile(m_strAppPath + szFile, strError);
+  m_nPosition = 0;
+  m_nFramesShown = 0;
+  m_nMovieStartTick = m_Platform.TickCount();
+  m_Platform.PresentBlack();
+  m_Platform.GetTrace().Event("intro", {{"file", Trace::Str(szFile)},
+                                        {"open", Trace::Bool(m_pMovie != nullptr)},
+                                        {"error", Trace::Str(strError)}});
+}
+
+void Form1::PlayStep() {
+  if (!m_pMovie) {
+    m_Platform.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Platform.TickCount()) + WaitForKeyMs));
+    return;
+  }
+  // Frame n is due n frame periods after the start, so the pace does not drift.
+  double dFps = m_pMovie->FramesPerSecond();
+  if (!(dFps > 0.0)) dFps = 15.0;
+  auto nDueMs = static_cast<std::uint32_t>(std::llround(static_cast<double>(m_nFramesShown) * 1000.0 / dFps));
+  Long nDue = static_cast<Long>(static_cast<std::uint32_t>(m_nMovieStartTick) + nDueMs);
+  Long nNow = m_Platform.TickCount();
+  if (TickElapsed(nNow, m_nMovieStartTick) < nDueMs) {
+    m_Platform.NoteDue(nDue);
+    return;
+  }
+  long long nPosition = 0;
+  if (!m_pMovie->NextFrame(m_Frame, nPosition)) {
+    // The movie has ended: the last picture stays and no more positions come.
+    m_pMovie.reset();
+    return;
+  }
+  ++m_nFramesShown;
+  m_Platform.PresentMovieFrame(m_Frame.data(), m_pMovie->Width(), m_pMovie->Height());
+  m_nPosition = nPosition;
+  mciAni_PositionChange(nPosition);
+}
+
+void Form1::mciAni_PositionChange(long long) {
+  // The handler reads the player's current position itself.
+  if (MovieStage == 1) {
+    if (m_nPosition < Movie1LastPosition) return;
+    SwitchToMovie2();
+  } else if (MovieStage == 2) {
+    if (m_nPosition > Movie2LastPosition) EndIntro();
+  }
+}
+
+void Form1::SwitchToMovie2() {
+  m_pMovie.reset();  // "close"
+  OpenStageMovie("logo\\vorn.avi");
+  MovieStage = 2;
+}
+
+void Form1::EndIntro() {
+  m_pMovie.reset();
+  m_bEnded = true;
+  m_Platform.GetTrace().Event("intro", {{"end", Trace::Bool(true)}});
+}
+
+void Form1::Form_Click() {
+  if (m_bEnded) return;
+  if (MovieStage == 1) {
+    SwitchToMovie2();
+  } else {
+    EndIntro();
+  }
+}
+
+void Form1::Form_KeyPress(Integer) { Form_Click(); }
+
+void Form1::Form_Close() { m_bClosed = true; }

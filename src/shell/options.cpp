@@ -1,0 +1,177 @@
+// Reading the command line. Every value is checked here, so the game never
+// starts on half-understood options.
+#include "shell/options.h"
+
+#include <cstring>
+
+namespace {
+
+// A decimal number without sign, at most nMax.
+bool ParseNumber(const std::string& strText, unsigned long long nMax, unsigned long long& nValue) {
+  if (strText.empty() || strText.size() > 20) return false;
+  nValue = 0;
+  for (char c : strText) {
+    if (c < '0' || c > '9') return false;
+    unsigned long long nDigit = static_cast<unsigned long long>(c - '0');
+    if (nValue > (nMax - nDigit) / 10) return false;
+    nValue = nValue * 10 + nDigit;
+  }
+  return true;
+}
+
+bool IsCode(char c) { return (c >= 'a' && c <= 'l') || c == '0'; }
+
+}  // namespace
+
+bool ValidVersusCodes(const std::string& strCodes) {
+  if (strCodes.size() != 4) return false;
+  for (char c : strCodes)
+    if (!IsCode(c)) return false;
+  return strCodes[0] != '0' && strCodes[2] != '0';
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& strError) {
+  out = CommandLine();
+  for (int i = 1; i < argc; ++i) {
+    std::string strArg = argv[i];
+    std::string strValue;
+    bool bInlineValue = false;
+    // "--name=value" is read as "--name value".
+    std::size_t nEquals = strArg.find('=');
+    if (strArg.rfind("--", 0) == 0 && nEquals != std::string::npos) {
+      strValue = strArg.substr(nEquals + 1);
+      strArg.erase(nEquals);
+      bInlineValue = true;
+    }
+    auto TakeValue = [&](const char* szWhat) -> bool {
+      if (bInlineValue) {
+        if (strValue.empty()) {
+          strError = strArg + " needs " + szWhat;
+          return false;
+        }
+        return true;
+      }
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        strError = strArg + " needs " + szWhat;
+        return false;
+      }
+      strValue = argv[++i];
+      return true;
+    };
+    auto NoValue = [&]() -> bool {
+      if (!bInlineValue) return true;
+      strError = strArg + " takes no value";
+      return false;
+    };
+    unsigned long long nNumber = 0;
+
+    if (strArg == "--window") {
+      out.Window = true;
+      // The scale is optional: a number right after the option.
+      if (!bInlineValue && i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
+        strValue = argv[++i];
+        bInlineValue = true;
+      }
+      if (bInlineValue) {
+        if (!ParseNumber(strValue, MaxWindowScale, nNumber) || nNumber < 1) {
+          strError = "--window: the scale must be a whole number from 1 to " + std::to_string(MaxWindowScale);
+          return false;
+        }
+        out.Scale = static_cast<int>(nNumber);
+      }
+    } else if (strArg == "--data") {
+      if (!TakeValue("a folder")) return false;
+      out.DataDir = strValue;
+    } else if (strArg == "--seed") {
+      if (!TakeValue("a number")) return false;
+      if (!ParseNumber(strValue, UINT64_MAX, nNumber)) {
+        strError = "--seed: \"" + strValue + "\" is not a whole number from 0 to " + std::to_string(UINT64_MAX);
+        return false;
+      }
+      out.HasSeed = true;
+      out.Seed = nNumber;
+    } else if (strArg == "--headless") {
+      if (!NoValue()) return false;
+      out.Headless = true;
+    } else if (strArg == "--script") {
+      if (!TakeValue("a file")) return false;
+      out.ScriptFile = strValue;
+    } else if (strArg == "--record") {
+      if (!TakeValue("a file")) return false;
+      out.RecordFile = strValue;
+    } else if (strArg == "--trace") {
+      if (!TakeValue("a file")) return false;
+      out.TraceFile = strValue;
+    } else if (strArg == "--frames") {
+      if (!TakeValue("a folder")) return false;
+      out.FramesDir = strValue;
+    } else if (strArg == "--quit-after") {
+      if (!TakeValue("a time in milliseconds")) return false;
+      if (!ParseNumber(strValue, MaxQuitAfterMs, nNumber)) {
+        strError = "--quit-after: \"" + strValue + "\" is not a time in milliseconds";
+        return false;
+      }
+      out.QuitAfterMs = static_cast<long long>(nNumber);
+    } else if (strArg == "--versus") {
+      if (!TakeValue("four character codes")) return false;
+      if (!ValidVersusCodes(strValue)) {
+        strError = "--versus: \"" + strValue +
+                   "\" is not four codes a..l or 0 (slots 1-1, 1-2, 2-1, 2-2; 0 = no second member), e.g. a0b0 or abcd";
+        return false;
+      }
+      out.VersusCodes = strValue;
+    } else if (strArg == "--cpu2") {
+      if (!NoValue()) return false;
+      out.Cpu2 = true;
+    } else if (strArg == "--two-players") {
+      if (!NoValue()) return false;
+      out.TwoPlayers = true;
+    } else if (strArg == "--help" || strArg == "-h") {
+      out.Help = true;
+    } else if (strArg == "--version") {
+      out.Version = true;
+    } else {
+      strError = "unknown option \"" + strArg + "\"";
+      return false;
+    }
+  }
+  if ((out.Cpu2 || out.TwoPlayers) && out.VersusCodes.empty()) {
+    strError = std::string(out.Cpu2 ? "--cpu2" : "--two-players") + " needs --versus";
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() {
+  return "usage: tagfight [options]\n"
+         "A 2D tag-team fighting game. With no options it plays full screen.\n"
+         "\n"
+         "  --window [SCALE]  play in a window of SCALE x 640 x 480 (default 2)\n"
+         "  --data DIR        the content folder (default: the program's folder)\n"
+         "  --seed N          seed of the random generator, so that runs repeat\n"
+         "  --headless        no window and no sound; a virtual clock that jumps to the\n"
+         "                    next due moment, so game time runs far faster than real\n"
+         "                    time. Without a quit in the script and without\n"
+         "                    --quit-after, the run closes the game 60000 ms of game\n"
+         "                    time after the last scripted event (with --versus: 30\n"
+         "                    minutes after it), with the normal shutdown\n"
+         "  --script FILE     input to deliver: lines \"MS down KEY\", \"MS up KEY\",\n"
+         "                    \"MS tap KEY\", \"MS quit\" (MS: game time in milliseconds;\n"
+         "                    KEY: A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp,\n"
+         "                    PageDown, Enter, Esc, Space; # starts a comment)\n"
+         "  --record FILE     write the keys pressed in this run as a script\n"
+         "  --trace FILE      write what happens as JSON Lines\n"
+         "  --frames DIR      write every picture shown as DIR/NNNNNN.bmp\n"
+         "  --quit-after MS   close the game at game time MS (the normal shutdown runs)\n"
+         "  --versus CODES    play one match at once, skipping intro and menus: four\n"
+         "                    codes a..l, or 0 for no second member, in slot order\n"
+         "                    1-1, 1-2, 2-1, 2-2 (e.g. a0b0 or abcd); side 1 is the\n"
+         "                    computer, side 2 the keyboard or script; prints the winner\n"
+         "  --cpu2            with --versus: the computer plays side 2 as well\n"
+         "  --two-players     with --versus: side 1 is played from the keyboard too\n"
+         "  --help            show this text\n"
+         "  --version         show the version\n"
+         "\n"
+         "Exit status: 0 after a normal shutdown, 1 when start-up failed, 2 for a bad\n"
+         "command line.\n";
+}

@@ -1,0 +1,39 @@
+// The command line of the game: what each option asks for, its checks, and
+// the --help text. Used by main only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct CommandLine {
+  bool Window = false;      // --window [SCALE]
+  int Scale = 2;
+  std::string DataDir;      // --data DIR
+  bool HasSeed = false;     // --seed N
+  std::uint64_t Seed = 0;
+  bool Headless = false;    // --headless
+  std::string ScriptFile;   // --script FILE
+  std::string RecordFile;   // --record FILE
+  std::string TraceFile;    // --trace FILE
+  std::string FramesDir;    // --frames DIR
+  long long QuitAfterMs = -1;  // --quit-after MS
+  std::string VersusCodes;  // --versus CODES
+  bool Cpu2 = false;        // --cpu2
+  bool TwoPlayers = false;  // --two-players
+  bool Help = false;        // --help
+  bool Version = false;     // --version
+};
+
+// Largest window scale accepted.
+constexpr int MaxWindowScale = 16;
+// Largest --quit-after accepted (about 31 years of game time).
+constexpr long long MaxQuitAfterMs = 1000000000000LL;
+
+// Reads the options; false with a message (no "tagfight:" prefix) when an
+// option is unknown, lacks its value or has a bad one.
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& strError);
+// Four codes in slot order (1,1), (1,2), (2,1), (2,2): each "a".."l" or "0"
+// for an empty member; the first member of each side must be a character.
+bool ValidVersusCodes(const std::string& strCodes);
+// The --help text.
+std::string UsageText();
