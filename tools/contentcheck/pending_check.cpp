@@ -1,4 +1,3 @@
 // Placeholders until the checker lands; their owners delete them from this file.
 #include "findings.h"
-void CheckFrontEnd(const std::string&, Findings&) {}
 void CheckCharacters(const std::string&, Findings&) {}

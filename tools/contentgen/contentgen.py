@@ -45,8 +45,10 @@ def check_environment(parts):
         gi.require_version("Pango", "1.0")
         gi.require_version("PangoCairo", "1.0")
         from gi.repository import Pango, PangoCairo  # noqa: F401
+        gi.require_foreign("cairo")
     except (ImportError, ValueError) as e:
-        fail(f"missing Python module ({e}); install python3-cairo, python3-gi, gir1.2-pango-1.0 and python3-numpy")
+        fail(f"missing Python module ({e}); install python3-cairo, python3-gi, python3-gi-cairo, "
+             "gir1.2-pango-1.0 and python3-numpy")
     import textart
     missing = textart.missing_fonts()
     if missing:
@@ -93,6 +95,8 @@ def characters(out):
     try:
         import characters as chars
     except ImportError:
+        chars = None
+    if not hasattr(chars, "generate"):
         print("contentgen: characters not generated yet")
         return None
     return chars.generate(out)

@@ -14,13 +14,21 @@ FAMILY = "DejaVu Sans"
 FAMILY_CONDENSED = "DejaVu Sans Condensed"
 FAMILY_SERIF = "DejaVu Serif"
 FAMILY_MONO = "DejaVu Sans Mono"
-REQUIRED_FAMILIES = (FAMILY, FAMILY_CONDENSED, FAMILY_SERIF)
+# Every face the lettering uses. A missing face would be faked by the font
+# system (a slanted or squeezed copy), and the pictures would differ from
+# machine to machine: fonts-dejavu-core has the upright faces,
+# fonts-dejavu-extra the oblique and condensed ones.
+REQUIRED_FACES = (("DejaVu Sans", "Bold"), ("DejaVu Sans", "Bold Oblique"), ("DejaVu Sans", "Condensed Bold"),
+                  ("DejaVu Serif", "Bold"))
 
 
 def missing_fonts():
-    """Font families the lettering needs that fontconfig does not have."""
-    have = {f.get_name() for f in PangoCairo.FontMap.get_default().list_families()}
-    return [f for f in REQUIRED_FAMILIES if f not in have]
+    """The faces ("family face") the lettering needs that fontconfig lacks."""
+    have = set()
+    for fam in PangoCairo.FontMap.get_default().list_families():
+        for face in fam.list_faces():
+            have.add((fam.get_name(), face.get_face_name()))
+    return [f"{fam} {face}" for fam, face in REQUIRED_FACES if (fam, face) not in have]
 
 
 def layout(ctx, text, size_px, family=FAMILY, weight="Bold", spacing=0, italic=False):
