@@ -19,13 +19,15 @@ struct BmpSpec {
   std::vector<std::uint8_t> Pixels;
   // When not empty, written as the pixel data exactly (RLE, odd depths, cut files).
   std::vector<std::uint8_t> Raw;
+  // Bytes at the start of Raw that come before the pixels (colour masks).
+  std::uint32_t Gap = 0;
   std::int64_t DeclaredSize = -1;   // bfSize; -1: the real size
   std::uint32_t ColoursUsed = 0xFFFFFFFF;  // biClrUsed; default: the table size
 };
 
 inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec) {
   std::vector<std::uint8_t> data = spec.Raw;
-  if (data.empty() && (spec.Bits == 8 || spec.Bits == 24)) {
+  if (data.empty() && !spec.Pixels.empty() && (spec.Bits == 8 || spec.Bits == 24)) {
     const std::int64_t nWidth = spec.Width, nHeight = spec.Height < 0 ? -std::int64_t(spec.Height) : spec.Height;
     const std::size_t nPixel = spec.Bits / 8;
     const std::size_t nStride = (std::size_t(nWidth) * nPixel + 3) & ~std::size_t(3);
@@ -46,8 +48,8 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec) {
       }
     }
   }
-  const std::uint32_t nOffset = 14 + 40 + 4 * static_cast<std::uint32_t>(spec.Table.size());
-  const std::uint32_t nSize = nOffset + static_cast<std::uint32_t>(data.size());
+  const std::uint32_t nOffset = 14 + 40 + 4 * static_cast<std::uint32_t>(spec.Table.size()) + spec.Gap;
+  const std::uint32_t nSize = nOffset - spec.Gap + static_cast<std::uint32_t>(data.size());
   std::vector<std::uint8_t> b;
   PutText(b, "BM");
   Put32(b, spec.DeclaredSize < 0 ? nSize : static_cast<std::uint32_t>(spec.DeclaredSize));
@@ -59,7 +61,7 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec) {
   Put16(b, spec.Planes);
   Put16(b, spec.Bits);
   Put32(b, spec.Compression);
-  Put32(b, spec.Compression ? static_cast<std::uint32_t>(data.size()) : 0);
+  Put32(b, spec.Compression ? static_cast<std::uint32_t>(data.size()) - spec.Gap : 0);
   Put32(b, 2835);
   Put32(b, 2835);
   Put32(b, spec.ColoursUsed == 0xFFFFFFFF ? static_cast<std::uint32_t>(spec.Table.size()) : spec.ColoursUsed);
