@@ -4,6 +4,7 @@
 // their own); every subsystem's procedures take it by reference.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -152,6 +153,8 @@ class frmFld : public WindowEvents {
   // ---- Harness bookkeeping (not game state) ----
   long long FightTicksRun = 0;  // fight ticks past the gate in this match (trace "n")
   bool SelectWaitRunning = false;  // the pause after the last confirmation is running
+  // Tests: called by NewGame when a match is loaded, before it is played.
+  std::function<void(frmFld&)> OnMatchLoaded;
 
   // ---- Events of the game screen ----
   void Form_Load();
