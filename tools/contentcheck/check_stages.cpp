@@ -112,15 +112,13 @@ void CheckStage(ContentFolder& folder, const std::string& strDir, char cCode, Fi
   folder.CheckPicture(strFolder + "btm1.bmp", 481, v[BottomH], "floor, stage x 0..480", findings);
   if (v[BottomNo] >= 2) folder.CheckPicture(strFolder + "btm2.bmp", 480, v[BottomH], "floor, stage x 480..959", findings);
   const bool bFlash = v[ItemDelay] == 0;
-  const int nItemW = bFlash ? 640 : std::max(1, v[ItemW]);
-  const int nItemH = bFlash ? 480 : std::max(1, v[ItemH]);
-  if (folder.CheckPicture(strFolder + "bac.bmp", std::max(1, v[ItemW]), std::max(1, v[ItemH]),
-                          bFlash ? "flash picture" : "stage item", findings) &&
-      bFlash && (v[ItemW] < nItemW || v[ItemH] < nItemH)) {
-    findings.Warning(strName, Where(v[ItemW] < nItemW ? ItemW : ItemH) + ": the flash is drawn " +
+  if (bFlash && (v[ItemW] < 640 || v[ItemH] < 480)) {
+    findings.Warning(strName, Where(v[ItemW] < 640 ? ItemW : ItemH) + ": the flash is drawn " +
                                   SizeText(v[ItemW], v[ItemH]) +
                                   " at (0, 0) without the floor; it should cover the whole 640 x 480 screen");
   }
+  folder.CheckPicture(strFolder + "bac.bmp", std::max(1, v[ItemW]), std::max(1, v[ItemH]),
+                      bFlash ? "flash picture" : "stage item", findings);
 }
 
 }  // namespace
