@@ -18,6 +18,10 @@ import subprocess
 import sys
 import time
 
+# One thread per worker: the jobs run side by side already.
+for _var in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS"):
+    os.environ.setdefault(_var, "1")
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
@@ -72,8 +76,10 @@ def job_list(parts):
     import stages
     mods = {"logo": frontend, "effects": effects, "sound": sounds, "music": music, "voices": voices,
             "movies": movies, "stages": stages}
+    # The longest jobs first, so that the workers finish together.
+    order = ["movies", "music", "stages", "voices", "logo", "effects", "sound"]
     jobs = []
-    for part in parts:
+    for part in sorted(parts, key=lambda p: order.index(p) if p in order else len(order)):
         mod = mods.get(part)
         if mod is None:
             continue
