@@ -1,0 +1,169 @@
+"""Action tables: which drawings each action plays, frame by frame, with
+its movement, damage and guard flags, and the command keys that start it.
+
+A frame names a pose and the height of the fighter's floor anchor above the
+floor (h, px); the writer turns that into the frame's DY once the sprite's
+own lowest point is known. Damage values are before the game's 1.2 scale.
+A knock-down blow has a Damage1 ending in 9.
+
+Action numbers with a fixed role are the game's; the others from 16 up are
+this cast's command moves:
+  16 light punch, 17 back-forward command move, 18 throw attempt,
+  19 heavy punch, 23 light kick, 24 heavy kick, 25 rising special,
+  26 rushing special; 22 the projectile, 15 the super.
+"""
+
+from dataclasses import dataclass, field, replace
+
+ACTION_COUNT = 27
+
+
+@dataclass(frozen=True)
+class F:
+    pose: str
+    h: float = 0.0
+    dx: int = 0
+    d1: int = 0
+    d2: int = 0
+    g1: bool = False
+    g2: bool = False
+
+
+@dataclass
+class Act:
+    frames: list
+    keys: tuple = ()
+    name: str = ""
+
+
+@dataclass
+class Moves:
+    """A character's move parameters."""
+    walk: int = 12               # px per walk frame
+    jump: float = 110.0          # apex height of a jump (px)
+    jump_dx: int = 18
+    power: float = 1.0           # damage scale of the character
+    kick_power: float = 1.0
+    names: dict = field(default_factory=dict)
+    keys: dict = field(default_factory=dict)
+    throw: int = 100             # throw damage (Damage2 of the throw's second frame)
+    fire: int = 52               # projectile damage
+    fire_low: bool = False       # the projectile must be blocked crouching
+    super_: int = 170
+    super_low: bool = False
+    rush_dx: tuple = (30, 18)
+    upper_h: tuple = (26, 58)
+
+
+DEFAULT_KEYS = {
+    "fire": ("D", "A", "H"),
+    "super": ("D", "A", "D", "A", "H"),
+    "upper": ("A", "D", "A", "H"),
+    "rush": ("D", "B", "H"),
+    "cmd": ("B", "A", "H"),
+    "throw": ("A", "H2"),
+}
+
+DEFAULT_NAMES = {
+    "jab": "Jab", "cross": "Straight", "snap": "Front kick", "round": "Roundhouse",
+    "cpunch": "Low punch", "sweep": "Sweep", "throw": "Throw",
+    "fire": "Projectile", "super": "Super", "upper": "Rising blow", "rush": "Rush", "cmd": "Command strike",
+}
+
+
+def _d(m, base, kick=False):
+    return int(round(base * (m.kick_power if kick else m.power)))
+
+
+def _ko(v):
+    """The nearest knock-down damage (last digit 9)."""
+    return max(9, int(v // 10) * 10 + 9)
+
+
+def jump_arc(m):
+    """Anchor heights of the nine jump frames."""
+    a = m.jump
+    return [0, a * 0.44, a * 0.76, a * 0.95, a, a * 0.95, a * 0.76, a * 0.44, 0]
+
+
+def build(m: Moves):
+    """The default action table of a fighter with move parameters m."""
+    keys = dict(DEFAULT_KEYS)
+    keys.update(m.keys)
+    names = dict(DEFAULT_NAMES)
+    names.update(m.names)
+    A = {}
+    G = dict(g1=True, g2=True)
+    A[0] = Act([F("win1"), F("win1"), F("win2"), F("win2")], name="Victory")
+    A[1] = Act([F("charge1"), F("charge2")], name="Charge")
+    A[2] = Act([F("stand1"), F("stand1"), F("stand2"), F("stand2"), F("stand3"), F("stand3"), F("stand2"),
+                F("stand2")], name="Stance")
+    A[3] = Act([F("crouch")], name="Crouch")
+    A[4] = Act([F("guard", g1=True)], name="Guard")
+    A[5] = Act([F("crouch_guard", g1=True, g2=True)], name="Low guard")
+    w = m.walk
+    A[6] = Act([F("walk1", dx=w), F("walk2", dx=w), F("walk3", dx=w), F("walk4", dx=w)], name="Walk")
+    A[7] = Act([F("hurt1"), F("hurt2"), F("hurt1")], name="Stagger")
+    A[8] = Act([F("hurt1", **G), F("fly", 40, -18, **G), F("fly", 22, -18, **G), F("down", 0, -8, **G),
+                F("down", **G), F("down", **G)], name="Fall")
+    A[9] = Act([F("stand1")], name="Unused")
+    A[10] = Act([F("hurt2", **G), F("fly", 46, -26, **G), F("fly", 62, -26, **G), F("fly", 30, -22, **G),
+                 F("down", 0, -6, **G), F("down", **G), F("down", **G), F("rise", **G), F("crouch", **G)],
+                name="Knocked down")
+    arc = jump_arc(m)
+    jd = m.jump_dx
+    jdx = [0] + [jd] * 7 + [jd // 2]
+    plain = ["crouch", "jump_rise", "jump_rise", "jump_tuck", "jump_tuck", "jump_tuck", "jump_rise", "jump_rise",
+             "crouch"]
+    A[11] = Act([F(p, arc[i], jdx[i]) for i, p in enumerate(plain)], name="Jump")
+    jp, jk = _d(m, 30), _d(m, 34, True)
+    A[12] = Act([F(p, arc[i], jdx[i], d1=jp if p == "jump_punch" else 0) for i, p in
+                 enumerate(["crouch", "jump_rise"] + ["jump_punch"] * 5 + ["jump_rise", "crouch"])],
+                name="Jump punch")
+    A[13] = Act([F(p, arc[i], jdx[i], d1=jk if p == "jump_kick" else 0) for i, p in
+                 enumerate(["crouch", "jump_rise"] + ["jump_kick"] * 5 + ["jump_rise", "crouch"])],
+                name="Jump kick")
+    A[14] = Act([F("grab"), F("lift", d2=m.throw), F("toss", dx=-4), F("toss"), F("stand1")], name=names["throw"])
+    A[15] = Act([F("charge1"), F("fire_wind"), F("super_push", d1=_d(m, m.super_) if not m.super_low else 9,
+                                                 d2=_d(m, m.super_) if m.super_low else 0)],
+                keys=keys["super"], name=names["super"])
+    A[16] = Act([F("jab", dx=4, d1=_d(m, 26)), F("stand1")], keys=("H1",), name=names["jab"])
+    A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 44)), F("cross_wind")], keys=keys["cmd"],
+                name=names["cmd"])
+    A[18] = Act([F("grab", dx=4), F("grab"), F("stand1")], keys=keys["throw"], name=names["throw"])
+    A[19] = Act([F("cross_wind"), F("cross", dx=6, d1=_d(m, 48)), F("cross_wind")], keys=("H2",),
+                name=names["cross"])
+    A[20] = Act([F("crouch_punch", d1=_d(m, 22)), F("crouch")], name=names["cpunch"])
+    A[21] = Act([F("sweep", d1=9, d2=_d(m, 34, True)), F("crouch"), F("crouch")], name=names["sweep"])
+    A[22] = Act([F("fire_wind"), F("fire_wind"), F("fire_push", d1=0 if m.fire_low else _d(m, m.fire),
+                                                  d2=_d(m, m.fire) if m.fire_low else 0)],
+                keys=keys["fire"], name=names["fire"])
+    A[23] = Act([F("chamber"), F("snap", dx=4, d1=_d(m, 34, True)), F("chamber")], keys=("F1",), name=names["snap"])
+    A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 52, True))), F("chamber"), F("stand1")],
+                keys=("F2",), name=names["round"])
+    u1, u2 = m.upper_h
+    A[25] = Act([F("crouch", g1=True), F("uppercut", u1, 6, d1=_ko(_d(m, 40))), F("uppercut", u2, 4, d1=_ko(_d(m, 30))),
+                 F("jump_rise", u2 * 0.7), F("jump_rise", u2 * 0.25), F("crouch")], keys=keys["upper"],
+                name=names["upper"])
+    r1, r2 = m.rush_dx
+    A[26] = Act([F("cross_wind", dx=6), F("rush", 0, r1, d1=_d(m, 34)), F("rush", 0, r2, d1=_ko(_d(m, 28))),
+                 F("cross_wind")], keys=keys["rush"], name=names["rush"])
+    return A
+
+
+def check(actions, strikes):
+    """Consistency rules the generator keeps: a drawing with an attack box
+    is shown only in frames that deal damage (an idle fist overlapping the
+    opponent would count as a stopped blow), and damage only comes with an
+    attack box or a projectile. strikes: pose name -> has an attack box."""
+    for k, act in actions.items():
+        assert 1 <= len(act.frames) <= 30, (k, len(act.frames))
+        assert len(act.keys) <= 5, k
+        for i, f in enumerate(act.frames):
+            dmg = f.d1 > 0 or f.d2 > 0
+            if strikes[f.pose]:
+                assert dmg, f"action {k} frame {i + 1}: {f.pose} strikes without damage"
+            elif dmg:
+                launch = k in (15, 22) and i == len(act.frames) - 1
+                throw = k == 14 and i == 1
+                assert launch or throw, f"action {k} frame {i + 1}: damage without an attack box ({f.pose})"
