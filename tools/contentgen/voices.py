@@ -12,43 +12,95 @@ CODES = "abcdefghijkl"
 
 # Per character: espeak voice, pitch (0..99), speed (words a minute), sox
 # colouring for every line, then the three lines (hit cry, shout, win line).
+# The character package's roster overrides voice, pitch, speed and lines
+# (see _profiles); the colouring stays the one given here.
 VOICES = {
     "a": ("en-us+m3", 46, 165, ["bass", 3],
           "Ugh!", "Hyaah!", "Balance always wins."),
-    "b": ("en-us+m7", 62, 200, ["treble", 4],
-          "Agh!", "Shah!", "Too slow. Way too slow!"),
-    "c": ("en-us+m1", 18, 125, ["pitch", -300, "overdrive", 6, "bass", 8],
+    "b": ("en-us+f3", 62, 190, ["treble", 4],
+          "Ah!", "Shah!", "Too slow. Way too slow!"),
+    "c": ("en-us+m7", 18, 125, ["pitch", -300, "overdrive", 6, "bass", 8],
           "Oof!", "Raaah!", "Nobody escapes my grip!"),
-    "d": ("en-us+f2", 60, 185, ["treble", 3, "echo", 0.8, 0.6, 40, 0.2],
+    "d": ("en-us+f2", 58, 185, ["treble", 3, "echo", 0.8, 0.6, 40, 0.2],
           "Ah!", "Hssa!", "Gone, like the wind."),
     "e": ("en-us+m2", 38, 175, ["overdrive", 4, "bass", 2],
           "Argh!", "Take that!", "That all you got?"),
-    "f": ("en-gb+m6", 28, 125, ["bass", 5, "reverb", 45],
+    "f": ("en-gb+m1", 28, 125, ["bass", 5, "reverb", 45],
           "Hmph!", "Hooo, hah!", "Peace returns to this place."),
-    "g": ("en-gb+m4", 34, 170, ["overdrive", 2, "highpass", 250, "treble", 5],
+    "g": ("en-gb+f1", 40, 170, ["overdrive", 2, "highpass", 250, "treble", 5],
           "Gah!", "Fire in the hole!", "Mission complete. Stand down."),
-    "h": ("en-us+f4", 72, 180, ["treble", 2],
+    "h": ("en-us+m4", 52, 180, ["treble", 2],
           "Ai!", "Eh, ha!", "Can you feel the rhythm?"),
-    "i": ("en-us+m4", 36, 160, ["overdrive", 5, "bass", 4],
+    "i": ("en-us+m6", 30, 160, ["overdrive", 5, "bass", 4],
           "Ungh!", "Boom!", "Stay down, champ."),
-    "j": ("en-gb+m5", 50, 150, ["echo", 0.8, 0.5, 30, 0.15],
+    "j": ("en-gb+f4", 56, 155, ["echo", 0.8, 0.5, 30, 0.15],
           "Guh!", "Hyaa-ah!", "Reach decides every fight."),
-    "k": ("en-us+m1", 40, 140, ["pitch", -200, "flanger", 0, 2, 0, 70, 2, "sine", 25, "tremolo", 90, 40],
+    "k": ("en-us+robosoft", 30, 130, ["pitch", -200, "flanger", 0, 2, 0, 70, 2, "sine", 25, "tremolo", 90, 40],
           "Damage.", "Engage.", "Target neutralised."),
-    "l": ("en-gb+m3", 12, 115, ["pitch", -500, "bass", 6, "echo", 0.8, 0.7, 120, 0.35, "reverb", 70],
+    "l": ("en-gb+m5", 12, 115, ["pitch", -500, "bass", 6, "echo", 0.8, 0.7, 120, 0.35, "reverb", 70],
           "Insolent!", "Burn!", "Kneel before the storm."),
 }
 
+VARIANT_DIR = "/usr/lib/x86_64-linux-gnu/espeak-ng-data/voices/!v"
+# Variant names a roster may use for a kind of voice rather than a file.
+VARIANT_ALIASES = {"robot": "robosoft"}
+# Cries written as sounds rather than words: espeak-ng would spell them.
+SPEAKABLE = {"kh": "khuh", "ngh": "nnguh", "hrk": "hurk", "grr": "grrah", "hm": "hmph", "om": "ohm",
+             "\u00ea": "eh"}
 
-def _line(code, kind, text, dst, tmp):
-    voice, pitch, speed, colour, *_ = VOICES[code]
+
+def _speakable(text):
+    t = text.strip()
+    key = t.lower().strip("!.?")
+    if key in SPEAKABLE:
+        return SPEAKABLE[key] + "!"
+    if not any(ch in "aeiouy" for ch in key):
+        return t + "uh!"
+    return t if t[-1:] in "!.?" else t + "!"
+
+
+def _variant(name, gender, default):
+    name = VARIANT_ALIASES.get(name, name)
+    if name and os.path.exists(os.path.join(VARIANT_DIR, name)):
+        return name
+    if gender in ("f", "m"):
+        return gender + "1"
+    return default
+
+
+def _profiles():
+    """VOICES with the character package's voice hints applied."""
+    profiles = {c: list(v) for c, v in VOICES.items()}
+    try:
+        from characters import roster
+    except ImportError:
+        roster = []
+    for entry in roster if isinstance(roster, list) else []:
+        code, hint = entry.get("code"), entry.get("voice") or {}
+        if code not in profiles:
+            continue
+        p = profiles[code]
+        lang, _, default_variant = p[0].partition("+")
+        p[0] = lang + "+" + _variant(hint.get("variant"), hint.get("gender"), default_variant)
+        if isinstance(hint.get("pitch"), int):
+            p[1] = max(0, min(99, hint["pitch"]))
+        if isinstance(hint.get("speed"), int):
+            p[2] = max(80, min(450, hint["speed"]))
+        for i, key in ((4, "hit"), (5, "shout"), (6, "win")):
+            if isinstance(hint.get(key), str) and hint[key].strip():
+                p[i] = hint[key].strip()
+    return profiles
+
+
+def _line(profile, code, kind, text, dst, tmp):
+    voice, pitch, speed, colour, *_ = profile
     raw = au.scratch(tmp, f"{kind}{code}.wav")
     if kind == "hit":
         # a cry: short, forced, pitched up at the start
-        au.espeak(text, raw, voice, min(99, pitch + 15), speed + 60, 180)
+        au.espeak(_speakable(text), raw, voice, min(99, pitch + 15), speed + 60, 180)
         shape, tail = ["trim", 0, 0.55, "pitch", 150] + colour + ["overdrive", 3], 0.12
     elif kind == "y":
-        au.espeak(text, raw, voice, min(99, pitch + 10), speed + 30, 190)
+        au.espeak(_speakable(text), raw, voice, min(99, pitch + 10), speed + 30, 190)
         shape, tail = ["tempo", 1.1] + colour + ["overdrive", 2], 0.15
     else:
         au.espeak(text, raw, voice, pitch, speed, 170)
@@ -60,11 +112,12 @@ def _line(code, kind, text, dst, tmp):
 
 
 def generate_code(out, code):
+    profile = _profiles()[code]
+    _, _, _, _, hit, shout, win = profile
     with au.TempDir() as tmp:
-        _, _, _, _, hit, shout, win = VOICES[code]
-        _line(code, "hit", hit, os.path.join(out, "sound", f"hit{code}.wav"), tmp)
-        _line(code, "y", shout, os.path.join(out, "sound", f"y{code}.wav"), tmp)
-        _line(code, "w", win, os.path.join(out, "sound", f"w{code}.wav"), tmp)
+        _line(profile, code, "hit", hit, os.path.join(out, "sound", f"hit{code}.wav"), tmp)
+        _line(profile, code, "y", shout, os.path.join(out, "sound", f"y{code}.wav"), tmp)
+        _line(profile, code, "w", win, os.path.join(out, "sound", f"w{code}.wav"), tmp)
 
 
 def _job(code):
