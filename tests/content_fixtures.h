@@ -107,17 +107,19 @@ struct Character {
   bool Fire1Mirror = true, Fire2Mirror = false;
   int BackNo = 1, BottomNo = 2;
   bool Pictures = true;      // write the bitmaps too
+  int ActionCount = 3;       // more than 3: plain two-frame actions after the stance
 };
 
 inline int PictureWidth(char cCode) { return 8 + (cCode - 'a'); }
 
-// act.dat: three actions; action 1 has the keys "D", "F1" (so Keys(1) = "F1");
-// the stance (action 2) has two frames.
+// act.dat: action 1 has the keys "D", "F1" (so Keys(1) = "F1"); the stance
+// (action 2) has two frames; any further action shows sprite 1 twice.
 inline std::string ActText(const Character& c) {
-  return CrLf({"3," + c.Name + ",40,15,25,6,7",
-               "1,0,1,0,0,0,0,0,0",
-               "2,2,D,F1,2,0,3,10,0,-1,0,3,0,0,0,0,0,0",
-               "2,0,1," + std::to_string(c.StanceDY) + ",0,0,0,0,0,1,0,0,0,0,0,0"});
+  std::vector<std::string> lines = {std::to_string(c.ActionCount) + "," + c.Name + ",40,15,25,6,7",
+                                    "1,0,1,0,0,0,0,0,0", "2,2,D,F1,2,0,3,10,0,-1,0,3,0,0,0,0,0,0",
+                                    "2,0,1," + std::to_string(c.StanceDY) + ",0,0,0,0,0,1,0,0,0,0,0,0"};
+  for (int k = 3; k < c.ActionCount; ++k) lines.push_back("2,0,1,0,0,0,0,0,0,1,0,0,0,0,0,0");
+  return CrLf(lines);
 }
 
 inline std::string SprText() {
