@@ -4,6 +4,7 @@
 // "Setstate Error" box on inconsistent character data.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -624,5 +625,30 @@ INSTANTIATE_TEST_SUITE_P(Table, ChooseFailure, ::testing::ValuesIn(kFailureCases
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return s;
                          });
+
+}  // namespace
+
+namespace {
+
+// Any data, however inconsistent: the decision either succeeds silently or
+// fails with exactly one "Setstate Error" box; nothing escapes it.
+TEST(ChooseScrambled, FailsOnlyWithTheBox) {
+  int nFailures = 0;
+  for (std::uint64_t nSeed = 1; nSeed <= 400; ++nSeed) {
+    ControlMatch m;
+    RecordScrambler(nSeed).Scramble(m.Fld);
+    const Integer side = static_cast<Integer>(1 + nSeed % 2);
+    bool bResult = true;
+    ASSERT_NO_THROW(bResult = ChooseAction(m.Fld, side)) << "seed " << nSeed;
+    ASSERT_EQ(m.Sys.Boxes.size(), bResult ? 0u : 1u) << "seed " << nSeed;
+    if (!bResult) {
+      ++nFailures;
+      EXPECT_EQ(m.Sys.Boxes[0].Title, "Setstate Error");
+    }
+  }
+  // The scrambled data reach both outcomes.
+  EXPECT_GT(nFailures, 0);
+  EXPECT_LT(nFailures, 400);
+}
 
 }  // namespace

@@ -609,3 +609,25 @@ TEST(ComputerFailure, BadSideFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any data, however inconsistent: the decision succeeds or fails quietly;
+// nothing escapes it.
+TEST(ComputerScrambled, FailsQuietly) {
+  int nFailures = 0;
+  for (std::uint64_t nSeed = 1; nSeed <= 400; ++nSeed) {
+    ControlMatch m;
+    RecordScrambler(nSeed).Scramble(m.Fld);
+    m.Fld.Rng.Seed(nSeed);
+    const Integer side = static_cast<Integer>(1 + nSeed % 2);
+    bool bResult = true;
+    ASSERT_NO_THROW(bResult = ComputerAction(m.Fld, side)) << "seed " << nSeed;
+    ASSERT_TRUE(m.Sys.Boxes.empty()) << "seed " << nSeed;
+    if (!bResult) ++nFailures;
+  }
+  EXPECT_GT(nFailures, 0);
+  EXPECT_LT(nFailures, 400);
+}
+
+}  // namespace

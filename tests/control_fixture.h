@@ -137,3 +137,91 @@ struct ControlMatch {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 };
+
+// Scrambles every field the decision steps read with values from a seeded
+// generator, extremes and out-of-table numbers included, for the tests that
+// the steps stay safe on any data.
+class RecordScrambler {
+ public:
+  explicit RecordScrambler(std::uint64_t nSeed) : m_Rng(nSeed) {}
+
+  // A value in nLo..nHi, now and then one of the Integer extremes.
+  Integer Pick(int nLo, int nHi) {
+    const Single r = m_Rng.Rnd();
+    if (r < 0.01f) return -32768;
+    if (r < 0.02f) return 32767;
+    return static_cast<Integer>(nLo + Index(nHi - nLo + 1));
+  }
+  bool Chance(Single nChance) { return m_Rng.Rnd() < nChance; }
+  const char* Token() {
+    static const char* const kTokens[] = {"U", "D", "L", "R", "H1", "H2", "F1", "F2", "A", "B", "", "h", "1"};
+    return kTokens[Index(13)];
+  }
+
+  void Scramble(FighterRecord& f) {
+    f.State = Pick(-2, 33);
+    f.Frame = Pick(-1, 32);
+    f.X = Pick(-100, 1100);
+    f.Y = Chance(0.7f) ? 440 : Pick(300, 460);
+    f.Facing = Chance(0.9f) ? Pick(1, 2) : Pick(-1, 3);
+    f.MoveDir = Pick(0, 2);
+    f.Power = Pick(-20, 140);
+    f.Energy = Pick(-10, 1000);
+    f.EnergyTrail = Pick(-10, 1000);
+    f.ActionCount = Chance(0.8f) ? Pick(15, 31) : Pick(-2, 40);
+    f.SpriteCount = Pick(0, 40);
+    f.CurSprite = Chance(0.9f) ? Pick(1, 40) : Pick(-1, 42);
+    f.ThrowRange = Pick(-10, 300);
+    f.CpuRateA = m_Rng.Rnd();
+    f.CpuRateB = m_Rng.Rnd();
+    for (int l = 1; l <= 5; ++l) f.History(l) = Token();
+    for (int s = 1; s <= 40; ++s) {
+      SpriteRecord& spr = f.Sprites(s);
+      spr.Left = Pick(-50, 640), spr.Right = Pick(-50, 640);
+      spr.BodyX1 = Pick(-50, 640), spr.BodyX2 = Pick(-50, 640);
+    }
+    for (int k = 0; k <= 30; ++k) {
+      ActionRecord& act = f.Actions(k);
+      act.FrameCount = Chance(0.9f) ? Pick(1, 30) : Pick(-1, 32);
+      act.KeyCount = Chance(0.9f) ? Pick(0, 5) : Pick(-1, 7);
+      for (int l = 1; l <= 5; ++l) act.Keys(l) = Token();
+      for (int n = 1; n <= 30; ++n) {
+        FrameRecord& fr = act.Frames(n);
+        fr.Sprite = Chance(0.95f) ? Pick(1, 40) : Pick(-1, 42);
+        fr.DX = Pick(-40, 40);
+        fr.DY = Pick(-10, 200);
+        fr.Damage1 = Pick(-5, 60);
+        fr.Damage2 = Pick(-5, 60);
+      }
+    }
+    for (ProjectileRecord* pFire : {&f.Fire1, &f.Fire2}) {
+      pFire->X0 = Pick(-200, 200);
+      pFire->W = Pick(-10, 300);
+    }
+  }
+
+  void Scramble(frmFld& fld) {
+    for (std::size_t e = 0; e < FighterTable::Size; ++e) {
+      Scramble(fld.Fighters.Element(e));
+      Scramble(fld.PrevFighters.Element(e));
+    }
+    for (int side = 1; side <= 2; ++side) {
+      fld.ActiveMember(side) = Chance(0.97f) ? Pick(1, 2) : Pick(0, 3);
+      fld.HeldUp(side) = Flag(Chance(0.2f)), fld.HeldDown(side) = Flag(Chance(0.3f));
+      fld.HeldLeft(side) = Flag(Chance(0.3f)), fld.HeldRight(side) = Flag(Chance(0.3f));
+      fld.HeldH1(side) = Flag(Chance(0.3f)), fld.HeldH2(side) = Flag(Chance(0.3f));
+      fld.HeldF1(side) = Flag(Chance(0.3f)), fld.HeldF2(side) = Flag(Chance(0.3f));
+      fld.DownLatch(side) = Flag(Chance(0.3f));
+      fld.CpuRate(side) = m_Rng.Rnd() * 2;
+    }
+    fld.SingleMode = Flag(Chance(0.5f));
+  }
+
+ private:
+  // 0..nCount-1, uniform.
+  int Index(int nCount) {
+    const int n = static_cast<int>(m_Rng.Rnd() * static_cast<Single>(nCount));
+    return n < nCount ? n : nCount - 1;
+  }
+  VbRandom m_Rng;
+};
