@@ -131,7 +131,7 @@ def _menu_entry(ctx, x, y, text, last):
 def _gem(ctx, cx, cy, angle):
     """A square double pyramid turning about its upright axis, seen from the
     front, lit from the upper left."""
-    R, r = 17.0, 11.0
+    R, r = 18.0, 14.0
     top, bot = (0.0, -R, 0.0), (0.0, R, 0.0)
     ring = [(r * math.cos(angle + k * math.pi / 2), 0.0, r * math.sin(angle + k * math.pi / 2)) for k in range(4)]
     faces = []
@@ -158,7 +158,7 @@ def _gem(ctx, cx, cy, angle):
         if depth > 0.5:
             continue
         lum = max(0.0, float(-(n @ light)))
-        col = tuple(int(min(255, c * (0.35 + 0.9 * lum))) for c in (255, 170, 40))
+        col = tuple(int(min(255, c * (0.45 + 0.95 * lum))) for c in (255, 185, 50))
         ctx.move_to(f[0][0], f[0][1])
         for v in f[1:]:
             ctx.line_to(v[0], v[1])

@@ -270,8 +270,8 @@ def stage_a(out, st):
     w, h = st.item[0], st.item[1]
     i, ic = new(w, h)
     for k in range(7):
-        bx, by = 10 + k * 11 + rng.uniform(-3, 3), 8 + abs(k - 3) * 6 + rng.uniform(-2, 2)
-        sz = rng.uniform(5, 8)
+        bx, by = 14 + k * 15 + rng.uniform(-3, 3), 12 + abs(k - 3) * 8 + rng.uniform(-2, 2)
+        sz = rng.uniform(8, 11)
         ic.move_to(bx - sz, by - sz * 0.4)
         ic.curve_to(bx - sz * 0.5, by - sz * 0.7, bx - 1, by - 0.5, bx, by + 1)
         ic.curve_to(bx + 1, by - 0.5, bx + sz * 0.5, by - sz * 0.7, bx + sz, by - sz * 0.4)
@@ -413,12 +413,12 @@ def stage_c(out, st):
     save_floor(st.folder, f, st.bottom_h, rng, 4)
     w, h = st.item[0], st.item[1]
     i, ic = new(w, h)
-    for k, (bx, by, sz) in enumerate(((14, 12, 10), (36, 20, 8), (50, 8, 7))):
+    for k, (bx, by, sz) in enumerate(((18, 16, 15), (50, 27, 12), (74, 11, 11))):
         ic.move_to(bx - sz, by - 2)
-        ic.curve_to(bx - sz / 2, by - sz * 0.6, bx - 1, by, bx, by + 1)
-        ic.curve_to(bx + 1, by, bx + sz / 2, by - sz * 0.6, bx + sz, by - 2)
-        ic.curve_to(bx + sz / 2, by - 1, bx, by + 3, bx, by + 3)
-        ic.curve_to(bx, by + 3, bx - sz / 2, by - 1, bx - sz, by - 2)
+        ic.curve_to(bx - sz / 2, by - sz * 0.6, bx - 2, by, bx, by + 2)
+        ic.curve_to(bx + 2, by, bx + sz / 2, by - sz * 0.6, bx + sz, by - 2)
+        ic.curve_to(bx + sz / 2, by, bx + 2, by + 4, bx, by + 5)
+        ic.curve_to(bx - 2, by + 4, bx - sz / 2, by, bx - sz, by - 2)
         art.set_rgb(ic, (245, 245, 245))
         ic.fill_preserve()
         art.set_rgb(ic, (70, 70, 80))
@@ -486,13 +486,13 @@ def stage_d(out, st):
     w, h = st.item[0], st.item[1]
     i, ic = new(w, h)
     for k in range(5):
-        lx, ly = rng.uniform(6, w - 20), rng.uniform(4, h - 8)
+        lx, ly = rng.uniform(8, w - 26), rng.uniform(8, h - 10)
         ic.save()
         ic.translate(lx, ly)
         ic.rotate(rng.uniform(0, math.pi))
         ic.move_to(0, 0)
-        ic.curve_to(5, -3, 12, -2, 16, 0)
-        ic.curve_to(12, 2, 5, 3, 0, 0)
+        ic.curve_to(7, -5, 17, -4, 24, 0)
+        ic.curve_to(17, 4, 7, 5, 0, 0)
         art.set_rgb(ic, (120, 170, 90) if k % 2 else (170, 190, 90))
         ic.fill()
         ic.restore()
@@ -1159,9 +1159,9 @@ def stage_l(out, st):
 
 #          code name                     BottomH ItemW ItemH BaseY SpeedX SpeedY Delay Rows Bounce
 STAGES = [
-    Stage("a", "dojo at dusk",            110,   90,   40,  430,   -5,    0,   30,   2, False),
+    Stage("a", "dojo at dusk",            110,  120,   50,  430,   -5,    0,   30,   2, False),
     Stage("b", "rooftop gym",             100,  140,   50,  440,    2,    0,   20,   0, True),
-    Stage("c", "harbour",                 100,   60,   30,  400,   -7,    0,   15,   1, False),
+    Stage("c", "harbour",                 100,   90,   40,  400,   -7,    0,   15,   1, False),
     Stage("d", "bamboo forest at night",   90,   70,   50,  470,    4,   -4,   10,   1, False),
     Stage("e", "city alley",              100,  306,   50,  480 - TRACK_TOP, -18, 0, 60, 0, False),
     Stage("f", "mountain temple",         100,  160,   60,  450,    1,    0,    5,   2, False),
