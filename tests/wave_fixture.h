@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "media_test_platform.h"
@@ -66,4 +68,29 @@ inline std::vector<std::uint8_t> SilentWave(std::uint32_t nFrames, std::uint32_t
   spec.Rate = nRate;
   spec.Data.assign(std::size_t(nFrames) * 2, 0);
   return BuildWave(spec);
+}
+
+// The wave fixtures made elsewhere.
+inline const std::string WaveFixtureDir = "/work/shared/testdata/wav";
+
+// Files the wave gem calls invalid for their chunk sizes, padding or sampler
+// chunks, which the game's reader does not look at: it finds a complete
+// format record and the samples, and plays them.
+inline const std::set<std::string>& WavesReadByTheGame() {
+  static const std::set<std::string> names = {
+      "extensible_format_chunk_extension_truncated.wav",
+      "extensible_format_chunk_oversized_extension_too_large.wav",
+      "float_format_chunk_extension_size_incomplete.wav",
+      "float_format_chunk_extension_size_incomplete_with_padding_byte.wav",
+      "float_format_chunk_oversized_extension_too_large.wav",
+      "format_chunk_extra_bytes_with_odd_size_and_missing_padding_byte.wav",
+      "format_chunk_with_extra_byte_and_missing_padding_byte.wav",
+      "smpl_chunk_empty.wav",
+      "smpl_chunk_loop_count_too_high.wav",
+      "smpl_chunk_truncated.wav",
+      "smpl_chunk_truncated_sampler_specific_data.wav",
+      // A 24-bit sample in a 32-bit container: read as 32-bit, which it is.
+      "extensible_container_size_bigger_than_sample_size.wav",
+  };
+  return names;
 }

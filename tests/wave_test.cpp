@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <set>
 
 #include "media/vbds.h"
 #include "media_test_platform.h"
@@ -16,7 +15,7 @@
 
 namespace {
 
-const std::string FixtureDir = "/work/shared/testdata/wav";
+const std::string& FixtureDir = WaveFixtureDir;
 
 std::vector<std::uint8_t> Samples16(std::initializer_list<int> values) {
   std::vector<std::uint8_t> b;
@@ -362,24 +361,6 @@ void ExpectPlays(const std::string& strPath) {
   EXPECT_EQ(out[1], out[0]);
 }
 
-// Files the wave gem calls invalid for their chunk sizes, padding or sampler
-// chunks, which the game's reader does not look at: it finds a complete
-// format record and the samples, and plays them.
-const std::set<std::string> ReadByTheGame = {
-    "extensible_format_chunk_extension_truncated.wav",
-    "extensible_format_chunk_oversized_extension_too_large.wav",
-    "float_format_chunk_extension_size_incomplete.wav",
-    "float_format_chunk_extension_size_incomplete_with_padding_byte.wav",
-    "float_format_chunk_oversized_extension_too_large.wav",
-    "format_chunk_extra_bytes_with_odd_size_and_missing_padding_byte.wav",
-    "format_chunk_with_extra_byte_and_missing_padding_byte.wav",
-    "smpl_chunk_empty.wav",
-    "smpl_chunk_loop_count_too_high.wav",
-    "smpl_chunk_truncated.wav",
-    "smpl_chunk_truncated_sampler_specific_data.wav",
-    // A 24-bit sample in a 32-bit container: read as 32-bit, which it is.
-    "extensible_container_size_bigger_than_sample_size.wav",
-};
 
 TEST(WaveFixtures, ValidFilesPlay) {
   if (!FixturesPresent()) GTEST_SKIP() << FixtureDir << " not present";
@@ -401,7 +382,7 @@ TEST(WaveFixtures, InvalidAndUnsupportedFilesAreRefusedUnlessTheGameReadsThem) {
       if (entry.path().extension() != ".wav") continue;
       const std::string strName = entry.path().filename().string();
       SCOPED_TRACE(strName);
-      if (ReadByTheGame.count(strName)) {
+      if (WavesReadByTheGame().count(strName)) {
         ExpectPlays(entry.path().string());
         ++nRead;
         continue;
@@ -416,7 +397,7 @@ TEST(WaveFixtures, InvalidAndUnsupportedFilesAreRefusedUnlessTheGameReadsThem) {
       EXPECT_FALSE(strError.empty());
       ++nRefused;
     }
-  EXPECT_EQ(nRead, static_cast<int>(ReadByTheGame.size()));
+  EXPECT_EQ(nRead, static_cast<int>(WavesReadByTheGame().size()));
   EXPECT_EQ(nRefused, 37 + 12 - nRead);
 }
 

@@ -67,7 +67,9 @@ Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex
   }
   buffer.Filled = true;
   buffer.File = strFile;
-  buffer.LengthMs = static_cast<long long>(nFrames * 1000 / static_cast<std::uint64_t>(nRate));
+  // Whole milliseconds, rounded up: a sound with samples plays for at least 1 ms.
+  buffer.LengthMs = static_cast<long long>((nFrames * 1000 + static_cast<std::uint64_t>(nRate) - 1) /
+                                           static_cast<std::uint64_t>(nRate));
   return VbTrue;
 }
 
