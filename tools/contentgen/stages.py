@@ -21,7 +21,7 @@ import numpy as np
 import art
 
 FLOOR_W = 961
-FLASH_AT = 200
+FLASH_AT = 140
 
 
 class Stage:
