@@ -227,7 +227,9 @@ TEST(ResultScreen, StepsSlideFlashAndSpeak) {
         EXPECT_EQ(nTextPixels, 0) << nStep;
       } else {
         EXPECT_EQ(t.Sys.At(nLeft, 186), IndexOf(nText)) << nStep;
-        if (nLeft > 0) EXPECT_NE(t.Sys.At(nLeft - 1, 186), IndexOf(nText)) << nStep;
+        if (nLeft > 0) {
+          EXPECT_NE(t.Sys.At(nLeft - 1, 186), IndexOf(nText)) << nStep;
+        }
       }
       if (nStep == 1) {
         EXPECT_EQ(t.Sys.Played(), std::vector<int>{nWinner == 1 ? 28 : 27});
