@@ -53,7 +53,8 @@ void PushBackWhileHit(frmFld& fld, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
   const FighterRecord& o = ActiveFighter(fld, OtherSide(side));
   const FighterRecord& oPrev = PrevActiveFighter(fld, OtherSide(side));
-  if (Mod(o.Actions(oPrev.State).Frames(oPrev.Frame).Damage1, 10) == 9 || !IsTrue(f.HitFlag)) return;
+  if (!IsTrue(f.HitFlag)) return;
+  if (Mod(o.Actions(oPrev.State).Frames(oPrev.Frame).Damage1, 10) == 9) return;
   long long nPush = 10;
   if (o.State != 15 && o.State != 22) {
     Integer nDX = o.Actions(o.State).Frames(o.Frame).DX;

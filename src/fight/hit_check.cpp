@@ -17,6 +17,7 @@ namespace {
 
 // What the check measured for one side.
 struct SideBoxes {
+  Integer State = 0;  // the action measured: its frame EffFrame attacks and guards
   Integer EffFrame = 0;
   StageBox Body;
   StageBox Attack;
@@ -55,6 +56,7 @@ StageBox PlaceProjectileBox(const FighterRecord& f, const ProjectileRecord& p) {
 // box and the attack box.
 void MeasureSide(frmFld& fld, Integer side, SideBoxes& m) {
   FighterRecord& f = ActiveFighter(fld, side);
+  m.State = f.State;
   Attempt([&] {
     m.EffFrame = f.Frame;
     if (IsProjectileAction(f.State) && f.Frame >= f.Actions(f.State).FrameCount)
@@ -130,8 +132,10 @@ void CheckDefender(frmFld& fld, Integer d, const SideBoxes& md, const SideBoxes&
   if (!bReactionOnly) {
     Attempt([&] {
       bOverlap = Overlaps(ma.Attack, md.Body);
-      const FrameRecord& frD = fd.Actions(fd.State).Frames(md.EffFrame);
-      const FrameRecord& frA = fa.Actions(fa.State).Frames(ma.EffFrame);
+      // The frames as measured, so that a blow side 1 takes first does not
+      // cancel its own blow on side 2.
+      const FrameRecord& frD = fd.Actions(md.State).Frames(md.EffFrame);
+      const FrameRecord& frA = fa.Actions(ma.State).Frames(ma.EffFrame);
       bLands = (!IsTrue(frD.Guard1) && frA.Damage1 > 0) || (!IsTrue(frD.Guard2) && frA.Damage2 > 0);
       Single sScale = fld.DamageScale(a);
       Single sDamage = static_cast<Single>(frA.Damage1) * sScale + static_cast<Single>(frA.Damage2) * sScale;
