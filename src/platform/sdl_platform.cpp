@@ -140,33 +140,57 @@ class SdlPlatform final : public InputPlatform {
   void ShowDialog(const std::string& strTitle, const std::string& strText) override;
 
  private:
-  enum class Shown { Black, Game, Movie };
-
   void HandleEvent(const SDL_Event& event);
+  bool OpenRenderer(std::string& strError);
   void UpdateScaling();
-  // Draws what is shown now again (the window was exposed or resized).
-  void Redraw();
+  // Puts the screen picture on the window (again, when it was exposed or resized).
+  void Show();
+  void ShowThroughRenderer();
+  void ShowOnWindowSurface();
   bool PlayThroughDevice(AudioDevice& audio, const WaveData& wave);
   bool PlayThroughOwnDevice(const WaveData& wave);
 
   Uint64 m_nStartTicks = 0;
   bool m_bVideoStarted = false;
   SDL_Window* m_pWindow = nullptr;
+  // With graphics acceleration the picture goes through a renderer; without
+  // it, straight onto the window's own surface, which costs far less than
+  // rendering through a software GL.
   SDL_Renderer* m_pRenderer = nullptr;
-  SDL_Texture* m_pGameTexture = nullptr;
-  SDL_Texture* m_pMovieTexture = nullptr;
-  int m_nMovieWidth = 0, m_nMovieHeight = 0;
-  Shown m_eShown = Shown::Black;
+  SDL_Texture* m_pScreenTexture = nullptr;
+  bool m_bSurfaceNeedsClear = true;
+  // The 640 x 480 picture on screen, 0xAARRGGBB.
+  std::vector<Uint32> m_Screen = std::vector<Uint32>(640 * 480, 0xFF000000u);
+  // Where the picture lies in the window.
+  SDL_Rect m_Placement{0, 0, 640, 480};
   std::unique_ptr<AudioDevice> m_pAudio;
 };
 
 SdlPlatform::~SdlPlatform() {
   m_pAudio.reset();
-  if (m_pMovieTexture) SDL_DestroyTexture(m_pMovieTexture);
-  if (m_pGameTexture) SDL_DestroyTexture(m_pGameTexture);
+  if (m_pScreenTexture) SDL_DestroyTexture(m_pScreenTexture);
   if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
   if (m_pWindow) SDL_DestroyWindow(m_pWindow);
   if (m_bVideoStarted) SDL_Quit();
+}
+
+// True when OpenGL draws in software (or there is no OpenGL): a hidden
+// window with a GL context tells which implementation renders.
+bool GlIsSoftware() {
+  SDL_Window* pProbe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!pProbe) return true;
+  bool bSoftware = true;
+  if (SDL_GLContext context = SDL_GL_CreateContext(pProbe)) {
+    using GetStringFn = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int GlRenderer = 0x1F01;
+    auto fnGetString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+    const char* szRenderer = fnGetString ? reinterpret_cast<const char*>(fnGetString(GlRenderer)) : nullptr;
+    bSoftware = !szRenderer || std::strstr(szRenderer, "llvmpipe") || std::strstr(szRenderer, "softpipe") ||
+                std::strstr(szRenderer, "Software Rasterizer") || std::strstr(szRenderer, "SWR");
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(pProbe);
+  return bSoftware;
 }
 
 bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError) {
@@ -182,6 +206,9 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   m_nStartTicks = SDL_GetTicks64();
   GetTrace().SetClock([this] { return GameTime(); });
 
+  // SDL_RENDER_DRIVER in the environment asks for a renderer by name.
+  bool bRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !GlIsSoftware();
+  if (!bRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 nFlags = SDL_WINDOW_SHOWN;
   int nWidth = 640, nHeight = 480;
   if (options.Window) {
@@ -195,19 +222,8 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
     strError = SDL_GetError();
     return false;
   }
-  m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_ACCELERATED);
-  if (!m_pRenderer) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
-  if (!m_pRenderer) {
-    strError = SDL_GetError();
-    return false;
-  }
-  SDL_RenderSetLogicalSize(m_pRenderer, 640, 480);
+  if (bRenderer && !OpenRenderer(strError)) return false;
   UpdateScaling();
-  m_pGameTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
-  if (!m_pGameTexture) {
-    strError = SDL_GetError();
-    return false;
-  }
 
   SDL_ShowCursor(SDL_DISABLE);
   // Pointer motion is of no use to the game; ignoring it also keeps a parked
@@ -229,12 +245,39 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   return true;
 }
 
+bool SdlPlatform::OpenRenderer(std::string& strError) {
+  m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_GetHint(SDL_HINT_RENDER_DRIVER) ? 0 : SDL_RENDERER_ACCELERATED);
+  if (!m_pRenderer) {
+    strError = SDL_GetError();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(m_pRenderer, 640, 480);
+  m_pScreenTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+  if (!m_pScreenTexture) {
+    strError = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
 void SdlPlatform::UpdateScaling() {
   int nWidth = 0, nHeight = 0;
-  SDL_GetRendererOutputSize(m_pRenderer, &nWidth, &nHeight);
+  if (m_pRenderer)
+    SDL_GetRendererOutputSize(m_pRenderer, &nWidth, &nHeight);
+  else
+    SDL_GetWindowSizeInPixels(m_pWindow, &nWidth, &nHeight);
   // Whole-number scaling keeps every pixel the same size; a screen smaller
   // than the picture gets a plain fit instead of a cut picture.
-  SDL_RenderSetIntegerScale(m_pRenderer, (nWidth >= 640 && nHeight >= 480) ? SDL_TRUE : SDL_FALSE);
+  int nScale = std::min(nWidth / 640, nHeight / 480);
+  if (nScale >= 1) {
+    m_Placement = SDL_Rect{(nWidth - 640 * nScale) / 2, (nHeight - 480 * nScale) / 2, 640 * nScale, 480 * nScale};
+  } else {
+    double dScale = std::min(nWidth / 640.0, nHeight / 480.0);
+    int nFitWidth = std::max(1, static_cast<int>(640 * dScale)), nFitHeight = std::max(1, static_cast<int>(480 * dScale));
+    m_Placement = SDL_Rect{(nWidth - nFitWidth) / 2, (nHeight - nFitHeight) / 2, nFitWidth, nFitHeight};
+  }
+  if (m_pRenderer) SDL_RenderSetIntegerScale(m_pRenderer, nScale >= 1 ? SDL_TRUE : SDL_FALSE);
+  m_bSurfaceNeedsClear = true;
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& event) {
@@ -260,9 +303,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         UpdateScaling();
-        Redraw();
+        Show();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        Redraw();
+        m_bSurfaceNeedsClear = true;
+        Show();
       }
       break;
     default:
@@ -310,7 +354,12 @@ void SdlPlatform::ParkPointer() {
   // the pointer away from the rest of the desktop.
   if (SDL_GetMouseFocus() != m_pWindow) return;
   int nX = 0, nY = 0, nNowX = 0, nNowY = 0;
-  SDL_RenderLogicalToWindow(m_pRenderer, 639.0f, 479.0f, &nX, &nY);
+  if (m_pRenderer) {
+    SDL_RenderLogicalToWindow(m_pRenderer, 639.0f, 479.0f, &nX, &nY);
+  } else {
+    nX = m_Placement.x + (639 * m_Placement.w) / 640;
+    nY = m_Placement.y + (479 * m_Placement.h) / 480;
+  }
   SDL_GetMouseState(&nNowX, &nNowY);
   if (nNowX != nX || nNowY != nY) SDL_WarpMouseInWindow(m_pWindow, nX, nY);
 }
@@ -321,56 +370,97 @@ bool SdlPlatform::Present(const std::uint8_t* pPixels, const PaletteEntry* pPale
     PaletteEntry entry = pPalette ? pPalette[i] : PaletteEntry{};
     lookup[i] = 0xFF000000u | (Uint32(entry.Red) << 16) | (Uint32(entry.Green) << 8) | Uint32(entry.Blue);
   }
-  void* pTarget = nullptr;
-  int nPitch = 0;
-  if (SDL_LockTexture(m_pGameTexture, nullptr, &pTarget, &nPitch) != 0) return false;
-  for (int y = 0; y < 480; ++y) {
-    Uint32* pRow = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pTarget) + static_cast<std::size_t>(y) * nPitch);
-    const std::uint8_t* pSource = pPixels + static_cast<std::size_t>(y) * 640;
-    for (int x = 0; x < 640; ++x) pRow[x] = lookup[pSource[x]];
-  }
-  SDL_UnlockTexture(m_pGameTexture);
-  m_eShown = Shown::Game;
-  Redraw();
+  for (std::size_t i = 0; i < m_Screen.size(); ++i) m_Screen[i] = lookup[pPixels[i]];
+  Show();
   return true;
 }
 
 void SdlPlatform::PresentMovieFrame(const std::uint8_t* pBgra, int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0) return;
-  if (!m_pMovieTexture || nWidth != m_nMovieWidth || nHeight != m_nMovieHeight) {
-    if (m_pMovieTexture) SDL_DestroyTexture(m_pMovieTexture);
-    m_pMovieTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING, nWidth, nHeight);
-    if (!m_pMovieTexture) return;
-    m_nMovieWidth = nWidth;
-    m_nMovieHeight = nHeight;
+  std::fill(m_Screen.begin(), m_Screen.end(), 0xFF000000u);
+  // Centred at its own size; a movie larger than the screen is shrunk to fit.
+  int nShownWidth = nWidth, nShownHeight = nHeight;
+  if (nWidth > 640 || nHeight > 480) {
+    double dScale = std::min(640.0 / nWidth, 480.0 / nHeight);
+    nShownWidth = std::clamp(static_cast<int>(nWidth * dScale), 1, 640);
+    nShownHeight = std::clamp(static_cast<int>(nHeight * dScale), 1, 480);
   }
-  SDL_UpdateTexture(m_pMovieTexture, nullptr, pBgra, nWidth * 4);
-  m_eShown = Shown::Movie;
-  Redraw();
+  int nLeft = (640 - nShownWidth) / 2, nTop = (480 - nShownHeight) / 2;
+  for (int y = 0; y < nShownHeight; ++y) {
+    const std::uint8_t* pRow = pBgra + static_cast<std::size_t>(y * nHeight / nShownHeight) * nWidth * 4;
+    Uint32* pTarget = m_Screen.data() + static_cast<std::size_t>(nTop + y) * 640 + nLeft;
+    for (int x = 0; x < nShownWidth; ++x) {
+      const std::uint8_t* pPixel = pRow + static_cast<std::size_t>(x * nWidth / nShownWidth) * 4;
+      pTarget[x] = 0xFF000000u | (Uint32(pPixel[2]) << 16) | (Uint32(pPixel[1]) << 8) | Uint32(pPixel[0]);
+    }
+  }
+  Show();
 }
 
 void SdlPlatform::PresentBlack() {
-  m_eShown = Shown::Black;
-  Redraw();
+  std::fill(m_Screen.begin(), m_Screen.end(), 0xFF000000u);
+  Show();
 }
 
-void SdlPlatform::Redraw() {
+void SdlPlatform::Show() {
+  if (m_pRenderer) {
+    ShowThroughRenderer();
+  } else {
+    ShowOnWindowSurface();
+  }
+}
+
+void SdlPlatform::ShowThroughRenderer() {
+  SDL_UpdateTexture(m_pScreenTexture, nullptr, m_Screen.data(), 640 * 4);
   SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
   SDL_RenderClear(m_pRenderer);
-  if (m_eShown == Shown::Game) {
-    SDL_RenderCopy(m_pRenderer, m_pGameTexture, nullptr, nullptr);
-  } else if (m_eShown == Shown::Movie && m_pMovieTexture) {
-    // Centred at its own size; a movie larger than the screen is shrunk to fit.
-    int nWidth = m_nMovieWidth, nHeight = m_nMovieHeight;
-    if (nWidth > 640 || nHeight > 480) {
-      double dScale = std::min(640.0 / nWidth, 480.0 / nHeight);
-      nWidth = std::max(1, static_cast<int>(nWidth * dScale));
-      nHeight = std::max(1, static_cast<int>(nHeight * dScale));
-    }
-    SDL_Rect target{(640 - nWidth) / 2, (480 - nHeight) / 2, nWidth, nHeight};
-    SDL_RenderCopy(m_pRenderer, m_pMovieTexture, nullptr, &target);
-  }
+  SDL_RenderCopy(m_pRenderer, m_pScreenTexture, nullptr, nullptr);
   SDL_RenderPresent(m_pRenderer);
+}
+
+void SdlPlatform::ShowOnWindowSurface() {
+  SDL_Surface* pWindow = SDL_GetWindowSurface(m_pWindow);
+  if (!pWindow) return;
+  if (m_bSurfaceNeedsClear) {
+    SDL_FillRect(pWindow, nullptr, SDL_MapRGB(pWindow->format, 0, 0, 0));
+  }
+  SDL_Rect place = m_Placement;
+  const SDL_PixelFormat* pFormat = pWindow->format;
+  bool bSameLayout = pFormat->BytesPerPixel == 4 && pFormat->Rmask == 0x00FF0000u && pFormat->Gmask == 0x0000FF00u &&
+                     pFormat->Bmask == 0x000000FFu;
+  int nScale = place.w / 640;
+  bool bInside = place.x >= 0 && place.y >= 0 && place.x + place.w <= pWindow->w && place.y + place.h <= pWindow->h;
+  if (bSameLayout && bInside && nScale >= 1 && place.w == 640 * nScale && place.h == 480 * nScale &&
+      SDL_LockSurface(pWindow) == 0) {
+    // Whole-number scaling: every pixel becomes an nScale x nScale block.
+    for (int y = 0; y < 480; ++y) {
+      const Uint32* pSource = m_Screen.data() + static_cast<std::size_t>(y) * 640;
+      auto* pFirst = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pWindow->pixels) +
+                                               static_cast<std::size_t>(place.y + y * nScale) * pWindow->pitch) +
+                     place.x;
+      if (nScale == 1) {
+        std::memcpy(pFirst, pSource, 640 * sizeof(Uint32));
+        continue;
+      }
+      Uint32* pOut = pFirst;
+      for (int x = 0; x < 640; ++x)
+        for (int k = 0; k < nScale; ++k) *pOut++ = pSource[x];
+      for (int k = 1; k < nScale; ++k)
+        std::memcpy(reinterpret_cast<std::uint8_t*>(pFirst) + static_cast<std::size_t>(k) * pWindow->pitch, pFirst,
+                    static_cast<std::size_t>(place.w) * sizeof(Uint32));
+    }
+    SDL_UnlockSurface(pWindow);
+  } else if (SDL_Surface* pScreen = SDL_CreateRGBSurfaceWithFormatFrom(m_Screen.data(), 640, 480, 32, 640 * 4,
+                                                                        SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_BlitScaled(pScreen, nullptr, pWindow, &place);
+    SDL_FreeSurface(pScreen);
+  }
+  if (m_bSurfaceNeedsClear) {
+    SDL_UpdateWindowSurface(m_pWindow);
+    m_bSurfaceNeedsClear = false;
+  } else {
+    SDL_UpdateWindowSurfaceRects(m_pWindow, &place, 1);
+  }
 }
 
 void SdlPlatform::ShowDialog(const std::string& strTitle, const std::string& strText) {

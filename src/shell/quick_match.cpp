@@ -26,10 +26,10 @@ int RunQuickMatch(frmFld& fld) {
   fld.Sys.ParkPointer();
   fld.Winner = NewGame(fld, strCodes.substr(0, 1), strCodes.substr(1, 1), strCodes.substr(2, 1),
                        strCodes.substr(3, 1), fld.PlayMatch, fld.Control(1));
-  // NewGame answers 1 both for a win of side 1 and for a set-up that failed;
-  // only a match that ran to its end has a winner to print.
+  // NewGame answers 1 both for a win of side 1 and for a match that could
+  // not be loaded or played; only a match that ran to its end has a winner.
   if (fld.TickSkip != 1) {
-    std::fprintf(stderr, "tagfight: the match %s could not be set up\n", strCodes.c_str());
+    std::fprintf(stderr, "tagfight: the match %s could not be played to its end\n", strCodes.c_str());
     return 1;
   }
   std::printf("winner: side %d\n", static_cast<int>(fld.Winner));
