@@ -1,3 +1,2 @@
 // Placeholders until the checker lands; their owners delete them from this file.
 #include "findings.h"
-void CheckCharacters(const std::string&, Findings&) {}
