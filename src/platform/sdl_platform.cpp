@@ -149,6 +149,8 @@ class SdlPlatform final : public InputPlatform {
   void ShowOnWindowSurface();
   bool PlayThroughDevice(AudioDevice& audio, const WaveData& wave);
   bool PlayThroughOwnDevice(const WaveData& wave);
+  // The trace's event for the blocking sound, when it has started.
+  void TraceBlockingPlay();
 
   Uint64 m_nStartTicks = 0;
   bool m_bVideoStarted = false;
@@ -164,6 +166,7 @@ class SdlPlatform final : public InputPlatform {
   // Where the picture lies in the window.
   SDL_Rect m_Placement{0, 0, 640, 480};
   std::unique_ptr<AudioDevice> m_pAudio;
+  std::string m_strBlockingFile;
 };
 
 SdlPlatform::~SdlPlatform() {
@@ -471,13 +474,15 @@ bool SdlPlatform::PlayWaveBlocking(const std::string& strPath) {
   WaveData wave;
   std::string strError;
   if (!ReadWaveFile(strPath, wave, strError)) return false;
-  bool bPlayed = m_pAudio ? PlayThroughDevice(*m_pAudio, wave) : PlayThroughOwnDevice(wave);
-  if (bPlayed)
-    GetTrace().Event("sound", {{"op", Trace::Str("play")},
-                               {"buf", Trace::Num(-1)},
-                               {"loop", Trace::Bool(false)},
-                               {"file", Trace::Str(strPath)}});
-  return bPlayed;
+  m_strBlockingFile = strPath;
+  return m_pAudio ? PlayThroughDevice(*m_pAudio, wave) : PlayThroughOwnDevice(wave);
+}
+
+void SdlPlatform::TraceBlockingPlay() {
+  GetTrace().Event("sound", {{"op", Trace::Str("play")},
+                             {"buf", Trace::Num(-1)},
+                             {"loop", Trace::Bool(false)},
+                             {"file", Trace::Str(m_strBlockingFile)}});
 }
 
 // Plays on channel 0 of the game's audio device, which is free once the sound
@@ -490,6 +495,7 @@ bool SdlPlatform::PlayThroughDevice(AudioDevice& audio, const WaveData& wave) {
     audio.Free(0);
     return false;
   }
+  TraceBlockingPlay();
   Uint64 nLengthMs = samples.size() / 2 * 1000 / static_cast<Uint64>(std::max(1, audio.SampleRate()));
   Uint64 nGiveUp = SDL_GetTicks64() + nLengthMs + 1000;
   while (audio.IsPlaying(0) && SDL_GetTicks64() < nGiveUp) SDL_Delay(5);
@@ -513,6 +519,7 @@ bool SdlPlatform::PlayThroughOwnDevice(const WaveData& wave) {
   if (nDevice != 0 && ConvertWave(wave, have.freq, samples, strError) &&
       SDL_QueueAudio(nDevice, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t))) == 0) {
     SDL_PauseAudioDevice(nDevice, 0);
+    TraceBlockingPlay();
     Uint64 nLengthMs = samples.size() / 2 * 1000 / static_cast<Uint64>(std::max(1, have.freq));
     Uint64 nGiveUp = SDL_GetTicks64() + nLengthMs + 1000;
     while (SDL_GetQueuedAudioSize(nDevice) > 0 && SDL_GetTicks64() < nGiveUp) SDL_Delay(5);
