@@ -65,6 +65,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   if (!IsTrue(LoadEffectSurfaces(fld))) return 1;
   LoadStage(fld);
   SnapshotFighters(fld);
+  if (fld.OnMatchLoaded) fld.OnMatchLoaded(fld);
 
   if (IsTrue(PlayMatch)) {
     while (fld.TickSkip != 1) {
