@@ -1,0 +1,201 @@
+// Whole-game scenarios through the headless harness on the default content
+// pack: scripted keys in, the trace and the game state out. A hook at each
+// match start decides who loses, by emptying a side's energy, so that runs
+// through the one-player ladder are short and certain.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless_platform.h"
+#include "platform/script.h"
+#include "shell/game_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The default pack beside the built game, or empty when it was not built.
+std::string DefaultPack() {
+  std::string strDir = std::string(TAGFIGHT_GAME_DIR) + "/";
+  std::error_code ec;
+  return fs::exists(strDir + "logo/bae.bmp", ec) && fs::exists(strDir + "cl/act.dat", ec) ? strDir : "";
+}
+
+// A side loses its fighters' energy as soon as its match is loaded.
+void EmptySide(frmFld& fld, int nSide) {
+  for (int nMember = 1; nMember <= 2; ++nMember) {
+    fld.Fighters(nSide, nMember).Energy = 0;
+    fld.Fighters(nSide, nMember).EnergyTrail = 0;
+  }
+}
+
+struct GameRun {
+  std::vector<std::string> Trace;  // the trace's lines
+  std::vector<int> LadderWinsAtStart;  // LadderWins when each match was loaded
+  std::vector<std::string> CodesAtStart;
+  Integer MenuItem = 0, GameMode = -1, CpuPick1 = 0, Pick21 = 0, Picked21 = 0;
+  int ExitStatus = -1;
+
+  int Count(const std::string& strNeedle) const {
+    int n = 0;
+    for (const std::string& strLine : Trace) n += strLine.find(strNeedle) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  // The screen states in the order the trace shows them.
+  std::vector<int> Screens() const {
+    std::vector<int> states;
+    for (const std::string& strLine : Trace) {
+      const std::string strKey = "\"ev\":\"screen\",\"state\":";
+      std::size_t nAt = strLine.find(strKey);
+      if (nAt != std::string::npos) states.push_back(std::stoi(strLine.substr(nAt + strKey.size())));
+    }
+    return states;
+  }
+};
+
+// Plays the game screen (the intro is its own window and not part of it) on
+// the default pack with the script, until the script closes the window.
+GameRun PlayGame(const std::string& strScript, std::function<void(frmFld&)> fnMatchLoaded = nullptr) {
+  GameRun run;
+  Script script;
+  std::string strError;
+  EXPECT_TRUE(ParseScript(strScript, script, strError)) << strError;
+  auto pPlatform = CreateHeadlessPlatform(script);
+  fs::path pathTrace = fs::temp_directory_path() / ("tagfight_scenario_" + std::to_string(::getpid()) + ".jsonl");
+  EXPECT_TRUE(pPlatform->GetTrace().Open(pathTrace.string()));
+  {
+    auto pGame = std::make_unique<frmFld>(*pPlatform);
+    frmFld& fld = *pGame;
+    fld.AppPath = DefaultPack();
+    fld.Options.Headless = true;
+    fld.Rng.Seed(11);
+    fld.OnMatchLoaded = [&](frmFld& f) {
+      if (!IsTrue(f.PlayMatch)) return;  // the start-up preload
+      run.LadderWinsAtStart.push_back(f.LadderWins);
+      std::string strCodes;
+      for (auto [s, m] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}}) strCodes += f.Codes(s, m).Str();
+      run.CodesAtStart.push_back(strCodes);
+      if (fnMatchLoaded) fnMatchLoaded(f);
+    };
+    pPlatform->SetWindowEvents(&fld);
+    fld.Form_Load();
+    try {
+      fld.Form_Activate();
+      run.ExitStatus = 0;
+    } catch (const GameScreenClosed& closed) {
+      run.ExitStatus = closed.ExitStatus;
+    }
+    pPlatform->SetWindowEvents(nullptr);
+    run.MenuItem = fld.MenuItem;
+    run.GameMode = fld.GameMode;
+    run.CpuPick1 = fld.CpuPick1;
+    run.Pick21 = fld.Pick21;
+    run.Picked21 = fld.Picked21;
+    fld.Form_Unload();
+  }
+  pPlatform->GetTrace().Open("/dev/null");
+  std::ifstream file(pathTrace);
+  for (std::string strLine; std::getline(file, strLine);) run.Trace.push_back(strLine);
+  fs::remove(pathTrace);
+  return run;
+}
+
+class Scenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (DefaultPack().empty()) GTEST_SKIP() << "the default content pack is not built";
+  }
+};
+
+TEST_F(Scenario, EveryModeOpensItsSelectScreenAndEscReturns) {
+  // Enter opens mode 1's select screen, Esc returns; then Down moves on.
+  GameRun run = PlayGame(
+      "1000 tap Enter\n2000 tap Esc\n"
+      "3000 tap Down\n3500 tap Enter\n4500 tap Esc\n"
+      "5500 tap Down\n6000 tap Enter\n7000 tap Esc\n"
+      "8000 tap Down\n8500 tap Enter\n9500 tap Esc\n"
+      "11000 quit\n");
+  EXPECT_EQ(run.ExitStatus, 0);
+  EXPECT_EQ(run.Screens(), (std::vector<int>{0, 1, 0, 1, 0, 1, 0, 1, 0}));
+  EXPECT_EQ(run.MenuItem, 4);  // the menu comes back with the last mode highlighted
+  EXPECT_EQ(run.Count("\"ev\":\"msgbox\""), 0);
+  EXPECT_EQ(run.Count("\"ev\":\"match\""), 1);  // only the start-up preload
+}
+
+TEST_F(Scenario, TwoPlayersMatchReturnsToAnEmptySelectScreen) {
+  // Mode 3: side 1 confirms cell 1 (R), side 2 cell 12 (End); side 1 loses.
+  GameRun run = PlayGame("1000 tap Down\n1200 tap Down\n1400 tap Enter\n2000 tap R\n2200 tap End\n"
+                     "60000 quit\n",
+                     [](frmFld& f) { EmptySide(f, 1); });
+  EXPECT_EQ(run.CodesAtStart, (std::vector<std::string>{"a0l0"}));
+  EXPECT_EQ(run.Screens(), (std::vector<int>{0, 1, 3, 1}));
+  EXPECT_NE(run.Count("\"ev\":\"match\",\"codes\":\"a0l0\",\"winner\":2"), 0);
+  EXPECT_EQ(run.CpuPick1, 218);  // side 1's choice becomes the computer's next fighter
+  EXPECT_EQ(run.Pick21, 217);
+  EXPECT_FALSE(IsTrue(run.Picked21));
+  EXPECT_EQ(run.Count("\"ev\":\"msgbox\""), 0);
+}
+
+TEST_F(Scenario, OnePlayerRunWonToTheEnd) {
+  struct Case {
+    const char* Keys;  // from the title to the confirmed fighters
+    int Matches;
+    Integer Mode;
+  };
+  const Case cases[] = {{"1000 tap Enter\n2000 tap End\n", 12, 1},
+                        {"1000 tap Down\n1200 tap Enter\n2000 tap End\n2200 tap Right\n2400 tap End\n", 6, 2}};
+  for (const Case& c : cases) {
+    GameRun run = PlayGame(std::string(c.Keys) + "400000 quit\n", [](frmFld& f) { EmptySide(f, 1); });
+    ASSERT_EQ(static_cast<int>(run.LadderWinsAtStart.size()), c.Matches) << "mode " << c.Mode;
+    for (int i = 0; i < c.Matches; ++i) EXPECT_EQ(run.LadderWinsAtStart[i], i) << "mode " << c.Mode;
+    // Every opponent came once: the run beats all twelve characters.
+    std::string strBeaten;
+    for (const std::string& strCodes : run.CodesAtStart) strBeaten += strCodes.substr(0, c.Mode == 1 ? 1 : 2);
+    std::sort(strBeaten.begin(), strBeaten.end());
+    EXPECT_EQ(strBeaten, "abcdefghijkl") << "mode " << c.Mode;
+    std::vector<int> screens = run.Screens();
+    ASSERT_GE(screens.size(), 3u);
+    EXPECT_EQ(screens[screens.size() - 2], 4);  // the result screen with the win text...
+    EXPECT_EQ(screens.back(), 0);               // ...then the title menu
+    EXPECT_EQ(run.Count("\"ev\":\"sound\",\"op\":\"play\",\"buf\":27"), 1);
+    EXPECT_EQ(run.MenuItem, c.Mode);
+    EXPECT_EQ(run.Count("\"ev\":\"msgbox\""), 0);
+  }
+}
+
+TEST_F(Scenario, LostMatchShowsTheLoseTextAndContinuesAgainstTheSameOpponent) {
+  int nMatches = 0;
+  GameRun run = PlayGame("1000 tap Enter\n2000 tap End\n30000 tap End\n60000 quit\n", [&](frmFld& f) {
+    // The player loses the first match and wins the continue.
+    EmptySide(f, ++nMatches == 1 ? 2 : 1);
+  });
+  ASSERT_GE(run.CodesAtStart.size(), 2u);
+  EXPECT_EQ(run.CodesAtStart[0][0], run.CodesAtStart[1][0]);  // the same opponent again
+  EXPECT_EQ(run.LadderWinsAtStart[1], 0);                      // and number cell 0
+  EXPECT_EQ(run.Count("\"ev\":\"sound\",\"op\":\"play\",\"buf\":28"), 1);
+  std::vector<int> screens = run.Screens();
+  EXPECT_EQ(std::vector<int>(screens.begin(), screens.begin() + 6), (std::vector<int>{0, 1, 3, 4, 1, 3}));
+}
+
+TEST_F(Scenario, QuitThroughTheExitEntryPlaysTheClosingSoundOnce) {
+  GameRun run = PlayGame("1000 tap Up\n1500 tap Enter\n");
+  EXPECT_EQ(run.ExitStatus, 0);
+  EXPECT_EQ(run.GameMode, 5);
+  EXPECT_EQ(run.Count("chalkak.wav"), 1);
+  EXPECT_EQ(run.Count("\"ev\":\"sound\",\"op\":\"play\",\"buf\":23"), 0);
+  EXPECT_EQ(run.Count("\"ev\":\"msgbox\""), 0);
+}
+
+TEST_F(Scenario, AWindowCloseShutsDownWithoutTheClosingSound) {
+  GameRun run = PlayGame("1000 tap Down\n3000 quit\n");
+  EXPECT_EQ(run.ExitStatus, 0);
+  EXPECT_EQ(run.Count("chalkak.wav"), 0);
+}
+
+}  // namespace
