@@ -115,6 +115,22 @@ def smooth(ctx, pts, closed=True, tension=0.5):
         ctx.close_path()
 
 
+def ribbon_points(center, w0, w1):
+    """Outline of a strip of cloth along a centre line, w0 wide at its root
+    tapering to w1."""
+    left, right = [], []
+    n = len(center)
+    for i, c in enumerate(center):
+        a = center[max(0, i - 1)]
+        b = center[min(n - 1, i + 1)]
+        d = _norm((b[0] - a[0], b[1] - a[1]))
+        nr = _perp(d)
+        w = (w0 + (w1 - w0) * i / max(1, n - 1)) / 2
+        left.append((c[0] + nr[0] * w, c[1] + nr[1] * w))
+        right.append((c[0] - nr[0] * w, c[1] - nr[1] * w))
+    return left + right[::-1]
+
+
 class Painter:
     """Draws one fighter drawing into a cairo context in fighter space."""
 
@@ -291,14 +307,14 @@ def _arm(P, j, pose, side, far):
     P.limb(el, ha, rf, rf * 0.8, fo_b, far)
     # shoulder cap
     if "shoulderpads" in look.extras:
-        c = sk._add(sh, sk._mul(j.up, b.px(0.008)))
-        rr = b.px(b.shoulder) * 1.2
+        c = sk._add(sh, sk._mul(j.up, b.px(0.01)))
+        rr = b.px(b.shoulder) * 0.85
 
         def path():
             P.ctx.new_sub_path()
             P.ctx.arc(c[0], c[1], rr, 0, 2 * math.pi)
 
-        P.shaded(path, look.r("accent").tri(far), rr * 2)
+        P.shaded(path, look.r("top").tri(far), rr * 2)
     _hand(P, j, pose, side, far)
 
 
@@ -553,16 +569,19 @@ def _torso(P, j, pose):
         _pelvis_path(P, j)
         ctx.clip()
         P.shaded(lambda: poly(ctx, band), rmp.tri(), b.px(0.03), outline=False)
-        ctx.restore()
         P.line([band[0], band[3]], P.black, 0.8)
         P.line([band[1], band[2]], P.black, 0.8)
+        ctx.restore()
         if "sash" in look.extras:
-            # knot tails at the back
-            k0 = at(0.03, -b.px(b.waist) * 1.2)
-            tail = [k0, sk._add(k0, sk._mul(v, -b.px(0.05))), sk._add(sk._add(k0, sk._mul(v, -b.px(0.07))),
-                                                                   sk._mul(u, -b.px(0.12)))]
-            P.line(tail, P.black, b.px(0.024) + 1.4)
-            P.line(tail, rmp.tri()[1], b.px(0.024))
+            # the knot's two ends hang at the back, swinging with the lean
+            k0 = at(0.03, -b.px(b.waist) * 1.15)
+            sway = max(-1.0, min(1.0, pose.lean / 30.0))
+            for k, (ln, spread) in enumerate([(0.13, 0.02), (0.1, 0.045)]):
+                L = b.px(ln)
+                cen = [(k0[0] - L * (0.05 + spread + 0.25 * sway) * t * 2.2,
+                        k0[1] - L * t) for t in (0.0, 0.35, 0.7, 1.0)]
+                pts = ribbon_points(cen, b.px(0.026), b.px(0.018))
+                P.shaded(lambda pts=pts: smooth(ctx, pts, True, 0.3), rmp.tri(k == 1), b.px(0.03))
     if "beads" in look.extras:
         n = 9
         for i in range(n):
@@ -888,17 +907,16 @@ def _back_items(P, j, pose):
     if "scarf" in look.extras:
         base = sk._add(j.neck, sk._mul(j.up, -b.px(0.01)))
         base = sk._add(base, sk._mul(j.fwd, -b.px(0.03)))
-        wave = 0.25 * math.sin(pose.lean * 0.2 + pose.pelvis[0] * 9 + pose.hf[0] * 5)
+        phase = pose.lean * 0.07 + pose.pelvis[0] * 9 + pose.hf[0] * 5 + pose.pelvis[1] * 3
         rm = look.r("accent")
-        for k, (ln, dy) in enumerate([(0.36, 0.02), (0.3, -0.05)]):
+        for k, (ln, drop) in enumerate([(0.3, 0.05), (0.24, 0.12)]):
             L = b.px(ln)
-            p1 = (base[0] - L * 0.4, base[1] + b.px(0.02 + wave * 0.05))
-            p2 = (base[0] - L * 0.75, base[1] + b.px(dy - 0.03 - wave * 0.06))
-            p3 = (base[0] - L, base[1] + b.px(dy - 0.01 + wave * 0.04))
-            w = b.px(0.028 - 0.006 * k)
-            pts = [base, p1, p2, p3, (p3[0] + b.px(0.01), p3[1] - w), (p2[0], p2[1] - w),
-                   (p1[0], p1[1] - w), (base[0], base[1] - w * 1.4)]
-            P.shaded(lambda pts=pts: smooth(ctx, pts, True, 0.4), rm.tri(k == 1), w * 2)
+            cen = []
+            for i in range(6):
+                t = i / 5
+                cen.append((base[0] - L * t, base[1] - L * drop * t + b.px(0.03) * math.sin(3.2 * t + phase + k)))
+            pts = ribbon_points(cen, b.px(0.034), b.px(0.02))
+            P.shaded(lambda pts=pts: smooth(ctx, pts, True, 0.3), rm.tri(k == 1), b.px(0.03))
 
 
 def _front_items(P, j, pose):

@@ -55,8 +55,9 @@ def paint_bust(ctx, fighter, F, turn=0.0):
     P = Painter(ctx, b, look, detail=F.r / (b.height * b.head))
     P.ow = max(1.0, F.r * 0.07)
     sk = look.r("skin")
-    ch = b.chest / b.head          # chest half-width in head radii (front view is wider than the profile)
-    sw = ch * 1.55 + 0.6
+    ratio = b.chest / b.head       # a broad chest widens the shoulders
+    sw = 1.0 + 0.75 * ratio
+    arm_r = 1.15 * b.r_upper / b.head
     t = turn
 
     def shape(pts, tri, thick, tension=0.45, outline=True):
@@ -72,12 +73,19 @@ def paint_bust(ctx, fighter, F, turn=0.0):
     if look.wear == "cowl":
         back = F.pts(_sym([(0.0, 1.35), (1.2, 0.9), (1.45, -0.6), (1.9, -1.9), (0.5, -1.6)]))
         shape(back, look.r("wear").tri(True), F.r * 2)
-    # shoulders and chest
+    # shoulders and chest, the upper arms hanging at the sides
     top = look.top
     body_r = sk if top in ("bare", "bra", "singlet") else look.r("top")
-    torso = F.pts(_sym([(0.0, -1.05), (0.5, -1.12), (sw * 0.72, -1.45), (sw, -1.9), (sw * 1.05, -3.6),
-                        (0.4, -3.8)]))
+    sleeve_r = look.r("sleeve") if look.sleeves != "none" else sk
+    if look.hands == "metal":
+        sleeve_r = look.r("sleeve")
+    torso = F.pts(_sym([(0.0, -1.05), (0.5, -1.12), (sw * 0.72, -1.42), (sw - arm_r * 0.6, -1.75),
+                        (sw - arm_r * 0.9, -3.0), (sw - arm_r * 1.1, -5.0), (0.4, -5.2)]))
     shape(torso, body_r.tri(), F.r * 3, 0.35)
+    for sgn in (-1, 1):
+        a0 = F(sgn * (sw - arm_r * 0.75), -1.85)
+        a1 = F(sgn * (sw + arm_r * 0.1), -4.6)
+        P.limb(a0, a1, arm_r * F.r, arm_r * F.r * 0.85, [(0, 1, sleeve_r)])
     _bust_costume(P, ctx, fighter, F, sw)
     # neck
     neck = F.pts(_sym([(0.0, -0.7), (0.38, -0.6), (0.42, -1.25), (0.3, -1.45)]))
@@ -127,7 +135,7 @@ def _bust_costume(P, ctx, fighter, F, sw):
     main = look.r("top")
     if top == "vest":
         for s in (-1, 1):
-            panel = F.pts([(s * 0.45, -1.2), (s * sw * 0.75, -1.45), (s * sw, -1.95), (s * sw, -3.7), (s * 0.35, -3.7),
+            panel = F.pts([(s * 0.45, -1.2), (s * sw * 0.75, -1.45), (s * sw, -1.95), (s * sw, -5.3), (s * 0.35, -5.3),
                            (s * 0.15, -2.3)])
             P.shaded(lambda panel=panel: smooth(ctx, panel, True, 0.2), main.tri(), F.r * 2)
     elif top == "bra":
@@ -137,7 +145,7 @@ def _bust_costume(P, ctx, fighter, F, sw):
             P.line([F(s * 0.55, -2.05), F(s * 0.8, -1.35)], main.tri()[0], F.r * 0.18)
     elif top == "singlet":
         body = F.pts([(-sw * 0.55, -2.1), (-0.4, -1.55), (-0.55, -1.3), (0.55, -1.3), (0.4, -1.55), (sw * 0.55, -2.1),
-                      (sw * 0.9, -3.8), (-sw * 0.9, -3.8)])
+                      (sw * 0.9, -5.3), (-sw * 0.9, -5.3)])
         P.shaded(lambda: smooth(ctx, body, True, 0.15), main.tri(), F.r * 2)
         for s in (-1, 1):
             P.line([F(s * 0.5, -1.35), F(s * 0.75, -2.2)], main.tri()[1], F.r * 0.28)
@@ -146,10 +154,10 @@ def _bust_costume(P, ctx, fighter, F, sw):
             P.line([F(s * 0.1, -2.35), F(s * sw * 0.55, -2.55), F(s * sw * 0.75, -2.2)], sk.tri()[0], F.r * 0.07)
         P.line([F(0, -2.5), F(0, -3.6)], sk.tri()[0], F.r * 0.06)
     elif top == "jacket":
-        tee = F.pts([(-0.5, -1.25), (0.5, -1.25), (0.6, -3.8), (-0.6, -3.8)])
+        tee = F.pts([(-0.5, -1.25), (0.5, -1.25), (0.6, -5.3), (-0.6, -5.3)])
         P.shaded(lambda: poly(ctx, tee), look.r("accent").tri(), F.r)
         for s in (-1, 1):
-            lap = F.pts([(s * 0.5, -1.15), (s * 0.95, -1.35), (s * 0.75, -2.4), (s * 0.55, -3.8), (s * 0.45, -3.8)])
+            lap = F.pts([(s * 0.5, -1.15), (s * 0.95, -1.35), (s * 0.75, -2.4), (s * 0.55, -5.3), (s * 0.45, -5.3)])
             P.shaded(lambda lap=lap: poly(ctx, lap), main.tri(True), F.r)
     elif top in ("gi", "tunic", "robe"):
         trim = look.r("accent") if top == "gi" else look.r("trim")
@@ -158,8 +166,8 @@ def _bust_costume(P, ctx, fighter, F, sw):
         if top != "gi":
             pass
     elif top == "shirt":
-        vest = F.pts([(-sw * 0.85, -2.0), (-0.45, -1.6), (0.45, -1.6), (sw * 0.85, -2.0), (sw * 0.9, -3.8),
-                      (-sw * 0.9, -3.8)])
+        vest = F.pts([(-sw * 0.85, -2.0), (-0.45, -1.6), (0.45, -1.6), (sw * 0.85, -2.0), (sw * 0.9, -5.3),
+                      (-sw * 0.9, -5.3)])
         P.shaded(lambda: poly(ctx, vest), look.r("accent").tri(), F.r * 2)
         for s in (-1, 1):
             pk = F.pts([(s * 0.35, -2.4), (s * 1.0, -2.4), (s * 1.0, -3.0), (s * 0.35, -3.0)])
@@ -366,11 +374,11 @@ def face(fighter):
     """70 x 70 status face, side 1 (looking right)."""
     surf, ctx = _surface(70, 70)
     _backdrop(ctx, fighter, 70, 70)
-    r = 14.0 if fighter.look.wear != "cowl" else 12.5
+    r = 16.0 if fighter.look.wear != "cowl" else 14.0
     ctx.save()
     ctx.rectangle(2, 2, 66, 66)
     ctx.clip()
-    paint_bust(ctx, fighter, Front(35, 33, r), turn=0.12)
+    paint_bust(ctx, fighter, Front(35, 31, r), turn=0.12)
     ctx.restore()
     return _to_indices(surf, fighter)
 
@@ -382,7 +390,7 @@ def small(fighter):
     ctx.save()
     ctx.rectangle(2, 2, 82, 69)
     ctx.clip()
-    paint_bust(ctx, fighter, Front(43, 33, 14.5), turn=0.1)
+    paint_bust(ctx, fighter, Front(43, 31, 15.5), turn=0.1)
     ctx.restore()
     return _to_indices(surf, fighter)
 
@@ -415,8 +423,8 @@ def _name_label(ctx, text, w, y, size):
 
 
 def short_name(fighter):
-    n = fighter.name.replace("Sgt. ", "")
-    return n.split(" ")[0].upper()
+    words = fighter.name.replace("Sgt. ", "").replace("Brother ", "").split(" ")
+    return words[0].upper()
 
 
 def large(fighter):
@@ -426,8 +434,8 @@ def large(fighter):
     ctx.save()
     ctx.rectangle(2, 2, 74, 147)
     ctx.clip()
-    r = 16.0 * min(1.0, 0.105 / max(0.085, fighter.build.chest)) ** 0.5
-    paint_bust(ctx, fighter, Front(39, 45, r), turn=0.08)
+    r = 17.0 * min(1.0, 0.11 / max(0.085, fighter.build.chest)) ** 0.4
+    paint_bust(ctx, fighter, Front(39, 44, r), turn=0.08)
     ctx.restore()
     ctx.rectangle(2, 128, 74, 21)
     ctx.set_source_rgba(0.02, 0.02, 0.05, 1)
@@ -440,16 +448,18 @@ def result(fighter, P):
     """280 x 440 result picture: the victory pose, large, no background."""
     b = fighter.build
     pose = P["win2"]
-    scale = min(2.3, 396.0 / b.height)
-    d = render.render_pose(b, fighter.look, pose, scale=scale, width=560, height=460)
-    a = d.rgba[..., 3] >= 128
-    ys, xs = np.nonzero(a)
+    probe = render.render_pose(b, fighter.look, pose, scale=1.0)
+    ys, xs = np.nonzero(probe.rgba[..., 3] >= 128)
+    w1, h1 = xs.max() - xs.min() + 1, probe.gy - ys.min()
+    scale = min(2.4, 268.0 / w1, 428.0 / h1)
+    d = render.render_pose(b, fighter.look, pose, scale=scale, width=600, height=520)
+    ys, xs = np.nonzero(d.rgba[..., 3] >= 128)
     cx = (xs.min() + xs.max()) // 2
     x0 = max(0, min(d.rgba.shape[1] - 280, cx - 140))
-    y1 = d.gy
-    cut = d.rgba[y1 - 440 + 4:y1 + 4, x0:x0 + 280]
+    y1 = d.gy + 2
+    cut = d.rgba[max(0, y1 - 440):y1, x0:x0 + 280]
     out = np.zeros((440, 280, 4), dtype=np.uint8)
-    out[:cut.shape[0], :cut.shape[1]] = cut
+    out[440 - cut.shape[0]:, :cut.shape[1]] = cut
     return sheet.quantise(out, _allowed(fighter))
 
 

@@ -55,18 +55,18 @@ def base_poses(st: Style):
                            pelvis=(-0.03, st.drop - 0.01), gripf="fist", gripn="fist")
     P["crouch_guard"] = crouch.but(lean=st.lean + 4, head=8, hf=(0.30, 0.52), hn=(0.34, 0.42),
                                    gripf="fist", gripn="fist")
-    P["hurt1"] = Pose(pelvis=(-0.07, st.drop - 0.02), lean=-24, head=-18, hf=(-0.35, 0.05), hn=(0.05, -0.55),
+    P["hurt1"] = Pose(pelvis=(-0.02, st.drop - 0.02), lean=-22, head=-18, hf=(0.22, -0.3), hn=(0.12, -0.55),
                       ff=(st.width, 0.0), fn=(-st.rear - 0.05, 0.0), gripf="open", gripn="open", eyes="shut",
                       mouth="open")
     P["hurt2"] = Pose(pelvis=(-0.1, st.drop - 0.05), lean=34, head=16, hf=(0.25, -0.45), hn=(0.1, -0.4),
                       ff=(st.width - 0.02, 0.0), fn=(-st.rear - 0.08, 0.0), gripf="open", gripn="open",
                       eyes="shut", mouth="open")
     # Knocked off the feet: the body flies back, then lies on its back.
-    P["fly"] = Pose(pelvis=(0.28, 0.55), lean=-68, head=-15, hf=(-0.55, 0.55), hn=(-0.35, 0.75),
-                    ff=(0.95, 0.72), fn=(0.78, 0.42), kf=1, kn=1, gripf="open", gripn="open", eyes="shut",
+    P["fly"] = Pose(pelvis=(0.3, 0.55), lean=-58, head=-12, hf=(0.15, 0.8), hn=(0.35, 0.62),
+                    ff=(0.88, 0.78), fn=(0.72, 0.42), kf=1, kn=1, gripf="open", gripn="open", eyes="shut",
                     mouth="open")
-    P["down"] = Pose(pelvis=(0.42, 0.13), lean=-92, head=-8, hf=(-0.2, -0.12), hn=(0.05, -0.15),
-                     ff=(1.02, 0.0), fn=(0.86, 0.0), kf=1, kn=1, toef=80, toen=70, gripf="open", gripn="open",
+    P["down"] = Pose(pelvis=(0.42, 0.13), lean=-92, head=-8, hf=(0.1, -0.12), hn=(0.25, -0.15),
+                     ff=(0.92, 0.0), fn=(0.78, 0.0), kf=1, kn=1, toef=80, toen=70, gripf="open", gripn="open",
                      eyes="shut")
     P["rise"] = Pose(pelvis=(0.02, 0.42), lean=22, head=5, hf=(0.45, -0.35), hn=(0.35, -0.55),
                      ff=(0.38, 0.0), fn=(-0.42, 0.04), kf=1, kn=1, toen=-20, gripf="open", gripn="open")
@@ -92,11 +92,11 @@ def base_poses(st: Style):
                         fn=(-0.22, 0.0), kf=1, toef=-60, gripf=st.grip, gripn=st.grip)
     P["snap"] = Pose(pelvis=(0.02, 0.93), lean=-14, hf=(0.3, 0.34), hn=(-0.02, 0.18), ff=(0.9, 0.5),
                      fn=(-0.24, 0.0), kf=1, toef=12, strike="ff", gripf=st.grip, gripn=st.grip)
-    P["roundhouse"] = Pose(pelvis=(0.0, 0.95), lean=-26, head=-4, hf=(0.25, 0.3), hn=(-0.45, -0.05),
+    P["roundhouse"] = Pose(pelvis=(0.02, 0.95), lean=-18, head=-4, hf=(0.3, 0.3), hn=(-0.05, -0.3),
                            ff=(0.04, 0.0), fn=(0.86, st.kick), kf=1, kn=1, toen=8, strike="fn",
                            gripf=st.grip, gripn=st.grip)
     # Low attacks
-    P["crouch_punch"] = crouch.but(lean=st.lean + 22, hf=(0.98, -0.02), hn=(0.2, 0.25), strike="hf",
+    P["crouch_punch"] = crouch.but(lean=st.lean + 18, hf=(0.95, 0.0), hn=(0.2, 0.25), strike="hf",
                                    pelvis=(0.04, cr))
     P["sweep"] = Pose(pelvis=(-0.08, 0.3), lean=34, head=6, hf=(0.55, -0.6), hn=(0.22, -0.2), ff=(1.02, 0.03),
                       fn=(-0.4, 0.0), kf=1, kn=1, toef=8, strike="ff", gripf="open", gripn="fist")
@@ -105,7 +105,7 @@ def base_poses(st: Style):
                           gripf="claw", gripn="claw")
     P["lift"] = Pose(pelvis=(0.0, st.drop - 0.02), lean=-8, head=-8, hf=(0.3, 0.95), hn=(0.18, 0.92),
                      ff=(st.width, 0.0), fn=(-st.rear, 0.0), gripf="claw", gripn="claw", mouth="open")
-    P["toss"] = Pose(pelvis=(0.06, st.drop - 0.08), lean=-32, head=-12, hf=(-0.55, 0.72), hn=(-0.62, 0.6),
+    P["toss"] = Pose(pelvis=(0.08, st.drop - 0.08), lean=-16, head=-12, hf=(-0.2, 0.9), hn=(-0.28, 0.84),
                      ff=(st.width + 0.1, 0.0), fn=(-st.rear + 0.05, 0.0), gripf="open", gripn="open",
                      mouth="open")
     # Projectile

@@ -198,30 +198,30 @@ def _otis(P):
 
 
 def _lan(P):
-    S = lambda ang, a=0.62, b=0.45, g=0.2: (lambda p: p.but(staff=(ang, a, b), grip2=g))
-    held = S(18)
+    """A staff about her own height, held in both hands; it leans forward in
+    the stance and levels out for the thrusts."""
+    def S(p, ang, ahead=0.5, behind=0.45, g=0.2, hf=None):
+        return p.but(staff=(ang, ahead, behind), grip2=g, hf=hf if hf is not None else p.hf)
     for n in ("stand1", "stand2", "stand3", "walk1", "walk2", "walk3", "walk4", "crouch", "cross_wind",
               "chamber", "snap", "roundhouse", "jump_rise", "jump_kick", "fire_wind", "charge1", "charge2",
-              "win1"):
-        P[n] = held(P[n].but(hf=(0.45, -0.05)))
-    P["guard"] = P["guard"].but(hf=(0.4, 0.4), staff=(80, 0.55, 0.5), grip2=0.24)
-    P["crouch_guard"] = P["crouch_guard"].but(hf=(0.42, 0.38), staff=(75, 0.55, 0.5), grip2=0.22)
-    P["jab"] = P["jab"].but(hf=(0.92, -0.05), staff=(0, 0.65, 0.42), grip2=0.22, strike="staff")
-    P["cross"] = P["cross"].but(hf=(0.7, 0.55), hn=(0.5, 0.6), staff=(-30, 0.62, 0.45), grip2=0.2, strike="staff")
-    P["jump_punch"] = P["jump_punch"].but(hf=(0.8, -0.2), staff=(-40, 0.6, 0.45), grip2=0.2, strike="staff")
-    P["crouch_punch"] = P["crouch_punch"].but(hf=(0.95, -0.15), staff=(-8, 0.65, 0.4), grip2=0.2, strike="staff")
-    P["sweep"] = P["sweep"].but(strike="staff", hf=(0.95, -0.55), staff=(-8, 0.62, 0.42), grip2=0.2,
-                                ff=(0.5, 0.0), kf=1, gripf="fist")
-    P["uppercut"] = P["uppercut"].but(hn=(0.1, 0.4), hf=(0.55, 0.85), staff=(70, 0.62, 0.4), grip2=0.22,
-                                      strike="staff")
-    P["rush"] = P["rush"].but(hf=(1.0, 0.05), hn=(0.6, 0.0), staff=(2, 0.7, 0.4), grip2=0.24, strike="staff")
-    P["cmd"] = Pose(pelvis=(0.0, 1.05), lean=-18, hf=(0.5, -0.4), hn=(0.3, -0.3), ff=(0.85, 0.7), fn=(0.1, 0.3),
-                    kf=1, kn=1, toef=0, staff=(-105, 0.4, 0.62), grip2=0.2, strike="ff")
+              "win1", "hurt2", "rise"):
+        P[n] = S(P[n], 58, hf=(0.42, -0.05) if n not in ("hurt2", "rise") else P[n].hf)
+    P["guard"] = S(P["guard"], 84, 0.5, 0.45, 0.24, hf=(0.36, 0.42))
+    P["crouch_guard"] = S(P["crouch_guard"], 80, 0.5, 0.45, 0.22, hf=(0.38, 0.4))
+    P["jab"] = S(P["jab"], 4, 0.42, 0.5, 0.22, hf=(0.74, -0.02)).but(strike="staff")
+    P["cross"] = S(P["cross"], -28, 0.48, 0.45, 0.2, hf=(0.62, 0.5)).but(hn=(0.45, 0.55), strike="staff")
+    P["jump_punch"] = S(P["jump_punch"], -40, 0.46, 0.45, 0.2, hf=(0.7, -0.2)).but(strike="staff")
+    P["crouch_punch"] = S(P["crouch_punch"], -6, 0.42, 0.48, 0.2, hf=(0.72, -0.12)).but(strike="staff")
+    P["sweep"] = S(P["sweep"], -6, 0.44, 0.46, 0.2, hf=(0.72, -0.55)).but(strike="staff", ff=(0.5, 0.0), kf=1,
+                                                                        gripf="fist")
+    P["uppercut"] = S(P["uppercut"], 72, 0.5, 0.4, 0.22, hf=(0.5, 0.8)).but(hn=(0.1, 0.4), strike="staff")
+    P["rush"] = S(P["rush"], 2, 0.42, 0.46, 0.24, hf=(0.74, 0.05)).but(hn=(0.5, 0.0), strike="staff")
+    P["cmd"] = Pose(pelvis=(0.0, 1.05), lean=-18, hf=(0.5, -0.4), hn=(0.3, -0.3), ff=(0.8, 0.7), fn=(0.1, 0.3),
+                    kf=1, kn=1, toef=0, staff=(-100, 0.35, 0.55), grip2=0.2, strike="ff")
     P["fire_push"] = P["cross"].but(strike="", launch="staff")
-    P["super_push"] = P["rush"].but(strike="", launch="staff", staff=(10, 0.7, 0.4), mouth="open")
-    P["grab"] = P["grab"].but(staff=None)
+    P["super_push"] = S(P["rush"], 8, 0.42, 0.46, 0.24).but(strike="", launch="staff", mouth="open")
     P["win2"] = Pose(pelvis=(0.0, 0.97), lean=0, head=-4, hf=(0.3, 0.1), hn=(0.1, 0.25), ff=(0.14, 0.0),
-                     fn=(-0.18, 0.0), staff=(88, 0.65, 0.4), grip2=0.0)
+                     fn=(-0.18, 0.0), staff=(88, 0.6, 0.4), grip2=0.0)
     return P
 
 
@@ -245,7 +245,7 @@ def _vaelgrim(P):
     P["super_push"] = Pose(pelvis=(0.0, 0.98), lean=-10, head=-18, hf=(0.4, 1.0), hn=(0.1, 0.98), ff=(0.16, 0.0),
                            fn=(-0.2, 0.0), gripf="open", gripn="open", launch="hf", mouth="open")
     P["uppercut"] = P["uppercut"].but(gripn="claw", ff=(0.05, 0.1), fn=(-0.12, 0.06))
-    P["rush"] = Pose(pelvis=(0.12, 0.9), lean=26, hf=(1.0, 0.1), hn=(-0.4, 0.3), ff=(0.2, 0.05), fn=(-0.3, 0.02),
+    P["rush"] = Pose(pelvis=(0.12, 0.9), lean=20, hf=(0.92, 0.1), hn=(-0.25, 0.3), ff=(0.2, 0.05), fn=(-0.3, 0.02),
                      gripf="claw", gripn="claw", strike="hf")
     P["cmd"] = P["stand1"].but(hf=(1.0, 0.0), gripf="claw", lean=12, pelvis=(0.05, 0.92), strike="hf")
     P["win2"] = Pose(pelvis=(0.0, 0.98), lean=-6, head=-14, hf=(0.55, 0.85), hn=(-0.35, 0.8), ff=(0.14, 0.0),
@@ -376,7 +376,7 @@ ROSTER = [
                   colours={"top": "primary", "sleeve": "primary", "pants": "primary", "wear": "primary",
                            "accent": "secondary", "wrap": "secondary", "belt": "secondary", "shoe": "grey_dark"},
                   extras=("scarf", "sash"), aura="magic"),
-        style=Style(width=0.42, rear=0.38, drop=0.72, lean=20, guard_f=(0.62, 0.08), guard_n=(0.22, 0.02),
+        style=Style(width=0.4, rear=0.34, drop=0.72, lean=20, guard_f=(0.62, 0.08), guard_n=(0.22, 0.02),
                     grip="open", step=0.16, crouch=0.45),
         moves=Moves(walk=16, jump=128, jump_dx=24, power=0.82, kick_power=0.82, throw=80, fire=40, super_=150,
                     keys={"upper": ("A", "D", "A", "F")},
