@@ -268,14 +268,21 @@ TEST(PlayActions, ProjectileImagesCycle) {
   EXPECT_EQ(images, (std::vector<int>{1, 1, 1, 1, 2, 3, 1, 2}));
 }
 
-TEST(PlayActions, ProjectileWithoutImagesFliesWithTheFirst) {
-  ProjectileMatch m(3, 0);
-  std::vector<ProjectileMatch::Step> steps;
-  for (int i = 0; i < 6; ++i) steps.push_back(m.Play());
-  EXPECT_EQ(steps[4].Image, 1);
-  EXPECT_EQ(steps[4].XOff, 140);
-  EXPECT_EQ(steps[5].State, 2);
+class ProjectileWithoutImagesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProjectileWithoutImagesTest, MoveEndsAtOnce) {
+  ProjectileMatch m(3, GetParam());
+  m.F(1).X = 900;  // right of side 2's start place
+  ProjectileMatch::Step step = m.Play();
+  EXPECT_TRUE(step.Decided);
+  EXPECT_EQ(step.State, 2);
+  EXPECT_EQ(step.Frame, 1);
+  EXPECT_EQ(step.Y, 433);
+  EXPECT_EQ(m.F(1).Facing, 1);
+  EXPECT_EQ(step.XOff, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, ProjectileWithoutImagesTest, ::testing::Values(0, -2));
 
 TEST(PlayActions, ProjectileImageBeyondItsStepsIsARunTimeError) {
   ProjectileMatch m(9, 5);

@@ -317,6 +317,14 @@ TEST(FightTick, ClockStopsAtZero) {
   EXPECT_EQ(m.Fld.ClockSecond, (T0 + 19 * 130) / 1000);
 }
 
+TEST(FightTick, ClockWaitsForALaterSecond) {
+  TickMatch m;
+  m.Fld.ClockSecond = T0 / 1000 + 5;  // a second still to come
+  m.TickEvery130(8);
+  EXPECT_EQ(m.Fld.Timer, 99);
+  EXPECT_EQ(m.Fld.ClockSecond, T0 / 1000 + 5);
+}
+
 struct WrapCase {
   const char* Name;
   Long Start;

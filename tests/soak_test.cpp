@@ -10,12 +10,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "quick_match_run.h"
 
 namespace {
 
@@ -45,60 +47,32 @@ std::vector<SoakMatch> SoakMatches() {
   return matches;
 }
 
-std::string DataFolder() {
-  if (const char* szData = std::getenv("TAGFIGHT_SOAK_DATA")) return szData;
-  return TAGFIGHT_GAME_DIR;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The value of "key":N in a trace line, or -1.
-long long Field(const std::string& strLine, const std::string& strKey) {
-  std::size_t nAt = strLine.find("\"" + strKey + "\":");
-  if (nAt == std::string::npos) return -1;
-  return std::atoll(strLine.c_str() + nAt + strKey.size() + 3);
-}
-
 // Plays one match; returns an empty string when it ended as it must, else
 // what went wrong.
-std::string PlayOne(const SoakMatch& match, const fs::path& dir) {
-  const std::string strName = match.Codes + "_" + std::to_string(match.Seed);
-  const fs::path trace = dir / (strName + ".jsonl");
-  const fs::path out = dir / (strName + ".out");
-  const std::string strCommand = "timeout 120 '" + std::string(TAGFIGHT_BINARY_DIR) + "/game/tagfight' --data '" +
-                                 DataFolder() + "' --versus " + match.Codes + " --cpu2 --headless --seed " +
-                                 std::to_string(match.Seed) + " --trace '" + trace.string() + "' > '" +
-                                 out.string() + "' 2>&1";
-  int nStatus = std::system(strCommand.c_str());
-  const std::string strOut = ReadFile(out);
-  if (nStatus != 0) return "exit status " + std::to_string(nStatus) + ": " + strOut;
-  const std::string strTrace = ReadFile(trace);
-  if (strTrace.find("\"ev\":\"msgbox\"") != std::string::npos) return "message box: " + strOut;
-  std::size_t nMatch = strTrace.find("\"ev\":\"match\"");
+std::string PlayOne(const std::string& strData, const SoakMatch& match, const fs::path& dir) {
+  quickmatch::Result r = quickmatch::Run(strData, match.Codes, match.Seed, dir);
+  if (r.Status != 0) return "exit status " + std::to_string(r.Status) + ": " + r.Output;
+  if (r.Trace.find("\"ev\":\"msgbox\"") != std::string::npos) return "message box: " + r.Output;
+  std::size_t nMatch = r.Trace.find("\"ev\":\"match\"");
   if (nMatch == std::string::npos) return "no match event";
-  long long nWinner = Field(strTrace.substr(nMatch), "winner");
+  long long nWinner = quickmatch::Field(r.Trace, "winner", nMatch);
   if (nWinner != 1 && nWinner != 2) return "winner " + std::to_string(nWinner);
-  if (strOut.find("winner: side " + std::to_string(nWinner)) == std::string::npos) return "printed: " + strOut;
-  std::size_t nLastTick = strTrace.rfind("\"ev\":\"tick\"");
+  if (r.Output.find("winner: side " + std::to_string(nWinner)) == std::string::npos) return "printed: " + r.Output;
+  std::size_t nLastTick = r.Trace.rfind("\"ev\":\"tick\"");
   if (nLastTick == std::string::npos) return "no tick";
-  std::string strTick = strTrace.substr(nLastTick, strTrace.find('\n', nLastTick) - nLastTick);
-  std::size_t nKnockouts = strTick.find("\"knockouts\":[");
+  std::size_t nKnockouts = r.Trace.find("\"knockouts\":[", nLastTick);
   if (nKnockouts == std::string::npos) return "no knockouts";
-  int k1 = std::atoi(strTick.c_str() + nKnockouts + 13);
-  int k2 = std::atoi(strTick.c_str() + strTick.find(',', nKnockouts + 13) + 1);
-  if ((nWinner == 1 ? k1 : k2) != 2) return "winner without two knock-outs: " + strTick.substr(0, 80);
-  fs::remove(trace);
-  fs::remove(out);
+  const char* szKnockouts = r.Trace.c_str() + nKnockouts + 13;
+  int k1 = std::atoi(szKnockouts);
+  int k2 = std::atoi(std::strchr(szKnockouts, ',') + 1);
+  if ((nWinner == 1 ? k1 : k2) != 2)
+    return "winner without two knock-outs: " + std::to_string(k1) + "," + std::to_string(k2);
   return std::string();
 }
 
 TEST(Soak, EveryPairingEndsWithAWinner) {
-  const fs::path binary = fs::path(TAGFIGHT_BINARY_DIR) / "game" / "tagfight";
-  if (!fs::exists(fs::path(DataFolder()) / "ca" / "act.dat") || !fs::exists(binary))
-    GTEST_SKIP() << "no content pack in " << DataFolder();
+  const std::string strData = quickmatch::PackFolder("TAGFIGHT_SOAK_DATA");
+  if (!quickmatch::HasPack(strData)) GTEST_SKIP() << "no content pack in " << strData;
   const fs::path dir = fs::temp_directory_path() / "tagfight_soak";
   fs::create_directories(dir);
 
@@ -108,7 +82,7 @@ TEST(Soak, EveryPairingEndsWithAWinner) {
   std::vector<std::string> failures;
   auto worker = [&] {
     for (std::size_t i = nNext++; i < matches.size(); i = nNext++) {
-      std::string strFault = PlayOne(matches[i], dir);
+      std::string strFault = PlayOne(strData, matches[i], dir);
       if (strFault.empty()) continue;
       std::lock_guard<std::mutex> lock(mutex);
       failures.push_back(matches[i].Codes + " seed " + std::to_string(matches[i].Seed) + ": " + strFault);

@@ -68,16 +68,16 @@ void PushBackWhileHit(frmFld& fld, Integer side) {
 bool PlayProjectile(frmFld& fld, Integer side, ProjectileRecord& p) {
   FighterRecord& f = ActiveFighter(fld, side);
   Integer nLast = f.Actions(f.State).FrameCount;
-  if (f.Frame >= static_cast<long long>(nLast) + p.Life - 1) {
+  // A block without images (Count below 1) has nothing to throw or to show:
+  // the move ends at once, as at the end of a flight.
+  if (f.Frame >= static_cast<long long>(nLast) + p.Life - 1 || p.Count < 1) {
     f.State = RestState(fld, side);
     f.Frame = 1;
     TurnToOpponent(fld, side, f.X);
     f.Y = ToInteger(static_cast<long long>(Ground) - f.Actions(2).Frames(1).DY);
     return true;
   }
-  // A block without images (Count 0) flies with its one first image.
-  long long nImage = 1;
-  if (p.Count != 0) nImage = Mod(ToLong(static_cast<long long>(f.Frame) - nLast), p.Count) + 1;
+  long long nImage = Mod(ToLong(static_cast<long long>(f.Frame) - nLast), p.Count) + 1;
   f.FireImage = ToInteger(nImage < 1 ? 1 : nImage);
   f.Frame = ToInteger(f.Frame + 1);
   if (f.Frame > nLast) {

@@ -54,13 +54,14 @@ void FinishRound(frmFld& fld, const FightTickCalls& calls) {
 }
 
 // Step 8: the clock loses a second whenever a tick that gets this far falls
-// into a new whole second of the tick count. The count is read unsigned, and
-// a new second is any second other than the last one seen: within a match
-// the seconds only grow, and so the clock keeps running across a wrap of the
-// counter.
+// into a later whole second of the tick count. The count is read unsigned,
+// so that it keeps counting up when it passes the signed limit (after 24.8
+// days), and a second far below the last one means the counter wrapped
+// (after 49.7 days): that is a later second too.
 void StepRoundClock(frmFld& fld, Long now) {
+  constexpr Long HalfTheSeconds = 2147483;  // 2^32 ms / 1000 / 2
   Long nSecond = static_cast<Long>(static_cast<std::uint32_t>(now) / 1000u);
-  if (nSecond != fld.ClockSecond) {
+  if (nSecond > fld.ClockSecond || static_cast<long long>(fld.ClockSecond) - nSecond > HalfTheSeconds) {
     fld.ClockSecond = nSecond;
     if (fld.Timer > 0) fld.Timer = ToInteger(fld.Timer - 1);
   }
