@@ -129,6 +129,7 @@ vbdd::~vbdd() = default;
 
 Integer vbdd::Init(const std::string& strFile) {
   std::fill(m_BackBuffer.begin(), m_BackBuffer.end(), 0);
+  m_strLastError.clear();
   m_bHasPalette = false;
   m_Palette = GreyRamp();
 
@@ -153,6 +154,7 @@ Integer vbdd::Init(const std::string& strFile) {
 }
 
 Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, Integer ddsIndex, Integer bFlip) {
+  m_strLastError.clear();
   if (ddsIndex < 0 || ddsIndex > MaxSurface) {
     m_strLastError = DisplayName(strFile) + ": surface " + std::to_string(ddsIndex) + " outside 0.." +
                      std::to_string(MaxSurface);
