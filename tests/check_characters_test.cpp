@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -284,6 +285,38 @@ TEST(CheckCharacters, CutAndGarbledFilesNeverCrash) {
     ASSERT_TRUE(g.Exited) << name << " garbled:\n" << g.Output;
     EXPECT_TRUE(Has(g, std::string("ca/") + name, {})) << name << "\n" << Joined(g);
     fixture::WriteBytes(p, whole);
+  }
+}
+
+// The character generator writes the same bytes twice, every file each
+// character needs, in the sizes the game draws.
+TEST(CharacterGenerator, TwoRunsGiveTheSameBytes) {
+  const char* const Python = "/usr/bin/python3";
+  if (!fs::exists(Python)) GTEST_SKIP() << "no " << Python;
+  fixture::TempDir dir;
+  const std::string strGenerator = std::string(TAGFIGHT_SOURCE_DIR) + "/tools/contentgen/contentgen.py";
+  for (const char* run : {"a", "b"}) {
+    const std::string strCommand = std::string(Python) + " '" + strGenerator + "' --out '" +
+                                   (dir.Path() / run).string() + "' --only characters > /dev/null 2>&1";
+    ASSERT_EQ(std::system(strCommand.c_str()), 0) << strCommand;
+  }
+  int nFiles = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir.Path() / "a")) {
+    if (!e.is_regular_file()) continue;
+    const fs::path rel = fs::relative(e.path(), dir.Path() / "a");
+    std::ifstream fa(e.path(), std::ios::binary), fb(dir.Path() / "b" / rel, std::ios::binary);
+    ASSERT_TRUE(fb.is_open()) << rel << " missing in the second run";
+    const std::string a((std::istreambuf_iterator<char>(fa)), std::istreambuf_iterator<char>());
+    const std::string b((std::istreambuf_iterator<char>(fb)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(a == b) << rel << " differs between two runs";
+    ++nFiles;
+  }
+  // Per character: two sheets, two faces, three data files, at least one image
+  // of each projectile; per character three portraits.
+  EXPECT_GE(nFiles, 12 * (2 + 2 + 3 + 2) + 36);
+  for (const char* f : {"ca/act.dat", "cl/spr2.bmp", "cf/ffire1.bmp", "logo/ju11.bmp", "logo/inju0.bmp",
+                        "logo/win5.bmp"}) {
+    EXPECT_TRUE(fs::exists(dir.Path() / "a" / f)) << f;
   }
 }
 

@@ -46,10 +46,10 @@ class Moves:
     kick_power: float = 1.0
     names: dict = field(default_factory=dict)
     keys: dict = field(default_factory=dict)
-    throw: int = 100             # throw damage (Damage2 of the throw's second frame)
-    fire: int = 52               # projectile damage
+    throw: int = 120             # throw damage (Damage2 of the throw's second frame)
+    fire: int = 66               # projectile damage
     fire_low: bool = False       # the projectile must be blocked crouching
-    super_: int = 170
+    super_: int = 220
     super_low: bool = False
     rush_dx: tuple = (30, 18)
     upper_h: tuple = (26, 58)
@@ -116,7 +116,7 @@ def build(m: Moves):
     plain = ["crouch", "jump_rise", "jump_rise", "jump_tuck", "jump_tuck", "jump_tuck", "jump_rise", "jump_rise",
              "crouch"]
     A[11] = Act([F(p, arc[i], jdx[i]) for i, p in enumerate(plain)], name="Jump")
-    jp, jk = _d(m, 30), _d(m, 34, True)
+    jp, jk = _d(m, 38), _d(m, 42, True)
     A[12] = Act([F(p, arc[i], jdx[i], d1=jp if p == "jump_punch" else 0) for i, p in
                  enumerate(["crouch", "jump_rise"] + ["jump_punch"] * 5 + ["jump_rise", "crouch"])],
                 name="Jump punch")
@@ -127,26 +127,26 @@ def build(m: Moves):
     A[15] = Act([F("charge1"), F("fire_wind"), F("super_push", d1=_d(m, m.super_) if not m.super_low else 9,
                                                  d2=_d(m, m.super_) if m.super_low else 0)],
                 keys=keys["super"], name=names["super"])
-    A[16] = Act([F("jab", dx=4, d1=_d(m, 26)), F("stand1")], keys=("H1",), name=names["jab"])
-    A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 44)), F("cross_wind")], keys=keys["cmd"],
+    A[16] = Act([F("jab", dx=4, d1=_d(m, 31)), F("stand1")], keys=("H1",), name=names["jab"])
+    A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 55)), F("cross_wind")], keys=keys["cmd"],
                 name=names["cmd"])
     A[18] = Act([F("grab", dx=4), F("grab"), F("stand1")], keys=keys["throw"], name=names["throw"])
-    A[19] = Act([F("cross_wind"), F("cross", dx=6, d1=_d(m, 48)), F("cross_wind")], keys=("H2",),
+    A[19] = Act([F("cross_wind"), F("cross", dx=6, d1=_d(m, 60)), F("cross_wind")], keys=("H2",),
                 name=names["cross"])
-    A[20] = Act([F("crouch_punch", d1=_d(m, 22)), F("crouch")], name=names["cpunch"])
-    A[21] = Act([F("sweep", d1=9, d2=_d(m, 34, True)), F("crouch"), F("crouch")], name=names["sweep"])
+    A[20] = Act([F("crouch_punch", d1=_d(m, 28)), F("crouch")], name=names["cpunch"])
+    A[21] = Act([F("sweep", d1=9, d2=_d(m, 44, True)), F("crouch"), F("crouch")], name=names["sweep"])
     A[22] = Act([F("fire_wind"), F("fire_wind"), F("fire_push", d1=0 if m.fire_low else _d(m, m.fire),
                                                   d2=_d(m, m.fire) if m.fire_low else 0)],
                 keys=keys["fire"], name=names["fire"])
-    A[23] = Act([F("chamber"), F("snap", dx=4, d1=_d(m, 34, True)), F("chamber")], keys=("F1",), name=names["snap"])
-    A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 52, True))), F("chamber"), F("stand1")],
+    A[23] = Act([F("chamber"), F("snap", dx=4, d1=_d(m, 42, True)), F("chamber")], keys=("F1",), name=names["snap"])
+    A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 64, True))), F("chamber"), F("stand1")],
                 keys=("F2",), name=names["round"])
     u1, u2 = m.upper_h
-    A[25] = Act([F("crouch", g1=True), F("uppercut", u1, 6, d1=_ko(_d(m, 40))), F("uppercut", u2, 4, d1=_ko(_d(m, 30))),
+    A[25] = Act([F("crouch", g1=True), F("uppercut", u1, 6, d1=_ko(_d(m, 50))), F("uppercut", u2, 4, d1=_ko(_d(m, 36))),
                  F("jump_rise", u2 * 0.7), F("jump_rise", u2 * 0.25), F("crouch")], keys=keys["upper"],
                 name=names["upper"])
     r1, r2 = m.rush_dx
-    A[26] = Act([F("cross_wind", dx=6), F("rush", 0, r1, d1=_d(m, 34)), F("rush", 0, r2, d1=_ko(_d(m, 28))),
+    A[26] = Act([F("cross_wind", dx=6), F("rush", 0, r1, d1=_d(m, 42)), F("rush", 0, r2, d1=_ko(_d(m, 36))),
                  F("cross_wind")], keys=keys["rush"], name=names["rush"])
     return A
 

@@ -490,6 +490,10 @@ def _torso(P, j, pose):
         P.shaded(path, main.tri(), thick, outline=False)
     u, v, o = j.up, j.fwd, j.pelvis
     ch = b.px(b.chest)
+    if top in ("bare", "bra", "singlet", "vest", "jacket", "shirt") and look.legs != "robe":
+        # the trousers' waist shows below the top
+        pants = look.r("pants")
+        _clip_band(P, path, at, -0.3, 0.07, lambda: P.shaded(path, pants.tri(), thick, outline=False))
     if top == "bra":
         _clip_band(P, path, at, 0.58, 0.86, lambda: P.shaded(path, main.tri(), thick, outline=False))
     if top == "vest":
@@ -975,7 +979,7 @@ def _wear(P, F, pose):
                ramp("magic").rgb(5))
         P.shaded(lambda: smooth(ctx, hood, True, 0.35), rm.tri(), F.r * 2)
         # horns
-        for (a0, b0, a1, b1) in [(0.1, 1.05, 0.55, 1.75), (-0.45, 1.1, -0.55, 1.85)]:
+        for (a0, b0, a1, b1) in [(0.1, 1.05, 0.75, 2.05), (-0.45, 1.1, -0.7, 2.15)]:
             hpts = [F(a0 - 0.18, b0), F(a1, b1), F(a0 + 0.18, b0 - 0.05)]
             P.shaded(lambda hpts=hpts: poly(ctx, hpts), look.r("trim").tri(), F.r * 0.5)
     elif wear == "bandana":

@@ -97,59 +97,64 @@ def draw(kind, ctx, w, h, i, rname):
                 _rgb(ctx, c[5])
                 ctx.stroke()
     elif kind in ("crescent", "arc", "moon", "trail"):
-        # a crescent blade, its outer curve leading to the left
-        cx, cy = w * (0.62 if kind != "trail" else 0.55), h / 2
-        R = h / 2 - 1
-        cols = [dark, mid, light, white]
-        for k, col in enumerate(cols):
-            t = k / len(cols)
-            ctx.save()
-            ctx.translate(cx, cy)
-            ctx.scale(1.0, 1.0)
+        # a thick crescent blade, its outer curve leading to the left
+        R = h / 2 - 1.5
+        cx = w - R - 1.5 if kind != "trail" else w * 0.32 + R * 0.2
+        cx = max(cx, R + 1.5)
+        cy = h / 2
+
+        def blade(k):
             ctx.new_path()
-            ctx.arc(0, 0, R * (1 - t * 0.12), math.pi / 2, 3 * math.pi / 2)
-            ctx.arc_negative(w * 0.12 + t * w * 0.06, 0, R * (0.92 - t * 0.1), 3 * math.pi / 2, math.pi / 2)
+            ctx.arc(cx, cy, R - k, math.pi / 2, 3 * math.pi / 2)
+            ctx.arc_negative(cx + R * 0.55, cy, R * 0.92 - k * 0.5, 3 * math.pi / 2, math.pi / 2)
             ctx.close_path()
-            ctx.restore()
+
+        if kind == "trail":
+            for k in range(4):
+                y = h * (0.22 + 0.19 * k) + (2 if i else -2)
+                ctx.move_to(cx, y)
+                ctx.line_to(w - 1, y + (k - 1.5) * 3)
+                ctx.set_line_width(4 - k * 0.5)
+                _rgb(ctx, c[1 + k % 2])
+                ctx.stroke()
+        blade(0)
+        _rgb(ctx, black)
+        ctx.fill()
+        for k, col in enumerate([dark, mid, light, white]):
+            blade(1.2 + k * R * 0.09)
             _rgb(ctx, col)
             ctx.fill()
-        if kind == "trail":
-            for k in range(3):
-                y = h * (0.3 + 0.2 * k) + (2 if i else -2)
-                ctx.move_to(w * 0.55, y)
-                ctx.line_to(w - 1, y + (k - 1) * 4)
-                ctx.set_line_width(3 - k * 0.6)
-                _rgb(ctx, mid)
-                ctx.stroke()
         if kind in ("arc", "moon"):
             for k in range(5):
                 a = math.pi / 2 + (k + 0.5 + i * 0.5) * math.pi / 5
-                x = cx + math.cos(a) * R * 1.02
-                y = cy + math.sin(a) * R * 1.02
-                _ring(ctx, x, y, 1.6, 1.6, white)
+                _ring(ctx, cx + math.cos(a) * R * 0.93, cy + math.sin(a) * R * 0.93, 1.8, 1.8, white)
     elif kind in ("quake", "bigquake"):
-        # a wave of earth and light rolling along the floor
+        # a ridge of light bursting from the floor, rocks thrown up before it
         base = h - 1
-        e = _shades(ramp("earth"))
-        for k in range(7):
-            x = w * (0.08 + 0.13 * k) + (3 if i else 0)
-            hh = h * (0.95 - 0.1 * abs(k - 2)) * (0.85 if (k + i) % 2 else 1.0)
-            pts = [(x - w * 0.1, base), (x - w * 0.02, base - hh * 0.7), (x + w * 0.02, base - hh),
-                   (x + w * 0.08, base - hh * 0.5), (x + w * 0.14, base)]
-            _blob(ctx, pts)
-            _rgb(ctx, e[1 + (k % 3)])
+        g = _shades(ramp("gold"))
+        st = _shades(ramp("stone"))
+        for layer, (col, k) in enumerate([(black, 1.0), (g[1], 0.96), (g[3], 0.72), (white, 0.45)]):
+            ctx.move_to(1, base)
+            n_peaks = 5
+            for p in range(n_peaks * 2 + 1):
+                t = p / (n_peaks * 2)
+                env = math.sin(math.pi * min(1.0, t * 1.15)) ** 0.8
+                hh = h * (0.98 if p % 2 else 0.55) * env * k * (0.9 + 0.1 * ((p + i) % 3))
+                ctx.line_to(1 + t * (w - 2), base - hh)
+            ctx.line_to(w - 1, base)
+            ctx.close_path()
+            _rgb(ctx, col)
             ctx.fill()
-        ctx.move_to(0, base)
-        for k in range(12):
-            x = w * k / 11
-            ctx.line_to(x, base - h * 0.25 - (4 if (k + i) % 2 else 0))
-        ctx.line_to(w, base)
-        ctx.close_path()
-        _rgb(ctx, mid if kind == "bigquake" else e[4])
-        ctx.fill()
         for k in range(4):
-            x = w * (0.12 + 0.22 * k + 0.05 * i)
-            _ring(ctx, x, base - h * (0.55 + 0.1 * (k % 2)), 2.5, 2.5, light)
+            x = w * (0.15 + 0.22 * k + 0.06 * i)
+            y = h * (0.22 + 0.2 * ((k + i) % 2))
+            r = min(w, h) * 0.08
+            _blob(ctx, [(x - r, y), (x - r * 0.2, y - r), (x + r, y - r * 0.3), (x + r * 0.5, y + r * 0.8)])
+            _rgb(ctx, st[2])
+            ctx.fill_preserve()
+            _rgb(ctx, black)
+            ctx.set_line_width(1)
+            ctx.stroke()
     elif kind in ("star", "stars"):
         def star(x, y, r, a, col, col2):
             pts = []
@@ -178,7 +183,7 @@ def draw(kind, ctx, w, h, i, rname):
                 ctx.stroke()
             for k, (x, y, r) in enumerate([(0.2, 0.3, 0.14), (0.45, 0.65, 0.16), (0.6, 0.25, 0.12),
                                            (0.82, 0.6, 0.13), (0.32, 0.82, 0.1), (0.78, 0.15, 0.09)]):
-                star(x * w, y * h, r * w, ph / 2 + k, g[1] if k % 2 else g[2], c[5])
+                star(x * w, y * h, r * w * 1.5, ph / 2 + k, g[1] if k % 2 else g[2], c[5])
     elif kind == "can":
         ctx.save()
         ctx.translate(w / 2, h / 2)
@@ -258,49 +263,51 @@ def draw(kind, ctx, w, h, i, rname):
             y = (k * h / 6 + i * h / 12) % h
             _ring(ctx, w * 0.5, y, w * 0.45, 3, light)
     elif kind in ("wind", "cyclone"):
-        g = _shades(ramp(rname))
-        rows = 6 if kind == "wind" else 9
+        g = _shades(ramp("grey_light"))
+        e = _shades(ramp("energy_blue"))
+        rows = 5 if kind == "wind" else 8
         for k in range(rows):
             t = k / (rows - 1)
-            y = h * (0.08 + 0.84 * t)
-            rx = w * (0.46 if kind == "wind" else (0.2 + 0.28 * t)) * (0.8 + 0.2 * math.sin(t * 6 + ph))
-            ctx.save()
-            ctx.translate(w / 2 + math.sin(t * 5 + ph) * w * 0.05, y)
-            ctx.scale(rx, h / rows * 0.55)
-            ctx.arc(0, 0, 1, 0.3 + ph, 0.3 + ph + 4.6)
-            ctx.restore()
-            ctx.set_line_width(3.2)
-            _rgb(ctx, g[1])
-            ctx.stroke_preserve()
-            ctx.set_line_width(1.6)
-            _rgb(ctx, g[-1])
-            ctx.stroke()
-    elif kind in ("fist", "flurry"):
-        fire = _shades(ramp(rname))
-        fists = [(0.45, 0.5, 1.0)] if kind == "fist" else [(0.3, 0.3, 0.6), (0.55, 0.65, 0.7), (0.8, 0.35, 0.55),
-                                                            (0.35, 0.8, 0.5)]
-        for (x, y, s) in fists:
-            x += (0.03 if i else 0)
-            fw, fh = w * 0.5 * s if kind == "fist" else w * 0.32 * s, h * 0.7 * s if kind == "fist" else h * 0.36 * s
-            cx, cy = x * w, y * h
-            for k in range(3):
-                ctx.move_to(cx + fw * 0.3, cy - fh * 0.3 + k * fh * 0.3)
-                ctx.line_to(min(w - 1, cx + fw * 1.2), cy - fh * 0.3 + k * fh * 0.3 + (k - 1) * 2)
-                ctx.set_line_width(2.5)
-                _rgb(ctx, fire[1])
+            y = h * (0.1 + 0.8 * t)
+            rx = (w / 2 - 3) * ((0.9 + 0.1 * math.sin(t * 6 + ph)) if kind == "wind" else (0.35 + 0.65 * t))
+            ry = h / rows * 0.42
+            for (lw, col) in ((7, black), (5, e[3]), (2.5, white)):
+                ctx.save()
+                ctx.translate(w / 2 + math.sin(t * 5 + ph) * w * 0.06, y)
+                ctx.scale(rx, ry)
+                ctx.arc(0, 0, 1, 0.5 + ph, 0.5 + ph + 4.4)
+                ctx.restore()
+                ctx.set_line_width(lw)
+                _rgb(ctx, col)
                 ctx.stroke()
+    elif kind in ("fist", "flurry"):
+        fire = _shades(ramp("fire"))
+        fists = [(0.36, 0.5, 1.0)] if kind == "fist" else [(0.25, 0.3, 0.55), (0.5, 0.68, 0.6), (0.72, 0.32, 0.5),
+                                                            (0.3, 0.78, 0.45), (0.85, 0.7, 0.4)]
+        for (x, y, sc) in fists:
+            x += (0.03 if i else 0)
+            fh = h * 0.8 * sc if kind == "fist" else h * 0.5 * sc
+            fw = fh * 1.15
+            cx, cy = x * w, y * h
+            for k in range(4):  # flames behind
+                yy = cy - fh * 0.4 + k * fh * 0.27
+                _blob(ctx, [(cx, yy - fh * 0.12), (min(w - 1, cx + fw * (1.3 + 0.3 * ((k + i) % 2))), yy),
+                            (cx, yy + fh * 0.12)])
+                _rgb(ctx, fire[3 + k % 3])
+                ctx.fill()
             ctx.save()
             ctx.translate(cx, cy)
             ctx.scale(fw / 2, fh / 2)
             ctx.arc(0, 0, 1, 0, 2 * math.pi)
             ctx.restore()
-            _rgb(ctx, fire[-2] if len(fire) > 2 else fire[-1])
+            _rgb(ctx, fire[2])
             ctx.fill_preserve()
             _rgb(ctx, black)
-            ctx.set_line_width(1)
+            ctx.set_line_width(1.2)
             ctx.stroke()
-            for k in range(3):  # knuckles facing left
-                _ring(ctx, cx - fw * 0.38, cy - fh * 0.3 + k * fh * 0.3, fw * 0.14, fh * 0.13, fire[-1])
+            for k in range(4):  # knuckles facing left
+                _ring(ctx, cx - fw * 0.3, cy - fh * 0.33 + k * fh * 0.22, fw * 0.16, fh * 0.11, fire[6])
+            _ring(ctx, cx + fw * 0.1, cy, fw * 0.2, fh * 0.25, fire[7])
     elif kind in ("bolt", "beam"):
         e = _shades(ramp(rname))
         for k, col in enumerate([e[0], e[2], e[4], e[5]]):
@@ -329,10 +336,13 @@ def draw(kind, ctx, w, h, i, rname):
             a = ph + t * 3
             ctx.arc(0, 0, 1, a, a + 4.0)
             ctx.restore()
-            ctx.set_line_width(4)
+            ctx.set_line_width(8)
+            _rgb(ctx, black)
+            ctx.stroke_preserve()
+            ctx.set_line_width(6)
             _rgb(ctx, e[2])
             ctx.stroke_preserve()
-            ctx.set_line_width(2)
+            ctx.set_line_width(2.5)
             _rgb(ctx, e[5])
             ctx.stroke()
         _ring(ctx, w / 2, h * 0.55, w * 0.12, h * 0.42, e[4])

@@ -257,42 +257,42 @@ def _vaelgrim(P):
 
 def _monk_actions(A, m):
     # Still Water: a parry that stops every blow, then a palm strike.
-    A[17] = Act([F("guard", g1=True, g2=True), F("guard", g1=True, g2=True), F("cmd", dx=10, d1=_ko(_d(m, 46))),
+    A[17] = Act([F("guard", g1=True, g2=True), F("guard", g1=True, g2=True), F("cmd", dx=10, d1=_ko(_d(m, 56))),
                  F("cross_wind")], keys=A[17].keys, name=A[17].name)
     return A
 
 
 def _boxer_actions(A, m):
-    A[23] = Act([F("chamber"), F("snap", dx=6, d1=_d(m, 36)), F("chamber")], keys=("F1",), name=A[23].name)
-    A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 56))), F("cross_wind"), F("stand1")],
+    A[23] = Act([F("chamber"), F("snap", dx=6, d1=_d(m, 44)), F("chamber")], keys=("F1",), name=A[23].name)
+    A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 66))), F("cross_wind"), F("stand1")],
                 keys=("F2",), name=A[24].name)
-    A[21] = Act([F("sweep", d1=9, d2=_d(m, 30)), F("crouch")], name=A[21].name)
+    A[21] = Act([F("sweep", d1=9, d2=_d(m, 38)), F("crouch")], name=A[21].name)
     A[13].name = "Jump hook"
     return A
 
 
 def _wrestler_actions(A, m):
-    A[17] = Act([F("cross_wind"), F("cmd", dx=8, d1=_ko(_d(m, 50))), F("cross_wind"), F("stand1")],
+    A[17] = Act([F("cross_wind"), F("cmd", dx=8, d1=_ko(_d(m, 60))), F("cross_wind"), F("stand1")],
                 keys=A[17].keys, name=A[17].name)
     return A
 
 
 def _ninja_actions(A, m):
     # a longer, higher flip kick
-    A[25] = Act([F("crouch", g1=True), F("uppercut", 30, 8, d1=_ko(_d(m, 34))), F("uppercut", 70, 6, d1=_ko(_d(m, 26))),
+    A[25] = Act([F("crouch", g1=True), F("uppercut", 30, 8, d1=_ko(_d(m, 44))), F("uppercut", 70, 6, d1=_ko(_d(m, 32))),
                  F("jump_tuck", 60, 4), F("jump_rise", 24), F("crouch")], keys=A[25].keys, name=A[25].name)
     return A
 
 
 def _dancer_actions(A, m):
     # the handstand kick comes from a cartwheel
-    A[17] = Act([F("crouch"), F("cmd", 0, 10, d1=_d(m, 30)), F("cmd", 0, 6, d1=_ko(_d(m, 26))), F("crouch")],
+    A[17] = Act([F("crouch"), F("cmd", 0, 10, d1=_d(m, 36)), F("cmd", 0, 6, d1=_ko(_d(m, 32))), F("crouch")],
                 keys=A[17].keys, name=A[17].name)
     return A
 
 
 def _sorcerer_actions(A, m):
-    A[17] = Act([F("fire_wind"), F("cmd", dx=14, d1=_ko(_d(m, 40))), F("fire_wind")], keys=A[17].keys,
+    A[17] = Act([F("fire_wind"), F("cmd", dx=14, d1=_ko(_d(m, 50))), F("fire_wind")], keys=A[17].keys,
                 name=A[17].name)
     return A
 
@@ -329,7 +329,7 @@ ROSTER = [
                   extras=("belt",), aura="green"),
         style=Style(width=0.25, rear=0.27, drop=0.9, lean=4, guard_f=(0.42, 0.16), guard_n=(0.32, 0.18),
                     kick=1.05, step=0.15),
-        moves=Moves(walk=15, jump=118, jump_dx=20, power=0.9, kick_power=1.0,
+        moves=Moves(walk=15, jump=118, jump_dx=20, power=0.95, kick_power=1.05,
                     keys={"fire": ("D", "A", "F"), "super": ("D", "A", "D", "A", "F"), "upper": ("A", "D", "A", "F"),
                           "rush": ("D", "B", "F"), "cmd": ("B", "A", "F")},
                     names={"jab": "Jab", "cross": "Cross", "snap": "Teep kick", "round": "High roundhouse",
@@ -354,8 +354,8 @@ ROSTER = [
                   extras=("belt", "kneepads"), aura="gold"),
         style=Style(width=0.34, rear=0.34, drop=0.8, lean=16, guard_f=(0.58, 0.02), guard_n=(0.46, -0.02),
                     grip="claw", kick=0.72, step=0.1, crouch=0.5),
-        moves=Moves(walk=9, jump=84, jump_dx=14, power=1.15, kick_power=1.1, throw=150, fire=56, fire_low=True,
-                    super_=190, super_low=True,
+        moves=Moves(walk=9, jump=84, jump_dx=14, power=1.06, kick_power=1.02, throw=135, fire=68, fire_low=True,
+                    super_=240, super_low=True,
                     keys={"fire": ("D", "A", "F"), "super": ("D", "A", "D", "A", "F")},
                     names={"jab": "Chop", "cross": "Forearm smash", "snap": "Boot kick", "round": "Big boot",
                            "fire": "Quake Stomp", "super": "Titan Slam", "upper": "Bull Uppercut",
@@ -363,7 +363,7 @@ ROSTER = [
                     rush_dx=(26, 16), upper_h=(18, 40)),
         fire=Shot("quake", 72, 40, "earth", life=10, advance=34, ground=True),
         super_=Shot("bigquake", 120, 70, "gold", life=10, advance=34, ground=True),
-        throw_range=82, cpu_a=4, cpu_b=6,
+        throw_range=72, cpu_a=4, cpu_b=6,
         voice={"gender": "m", "pitch": 18, "speed": 140, "variant": "m7", "hit": "oof", "shout": "raaah",
                "win": "Stay down, kid."},
         poses=_gus, actions=_wrestler_actions, stage_hint="a harbour"),
@@ -378,7 +378,7 @@ ROSTER = [
                   extras=("scarf", "sash"), aura="magic"),
         style=Style(width=0.4, rear=0.34, drop=0.72, lean=20, guard_f=(0.62, 0.08), guard_n=(0.22, 0.02),
                     grip="open", step=0.16, crouch=0.45),
-        moves=Moves(walk=16, jump=128, jump_dx=24, power=0.82, kick_power=0.82, throw=80, fire=40, super_=150,
+        moves=Moves(walk=16, jump=128, jump_dx=24, power=0.9, kick_power=0.9, throw=100, fire=52, super_=190,
                     keys={"upper": ("A", "D", "A", "F")},
                     names={"jab": "Knife hand", "cross": "Palm strike", "snap": "Snap kick", "round": "Crescent kick",
                            "fire": "Shadow Star", "super": "Star Storm", "upper": "Moon Flip",
@@ -421,7 +421,7 @@ ROSTER = [
                   extras=("sash", "beads"), aura="gold"),
         style=Style(width=0.4, rear=0.38, drop=0.74, lean=2, guard_f=(0.62, 0.2), guard_n=(0.12, -0.15),
                     grip="open", step=0.12, crouch=0.46),
-        moves=Moves(walk=10, jump=96, jump_dx=16, power=1.0, fire=54, super_=175,
+        moves=Moves(walk=10, jump=96, jump_dx=16, power=1.0, fire=66, super_=220,
                     names={"jab": "Palm jab", "cross": "Tiger palm", "snap": "Lotus kick", "round": "Sweeping heel",
                            "fire": "Lotus Palm", "super": "Pillar of Dawn", "upper": "Bell Palm",
                            "rush": "Iron Shoulder", "cmd": "Still Water", "throw": "Wheel throw"}),
@@ -441,7 +441,7 @@ ROSTER = [
                            "wear": "secondary", "glove": "grey_dark", "shoe": "grey_dark", "belt": "grey_dark"},
                   extras=("pouches", "belt"), aura="fire"),
         style=Style(width=0.3, rear=0.32, drop=0.88, lean=6, guard_f=(0.45, 0.1), guard_n=(0.32, 0.1), step=0.12),
-        moves=Moves(walk=11, jump=96, jump_dx=16, power=1.05, fire=58, super_=180,
+        moves=Moves(walk=11, jump=96, jump_dx=16, power=1.05, fire=72, super_=225,
                     names={"jab": "Jab", "cross": "Rifle punch", "snap": "Front kick", "round": "Side kick",
                            "fire": "Frag Lob", "super": "Barrage", "upper": "Drill Uppercut", "rush": "Tackle",
                            "cmd": "Boot Stomp", "throw": "Fireman's carry"}),
@@ -484,7 +484,7 @@ ROSTER = [
                            "accent": "secondary"},
                   extras=("belt",), aura="fire"),
         style=Style(width=0.26, rear=0.3, drop=0.84, lean=16, guard_f=(0.4, 0.16), guard_n=(0.3, 0.2), step=0.14),
-        moves=Moves(walk=13, jump=92, jump_dx=16, power=1.18, kick_power=1.1, fire=60, super_=185,
+        moves=Moves(walk=13, jump=92, jump_dx=16, power=1.15, kick_power=1.1, fire=70, super_=230,
                     keys={"fire": ("D", "A", "H"), "rush": ("D", "B", "H")},
                     names={"jab": "Jab", "cross": "Right cross", "snap": "Body hook", "round": "Uppercut",
                            "fire": "Knuckle Blast", "super": "Thunder Flurry", "upper": "Skyhook",
@@ -512,7 +512,7 @@ ROSTER = [
                            "fire": "Staff Wave", "super": "Moon Arc", "upper": "Rising Pole",
                            "rush": "Lunging Thrust", "cmd": "Pole Vault Kick", "throw": "Staff throw"},
                     rush_dx=(30, 16)),
-        fire=Shot("arc", 40, 96, "gold", life=10, advance=40),
+        fire=Shot("arc", 52, 96, "gold", life=10, advance=40),
         super_=Shot("moon", 110, 150, "gold", life=9, advance=38),
         throw_range=44, cpu_a=5, cpu_b=6,
         voice={"gender": "f", "pitch": 58, "speed": 160, "variant": "f4", "hit": "ah", "shout": "hai",
@@ -529,7 +529,7 @@ ROSTER = [
                   extras=("shoulderpads",), angular=True, aura="energy_blue"),
         style=Style(width=0.28, rear=0.28, drop=0.93, lean=0, guard_f=(0.45, 0.08), guard_n=(0.36, 0.04),
                     step=0.09),
-        moves=Moves(walk=8, jump=84, jump_dx=14, power=1.1, kick_power=1.1, fire=52, super_=185,
+        moves=Moves(walk=8, jump=84, jump_dx=14, power=1.1, kick_power=1.1, fire=64, super_=230,
                     names={"jab": "Piston jab", "cross": "Hammer arm", "snap": "Servo kick", "round": "Crane kick",
                            "fire": "Ion Bolt", "super": "Ion Beam", "upper": "Piston Upper",
                            "rush": "Rocket Ram", "cmd": "Stomp Drive", "throw": "Hydraulic lift"},
@@ -550,7 +550,7 @@ ROSTER = [
                   extras=("collar",), aura="magic"),
         style=Style(width=0.18, rear=0.2, drop=0.95, lean=-2, guard_f=(0.55, 0.2), guard_n=(0.15, -0.35),
                     grip="claw", step=0.1),
-        moves=Moves(walk=10, jump=100, jump_dx=16, power=1.3, kick_power=1.25, throw=120, fire=64, super_=210,
+        moves=Moves(walk=10, jump=100, jump_dx=16, power=1.25, kick_power=1.2, throw=140, fire=76, super_=260,
                     names={"jab": "Claw", "cross": "Dark palm", "snap": "Robe kick", "round": "Hexed heel",
                            "fire": "Void Orb", "super": "Falling Star", "upper": "Dark Ascension",
                            "rush": "Phantom Glide", "cmd": "Soul Grip", "throw": "Curse throw"}),
