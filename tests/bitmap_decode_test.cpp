@@ -295,12 +295,15 @@ TEST(BitmapFile, BrokenFilesAreRefusedBeforeDecoding) {
   }
 }
 
-TEST(BitmapFile, MissingFileSaysNotFound) {
+TEST(BitmapFile, MissingFileOrAFolderSaySo) {
   TempFolder folder;
   DecodedBitmap b;
   std::string strError;
   EXPECT_FALSE(DecodeBitmapFile(folder.Path() + "\\logo\\bae.bmp", b, strError));
   EXPECT_EQ(strError, folder.Path() + "/logo/bae.bmp: file not found");
+  std::filesystem::create_directories(folder.Path() + "/logo/menu.bmp");
+  EXPECT_FALSE(DecodeBitmapFile(folder.Path() + "/logo/menu.bmp", b, strError));
+  EXPECT_EQ(strError, folder.Path() + "/logo/menu.bmp: a folder, not a file");
 }
 
 TEST(BitmapFile, DecodesRowsColoursAndRuns) {

@@ -104,6 +104,16 @@ TEST(VbddPalette, ReadsExactly256EntriesAfterTheHeaders) {
   }
 }
 
+TEST(VbddPalette, AFolderInsteadOfTheFileLeavesNoPalette) {
+  TempFolder folder;
+  MediaTestPlatform platform;
+  vbdd gfx(platform);
+  std::filesystem::create_directories(folder.Path() + "/logo/pallete.bmp");
+  EXPECT_EQ(gfx.Init(folder.Path() + "/logo/pallete.bmp"), VbTrue);
+  EXPECT_FALSE(gfx.HasPalette());
+  EXPECT_EQ(gfx.LastError(), folder.Path() + "/logo/pallete.bmp: a folder, not a file");
+}
+
 TEST(VbddPalette, EntriesAreBlueGreenRedFlags) {
   TempFolder folder;
   MediaTestPlatform platform;

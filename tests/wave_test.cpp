@@ -169,6 +169,9 @@ TEST(WaveReader, FileErrorsNameTheFile) {
   std::string strError;
   EXPECT_FALSE(ReadWaveFile(folder.Path() + "\\sound\\ding.wav", wave, strError));
   EXPECT_EQ(strError, folder.Path() + "/sound/ding.wav: file not found");
+  std::filesystem::create_directories(folder.Path() + "/sound/mmain.wav");
+  EXPECT_FALSE(ReadWaveFile(folder.Path() + "/sound/mmain.wav", wave, strError));
+  EXPECT_EQ(strError, folder.Path() + "/sound/mmain.wav: a folder, not a file");
   WaveSpec spec;
   spec.DeclaredLength = 100;
   std::string strPath = folder.Write("sound/cut.wav", BuildWave(spec));

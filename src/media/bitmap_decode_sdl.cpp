@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -335,7 +336,10 @@ bool DecodeBitmapFile(const std::string& strPath, DecodedBitmap& out, std::strin
     strError = strShown + ": " + strFault;
     return false;
   };
-  std::ifstream file(ResolveGamePath(strPath), std::ios::binary);
+  const std::string strResolved = ResolveGamePath(strPath);
+  std::error_code ec;
+  if (std::filesystem::is_directory(strResolved, ec)) return Fail("a folder, not a file");
+  std::ifstream file(strResolved, std::ios::binary);
   if (!file) return Fail("file not found");
   file.seekg(0, std::ios::end);
   std::streamoff nSize = file.tellg();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -134,9 +135,13 @@ Integer vbdd::Init(const std::string& strFile) {
   m_Palette = GreyRamp();
 
   const std::string strShown = DisplayName(strFile);
-  std::ifstream file(ResolveGamePath(strFile), std::ios::binary);
+  const std::string strResolved = ResolveGamePath(strFile);
+  std::error_code ec;
+  std::ifstream file(strResolved, std::ios::binary);
   std::vector<std::uint8_t> bytes(PaletteOffset + PaletteBytes);
-  if (!file) {
+  if (std::filesystem::is_directory(strResolved, ec)) {
+    m_strLastError = strShown + ": a folder, not a file";
+  } else if (!file) {
     m_strLastError = strShown + ": file not found";
   } else if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     m_strLastError = strShown + ": cut short (" + std::to_string(file.gcount()) + " bytes, the palette needs " +

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "base/game_path.h"
@@ -119,7 +120,13 @@ bool ParseWaveBytes(const std::vector<std::uint8_t>& bytes, WaveData& out, std::
 bool ReadWaveFile(const std::string& strFile, WaveData& out, std::string& strError) {
   out = WaveData();
   const std::string strShown = DisplayName(strFile);
-  std::ifstream file(ResolveGamePath(strFile), std::ios::binary);
+  const std::string strResolved = ResolveGamePath(strFile);
+  std::error_code ec;
+  if (std::filesystem::is_directory(strResolved, ec)) {
+    strError = strShown + ": a folder, not a file";
+    return false;
+  }
+  std::ifstream file(strResolved, std::ios::binary);
   if (!file) {
     strError = strShown + ": file not found";
     return false;
