@@ -62,6 +62,9 @@ def ramp(name, code=None, side=1):
     if name in _GREYS:
         g = palette.RAMPS["grey"]
         return Ramp([g[i] for i in _GREYS[name]])
+    if name == "hair_black":
+        h = palette.RAMPS["hair_black"]
+        return Ramp([h[0], h[1], h[1], h[2]])  # black hair stays dark: no grey sheen
     if name == "hair_white":
         g = palette.RAMPS["grey"]
         return Ramp([g[8], g[10], palette.RAMPS["hair_white"][0], g[13]])

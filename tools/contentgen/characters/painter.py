@@ -855,7 +855,7 @@ def _hair(P, F, pose, front):
             P.line([F(-0.2, 0.85), F(0.25, 0.9)], look.r("skin").tri()[2], max(1.0, F.r * 0.12))
         return
     pts = F.pts(shape)
-    P.shaded(lambda: smooth(ctx, pts, True, 0.45), hr.tri(), F.r * 2)
+    P.shaded(lambda: smooth(ctx, pts, True, 0.45), hr.tri(), F.r * 1.1)
     if style == "dreads":
         for k, (a, bb) in enumerate([(-0.4, 1.0), (-0.8, 0.7), (-1.0, 0.3)]):
             pass

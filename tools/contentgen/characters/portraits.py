@@ -280,7 +280,7 @@ def _front_hair(P, ctx, fighter, F, t):
     if style in ("short", "ponytail", "braid", "dreads", "long"):
         cap = F.pts([(0.0 + t * 0.5, 1.16), (0.7, 0.98), (0.98, 0.45), (0.9, -0.05), (0.78, 0.45), (0.35 + t, 0.62),
                      (0.0 + t, 0.55), (-0.4 + t, 0.66), (-0.8, 0.45), (-0.9, -0.05), (-0.98, 0.45), (-0.7, 0.98)])
-        shape(cap, hr, F.r * 2)
+        shape(cap, hr, F.r * 1.1)
         if style == "dreads":
             for s in (-1, 1):
                 for k in range(3):
@@ -300,10 +300,10 @@ def _front_hair(P, ctx, fighter, F, t):
         cap = F.pts([(0.0, 1.18), (0.85, 0.95), (1.08, 0.2), (1.02, -0.62), (0.72, -0.55), (0.8, 0.3), (0.5 + t, 0.45),
                      (0.0 + t, 0.35), (-0.5 + t, 0.45), (-0.8, 0.3), (-0.72, -0.55), (-1.02, -0.62), (-1.08, 0.2),
                      (-0.85, 0.95)])
-        shape(cap, hr, F.r * 2)
+        shape(cap, hr, F.r * 1.1)
     elif style == "flattop":
         top = F.pts([(0.85, 1.5), (0.95, 0.4), (0.75, 0.55), (-0.75, 0.55), (-0.95, 0.4), (-0.85, 1.5)])
-        P.shaded(lambda: poly(ctx, top), hr.tri(), F.r * 2)
+        P.shaded(lambda: poly(ctx, top), hr.tri(), F.r * 1.1)
     elif style == "bald":
         c = F(-0.25 + t, 0.75)
         P.line([c, F(0.1 + t, 0.85)], look.r("skin").tri()[2], F.r * 0.12)

@@ -14,13 +14,17 @@ def inputs(keys):
     return ", ".join(KEY_WORDS.get(k, k) for k in keys)
 
 
+ORDER = [16, 19, 23, 24, 18, 22, 25, 26, 17, 15]  # normals, throw, specials, super
+
+
 def moves_list(summaries):
     out = ["## Fighters and their moves", "",
            "Inputs are pressed one after another, the last one being the attack key; "
-           "Forward and Back are relative to the way the fighter faces. Release Down "
-           "before the attack key (Down held makes a low attack). Hold both punch keys to "
-           "charge the power gauge; a super empties it. Walk forward and press Heavy punch "
-           "close to the opponent to throw.", ""]
+           "Forward and Back are relative to the way the fighter faces, Punch and Kick mean "
+           "either key of the pair. Release Down before the attack key (Down held makes a low "
+           "attack). Hold both punch keys to charge the power gauge; a super needs it full and "
+           "empties it. Up jumps (with Left or Right: forward or back), a punch or kick in the "
+           "air attacks. Walk forward and press Heavy punch close to the opponent to throw.", ""]
     for s in summaries:
         out.append(f"### {s['name']} ({s['style']})")
         out.append("")
@@ -28,10 +32,14 @@ def moves_list(summaries):
         out.append("")
         out.append("| Move | Input |")
         out.append("|---|---|")
-        for k, name, keys in s["moves"]:
+        by_number = {k: (name, keys) for k, name, keys in s["moves"]}
+        rest = [k for k in by_number if k not in ORDER]
+        for k in [k for k in ORDER if k in by_number] + sorted(rest):
+            name, keys = by_number[k]
             note = SPECIAL.get(k)
             label = f"{name} ({note})" if note else name
             out.append(f"| {label} | {inputs(keys)} |")
-        out.append(f"| {s['low'][0]} / {s['low'][1]} | Down + Punch / Down + Kick |")
+            if k == 24:
+                out.append(f"| {s['low'][0]} / {s['low'][1]} | Down + Punch / Down + Kick |")
         out.append("")
     return "\n".join(out) + "\n"
