@@ -155,9 +155,7 @@ class SdlPlatform final : public InputPlatform {
   Uint64 m_nStartTicks = 0;
   bool m_bVideoStarted = false;
   SDL_Window* m_pWindow = nullptr;
-  // With graphics acceleration the picture goes through a renderer; without
-  // it, straight onto the window's own surface, which costs far less than
-  // rendering through a software GL.
+  // Null when the picture goes straight onto the window surface.
   SDL_Renderer* m_pRenderer = nullptr;
   SDL_Texture* m_pScreenTexture = nullptr;
   bool m_bSurfaceNeedsClear = true;
@@ -177,25 +175,6 @@ SdlPlatform::~SdlPlatform() {
   if (m_bVideoStarted) SDL_Quit();
 }
 
-// True when OpenGL draws in software (or there is no OpenGL): a hidden
-// window with a GL context tells which implementation renders.
-bool GlIsSoftware() {
-  SDL_Window* pProbe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!pProbe) return true;
-  bool bSoftware = true;
-  if (SDL_GLContext context = SDL_GL_CreateContext(pProbe)) {
-    using GetStringFn = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int GlRenderer = 0x1F01;
-    auto fnGetString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
-    const char* szRenderer = fnGetString ? reinterpret_cast<const char*>(fnGetString(GlRenderer)) : nullptr;
-    bSoftware = !szRenderer || std::strstr(szRenderer, "llvmpipe") || std::strstr(szRenderer, "softpipe") ||
-                std::strstr(szRenderer, "Software Rasterizer") || std::strstr(szRenderer, "SWR");
-    SDL_GL_DeleteContext(context);
-  }
-  SDL_DestroyWindow(pProbe);
-  return bSoftware;
-}
-
 bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError) {
   // Nearest-neighbour scaling keeps the pixels sharp. SDL's own signal
   // handlers stay on, so Ctrl+C arrives as a window close and runs the
@@ -209,8 +188,12 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   m_nStartTicks = SDL_GetTicks64();
   GetTrace().SetClock([this] { return GameTime(); });
 
-  // SDL_RENDER_DRIVER in the environment asks for a renderer by name.
-  bool bRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !GlIsSoftware();
+  // The picture goes straight onto the window's own surface: for one
+  // 640 x 480 picture a few times a second that costs less processor time
+  // than a renderer on a software GL, and far less memory than loading any
+  // GL driver. SDL_RENDER_DRIVER in the environment asks for a renderer
+  // instead; so does a window system that offers no window surface.
+  bool bRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   if (!bRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 nFlags = SDL_WINDOW_SHOWN;
   int nWidth = 640, nHeight = 480;
@@ -225,6 +208,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
     strError = SDL_GetError();
     return false;
   }
+  if (!bRenderer && !SDL_GetWindowSurface(m_pWindow)) bRenderer = true;
   if (bRenderer && !OpenRenderer(strError)) return false;
   UpdateScaling();
 
@@ -249,7 +233,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
 }
 
 bool SdlPlatform::OpenRenderer(std::string& strError) {
-  m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_GetHint(SDL_HINT_RENDER_DRIVER) ? 0 : SDL_RENDERER_ACCELERATED);
+  m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, 0);
   if (!m_pRenderer) {
     strError = SDL_GetError();
     return false;
