@@ -418,6 +418,7 @@ TEST_F(DataFiles, AStanceThatLiftsTheFighterOutOfRangeIsAnOverflow) {
   auto error = ErrorOf([&] { LoadData(fld); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Code(), VbErrorCode::Overflow);
+  EXPECT_NE(std::string(error->what()).find("ca/act.dat action 2 frame 1"), std::string::npos) << error->what();
 }
 
 }  // namespace

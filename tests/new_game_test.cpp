@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -327,6 +329,53 @@ TEST_F(NewGameBadContent, AMissingStagePictureEndsTheProgram) {
   EXPECT_EQ(nStatus, 1);
   EXPECT_NE(strErr.find("ca/bac.bmp"), std::string::npos) << strErr;
   EXPECT_TRUE(platform.Boxes.empty());
+}
+
+// Damaged data files of every kind: whatever a file holds, the set-up ends
+// loaded, or with one message box naming the damaged file, or (a projectile
+// count without its pictures) quietly with the missing picture on stderr.
+TEST_F(NewGameBadContent, DamagedDataFilesNeverCrashAndNameTheFile) {
+  std::mt19937 rng(20260101);
+  const char* files[] = {"act.dat", "spr.dat", "fire.dat"};
+  const std::string strNoise = ",,-.0123456789eE+ \r\nxH\t";
+  for (int nCase = 0; nCase < 300; ++nCase) {
+    WriteCharacter('c');
+    const std::string strFile = files[nCase % 3];
+    const auto path = dir.Path() / "cc" / strFile;
+    std::ifstream in(path, std::ios::binary);
+    std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const int nEdits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < nEdits && !strText.empty(); ++e) {
+      const std::size_t nAt = rng() % strText.size();
+      switch (rng() % 4) {
+        case 0: strText[nAt] = strNoise[rng() % strNoise.size()]; break;
+        case 1: strText.erase(nAt, 1 + rng() % 8); break;
+        case 2: strText.insert(nAt, std::to_string(static_cast<int>(rng() % 200000) - 100000)); break;
+        default: strText.resize(nAt); break;
+      }
+    }
+    Put("cc/" + strFile, strText);
+    fld.PrevFighters.Fill(FighterRecord());
+    platform.Boxes.clear();
+    testing::internal::CaptureStderr();
+    const Integer result = Setup("a0c0");
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    if (platform.Boxes.empty() && result == 1) {
+      // A projectile count changed into one with no pictures: a quiet stop.
+      EXPECT_NE(strErr.find("picture cc/"), std::string::npos) << strFile << " case " << nCase << ": " << strErr;
+      EXPECT_EQ(PrevCodes(fld), "    ");
+    } else if (platform.Boxes.empty()) {
+      EXPECT_EQ(result, 2) << strFile << " case " << nCase;
+      EXPECT_EQ(PrevCodes(fld), "a0c0") << strFile << " case " << nCase;
+    } else {
+      ASSERT_EQ(platform.Boxes.size(), 1u) << strFile << " case " << nCase;
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(platform.Boxes[0].Title, "NewGame");
+      EXPECT_NE(platform.Boxes[0].Text.find("cc/" + strFile), std::string::npos) << platform.Boxes[0].Text;
+      EXPECT_EQ(PrevCodes(fld), "    ");
+    }
+  }
 }
 
 // ---- The match event ----

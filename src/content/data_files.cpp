@@ -5,6 +5,7 @@
 // its start-of-match values whether it was read or not.
 #include <string>
 
+#include "base/game_path.h"
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "content/data_file_reader.h"
@@ -191,10 +192,11 @@ void LoadSprites(frmFld& fld) {
       if (SlotMustBeRead(fld, side, member)) ReadSpriteFile(fld, side, member, fighter);
       const int nDY = fighter.Actions(2).Frames(1).DY;
       if (nDY < 440 - 32767) {
-        throw VbError(VbErrorCode::Overflow,
-                      "slot (" + std::to_string(side) + "," + std::to_string(member) +
-                          "): the stance's first frame DY " + std::to_string(nDY) +
-                          " puts the fighter out of range");
+        const std::string strWhat = fld.Codes(side, member).Str() == "0"
+                                        ? "the empty slot (" + std::to_string(side) + "," + std::to_string(member) + ")"
+                                        : DisplayName(DataFileName(fld, side, member, "act.dat"));
+        throw VbError(VbErrorCode::Overflow, strWhat + " action 2 frame 1: DY " + std::to_string(nDY) +
+                                                 " puts the fighter out of range");
       }
       fighter.Y = ToInteger(440 - nDY);
     }
