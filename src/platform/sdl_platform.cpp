@@ -357,7 +357,8 @@ bool SdlPlatform::Present(const std::uint8_t* pPixels, const PaletteEntry* pPale
     PaletteEntry entry = pPalette ? pPalette[i] : PaletteEntry{};
     lookup[i] = 0xFF000000u | (Uint32(entry.Red) << 16) | (Uint32(entry.Green) << 8) | Uint32(entry.Blue);
   }
-  for (std::size_t i = 0; i < m_Screen.size(); ++i) m_Screen[i] = lookup[pPixels[i]];
+  Uint32* pTarget = m_Screen.data();
+  for (std::size_t i = 0; i < 640 * 480; ++i) pTarget[i] = lookup[pPixels[i]];
   Show();
   return true;
 }
@@ -430,8 +431,12 @@ void SdlPlatform::ShowOnWindowSurface() {
         continue;
       }
       Uint32* pOut = pFirst;
-      for (int x = 0; x < 640; ++x)
-        for (int k = 0; k < nScale; ++k) *pOut++ = pSource[x];
+      if (nScale == 2) {
+        for (int x = 0; x < 640; ++x, pOut += 2) pOut[0] = pOut[1] = pSource[x];
+      } else {
+        for (int x = 0; x < 640; ++x)
+          for (int k = 0; k < nScale; ++k) *pOut++ = pSource[x];
+      }
       for (int k = 1; k < nScale; ++k)
         std::memcpy(reinterpret_cast<std::uint8_t*>(pFirst) + static_cast<std::size_t>(k) * pWindow->pitch, pFirst,
                     static_cast<std::size_t>(place.w) * sizeof(Uint32));
