@@ -514,7 +514,7 @@ ROSTER = [
                     rush_dx=(30, 16)),
         fire=Shot("arc", 52, 96, "gold", life=10, advance=40),
         super_=Shot("moon", 110, 150, "gold", life=9, advance=38),
-        throw_range=44, cpu_a=5, cpu_b=6,
+        throw_range=44, cpu_a=6, cpu_b=5,
         voice={"gender": "f", "pitch": 58, "speed": 160, "variant": "f4", "hit": "ah", "shout": "hai",
                "win": "Keep your distance."},
         poses=_lan, stage_hint="a bridge over a gorge"),
