@@ -5,6 +5,7 @@
 // before anything large is allocated. SDL then decodes the checked bytes
 // from memory; 16 and 32-bit pictures with colour masks are unpacked here,
 // since SDL knows only a few mask layouts.
+#include <algorithm>
 #include "media/bitmap_decode.h"
 
 #include <SDL.h>
@@ -294,6 +295,18 @@ bool FromSurface(SDL_Surface* pSurface, DecodedBitmap& out, std::string& strFaul
     const auto* pPixels = static_cast<const std::uint8_t*>(pSurface->pixels);
     for (int y = 0; y < nHeight; ++y) {
       const std::uint8_t* pRow = pPixels + std::size_t(y) * pSurface->pitch;
+      if (nBits == 8) {
+        // Whole rows at once: sprite sheets are large 8-bit pictures.
+        std::uint8_t* pOut = out.Indices.data() + std::size_t(y) * nWidth;
+        std::memcpy(pOut, pRow, static_cast<std::size_t>(nWidth));
+        int nHighest = nWidth > 0 ? *std::max_element(pOut, pOut + nWidth) : 0;
+        if (nHighest >= pPalette->ncolors) {
+          strFault = "pixel index " + std::to_string(nHighest) + " beyond its " +
+                     std::to_string(pPalette->ncolors) + "-colour table";
+          return false;
+        }
+        continue;
+      }
       for (int x = 0; x < nWidth; ++x) {
         int nIndex;
         if (nBits == 8) {
