@@ -97,14 +97,8 @@ def run_job(args):
 
 
 def characters(out):
-    """The character engineer's package; it returns the README moves list."""
-    try:
-        import characters as chars
-    except ImportError:
-        chars = None
-    if not hasattr(chars, "generate"):
-        print("contentgen: characters not generated yet")
-        return None
+    """The twelve fighters and their portraits; returns the README moves list."""
+    import characters as chars
     return chars.generate(out)
 
 
