@@ -57,11 +57,15 @@ def chalkak(out):
 
 
 def subchal(out):
-    """Character confirmed: a rising swish into a two-note chime."""
-    sw = au.sweep_filter(au.noise(0.22, 31), 500, 5000, 3.0) * au.env_adsr(int(0.22 * RATE), 0.15, 0.05, 0.3, 0.02)
-    c1 = _bell(1046.5, 0.6, 0.2)
-    c2 = _bell(1568.0, 0.6, 0.25)
-    x = au.mix(0.6 * sw, np.pad(0.6 * c1, (int(0.16 * RATE), 0)), np.pad(0.5 * c2, (int(0.24 * RATE), 0)))
+    """Character confirmed: a rising swish into a two-note chime. It has died
+    away within 0.46 s: the match can start 0.5 s after the last
+    confirmation, and its first tick loads the sound bank afresh, which
+    stops whatever still plays."""
+    sw = au.sweep_filter(au.noise(0.16, 31), 500, 5000, 3.0) * au.env_adsr(int(0.16 * RATE), 0.11, 0.03, 0.3, 0.02)
+    c1 = _bell(1046.5, 0.36, 0.1)
+    c2 = _bell(1568.0, 0.30, 0.11)
+    x = au.mix(0.6 * sw, np.pad(0.6 * c1, (int(0.10 * RATE), 0)), np.pad(0.5 * c2, (int(0.16 * RATE), 0)))
+    x = x * au.env_adsr(len(x), 0.0, 0.0, 1.0, 0.08)  # ends in silence
     _save(out, "subchal.wav", x, 0.75)
 
 
