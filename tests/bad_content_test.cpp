@@ -121,9 +121,7 @@ TEST_P(BadContentTest, MatchEndsThroughTheGamesOwnHandling) {
   const BadCase& c = GetParam();
   const std::string strPack = quickmatch::PackFolder("TAGFIGHT_SOAK_DATA");
   if (!quickmatch::HasPack(strPack)) GTEST_SKIP() << "no content pack in " << strPack;
-  const fs::path dir = fs::temp_directory_path() / ("tagfight_bad_" + std::string(c.Name));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = quickmatch::ScratchDir("tagfight_bad_" + std::string(c.Name));
   fs::copy(strPack, dir / "game", fs::copy_options::recursive | fs::copy_options::skip_symlinks);
   fs::remove(dir / "game" / "tagfight");
   c.Spoil(dir / "game" / "ca");

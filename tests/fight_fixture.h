@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "content/fighter.h"
 #include "content/stage.h"
 #include "media/vbds.h"
@@ -128,13 +130,14 @@ struct FightMatch {
   // IsPlaying shows what was played and stopped.
   void FillSounds() {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "tagfight_fight_tests";
+    fs::path dir = fs::temp_directory_path() / ("tagfight_fight_tests_" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::path wav = dir / "tone.wav";
     WriteTestWave(wav.string());
     Fld.Snd = std::make_unique<vbds>(Sys);
     Fld.Snd->Init();
     for (int i = 0; i <= 20; ++i) Fld.Snd->CreateDSBFromWaveFile(wav.string(), static_cast<Integer>(i));
+    fs::remove_all(dir);
   }
   std::vector<int> Playing() {
     std::vector<int> v;

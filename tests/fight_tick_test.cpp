@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "fight/fight.h"
 #include "fight/fight_tick.h"
 #include "fight_fixture.h"
@@ -465,7 +467,7 @@ std::vector<std::string> TickLines(const std::string& strPath) {
 
 TEST(FightTick, TraceEventForEveryTickPastTheGate) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "tagfight_fight_tests";
+  fs::path dir = fs::temp_directory_path() / ("tagfight_fight_tests_" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::string strPath = (dir / "tick_trace.jsonl").string();
   TickMatch m(true);
@@ -482,6 +484,7 @@ TEST(FightTick, TraceEventForEveryTickPastTheGate) {
   m.Fld.TickSkip = 5;
   m.Tick();                 // held
   std::vector<std::string> lines = TickLines(strPath);
+  fs::remove_all(dir);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("\"n\":1,"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("\"n\":2,"), std::string::npos) << lines[1];

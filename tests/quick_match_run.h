@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace quickmatch {
 
@@ -30,6 +31,14 @@ inline std::string PackFolder(const char* szOverride) {
 
 inline bool HasPack(const std::string& strData) {
   return fs::exists(fs::path(strData) / "ca" / "act.dat") && fs::exists(Binary());
+}
+
+// A scratch folder of this test process: other runs of the tests on the
+// same machine use folders of their own.
+inline fs::path ScratchDir(const std::string& strName) {
+  fs::path dir = fs::temp_directory_path() / (strName + "_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  return dir;
 }
 
 inline std::string ReadFile(const fs::path& path) {

@@ -73,8 +73,7 @@ std::string PlayOne(const std::string& strData, const SoakMatch& match, const fs
 TEST(Soak, EveryPairingEndsWithAWinner) {
   const std::string strData = quickmatch::PackFolder("TAGFIGHT_SOAK_DATA");
   if (!quickmatch::HasPack(strData)) GTEST_SKIP() << "no content pack in " << strData;
-  const fs::path dir = fs::temp_directory_path() / "tagfight_soak";
-  fs::create_directories(dir);
+  const fs::path dir = quickmatch::ScratchDir("tagfight_soak");
 
   const std::vector<SoakMatch> matches = SoakMatches();
   std::atomic<std::size_t> nNext{0};
@@ -91,6 +90,7 @@ TEST(Soak, EveryPairingEndsWithAWinner) {
   std::thread a(worker), b(worker);
   a.join();
   b.join();
+  fs::remove_all(dir);
   for (const std::string& strFailure : failures) ADD_FAILURE() << strFailure;
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << matches.size() << " matches failed";
 }

@@ -26,7 +26,7 @@ const FightTickCalls& FightTickCalls::Game() {
 
 namespace {
 
-// Step 4: a defeated fighter's fall has finished. Either the match is over
+// A defeated fighter's fall has finished. Either the match is over
 // (its last picture stays for 29 held ticks) or the defeated side's other
 // member comes in, while the winner stands again.
 void FinishRound(frmFld& fld, const FightTickCalls& calls) {
@@ -53,7 +53,7 @@ void FinishRound(frmFld& fld, const FightTickCalls& calls) {
   }
 }
 
-// Step 8: the clock loses a second whenever a tick that gets this far falls
+// The round clock loses a second whenever a tick that gets this far falls
 // into a later whole second of the tick count. The count is read unsigned,
 // so that it keeps counting up when it passes the signed limit (after 24.8
 // days), and a second far below the last one means the counter wrapped
@@ -67,7 +67,8 @@ void StepRoundClock(frmFld& fld, Long now) {
   }
 }
 
-// Steps 2 to 17 of a tick whose gate opened at now.
+// Everything of a tick after its gate opened at now: the hold, the finished
+// round, then drawing and the fight logic.
 void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
   if (fld.TickSkip < 0) {
     fld.TickSkip = 0;
