@@ -97,6 +97,31 @@ TEST(VbdsCreate, RefillingStopsAndReleasesFirst) {
   EXPECT_EQ(layer.snd->PlayDSB(5, VbFalse), VbFalse);
 }
 
+TEST(VbdsCreate, RefillingFromTheSameUnchangedFileOnlyStops) {
+  SoundLayer layer(true);
+  std::string strA = layer.Write("a.wav", SilentWave(100));
+  ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(strA, 5), VbTrue);
+  ASSERT_EQ(layer.snd->PlayDSB(5, VbTrue), VbTrue);
+  layer.device.Calls.clear();
+  ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(strA, 5), VbTrue);
+  ASSERT_EQ(layer.device.Calls.size(), 1u);
+  EXPECT_EQ(layer.device.Calls[0].Op, "stop");
+  EXPECT_EQ(layer.snd->IsPlaying(5), VbFalse);
+  EXPECT_EQ(layer.snd->PlayDSB(5, VbFalse), VbTrue);
+  // The same name in another buffer is read for that buffer.
+  layer.device.Calls.clear();
+  ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(strA, 6), VbTrue);
+  EXPECT_EQ(layer.device.Channels("load"), std::vector<int>{6});
+  // A file changed on disk is read again, and a broken one refused.
+  layer.Write("a.wav", SilentWave(200));
+  layer.device.Calls.clear();
+  ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(strA, 5), VbTrue);
+  EXPECT_EQ(layer.device.Channels("load"), std::vector<int>{5});
+  layer.Write("a.wav", {'R', 'I', 'F', 'F'});
+  EXPECT_EQ(layer.snd->CreateDSBFromWaveFile(strA, 5), VbFalse);
+  EXPECT_FALSE(layer.snd->HasSound(5));
+}
+
 // ---- Playing and stopping ----
 
 TEST(VbdsPlay, EmptyBadAndFailingBuffers) {

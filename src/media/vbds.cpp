@@ -45,6 +45,21 @@ Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex
 
   Buffer& buffer = m_Buffers[dsbIndex];
   AudioDevice* pDevice = m_Platform.Audio();
+  // The bank is filled again at every match: a buffer that already holds
+  // this very file, unchanged on disk, is only stopped, as a refill would.
+  std::error_code ec;
+  const std::string strResolved = ResolveGamePath(strFile);
+  const std::uintmax_t nSize = std::filesystem::file_size(strResolved, ec);
+  const bool bStat = !ec;
+  const std::filesystem::file_time_type fileTime = bStat ? std::filesystem::last_write_time(strResolved, ec)
+                                                         : std::filesystem::file_time_type{};
+  if (buffer.Filled && bStat && !ec && buffer.File == strFile && buffer.Resolved == strResolved &&
+      buffer.FileSize == nSize && buffer.FileTime == fileTime) {
+    if (pDevice) pDevice->Stop(dsbIndex);
+    buffer.Playing = false;
+    buffer.Looping = false;
+    return VbTrue;
+  }
   if (buffer.Filled && pDevice) {
     pDevice->Stop(dsbIndex);
     pDevice->Free(dsbIndex);
@@ -67,6 +82,11 @@ Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex
   }
   buffer.Filled = true;
   buffer.File = strFile;
+  if (bStat && !ec) {
+    buffer.Resolved = strResolved;
+    buffer.FileSize = nSize;
+    buffer.FileTime = fileTime;
+  }
   // Whole milliseconds, rounded up: a sound with samples plays for at least 1 ms.
   buffer.LengthMs = static_cast<long long>((nFrames * 1000 + static_cast<std::uint64_t>(nRate) - 1) /
                                            static_cast<std::uint64_t>(nRate));

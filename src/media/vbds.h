@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ class vbds {
     bool Playing = false;
     bool Looping = false;
     long long StartedAt = 0;   // game time of the last PlayDSB
+    // The file as it was read, so that filling the buffer again from the
+    // same unchanged file need not decode it again.
+    std::string Resolved;
+    std::uintmax_t FileSize = 0;
+    std::filesystem::file_time_type FileTime{};
   };
   Platform& m_Platform;
   std::array<Buffer, BufferCount> m_Buffers;

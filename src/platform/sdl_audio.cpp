@@ -1,4 +1,5 @@
-// The audio device of the real game on SDL2_mixer: 44100 Hz, signed 16-bit
+// The audio device of the real game on SDL2_mixer: 22050 Hz (the rate of the
+// game's sounds, so they need no resampling and take half the memory), signed 16-bit
 // stereo, one mixer channel per sound buffer. Each channel owns its samples
 // and the chunk that points at them (a chunk made from raw samples does not
 // own its memory).
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int DeviceRate = 44100;
+constexpr int DeviceRate = 22050;
 constexpr int DeviceChannels = 31;
 constexpr int ChunkFrames = 1024;  // mixing block: about 23 ms
 
@@ -31,7 +32,7 @@ class SdlAudioDevice : public AudioDevice {
       return false;
     }
     // No changes allowed: the mixer converts to the hardware itself, and
-    // the samples handed in are always 44100 Hz stereo S16.
+    // the samples handed in are always at DeviceRate, stereo S16.
     if (Mix_OpenAudioDevice(DeviceRate, AUDIO_S16SYS, 2, ChunkFrames, nullptr, 0) != 0) {
       strError = std::string("audio: ") + Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
