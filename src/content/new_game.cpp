@@ -2,6 +2,8 @@
 // since the last match (data files, pictures) and always a new stage, and
 // with PlayMatch True runs the fight loop until the fight tick ends it.
 // Called at start-up to preload without playing, and by StartMatch.
+#include <malloc.h>
+
 #include <exception>
 #include <string>
 
@@ -65,6 +67,9 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   if (!IsTrue(LoadEffectSurfaces(fld))) return 1;
   LoadStage(fld);
   SnapshotFighters(fld);
+  // Decoding pictures leaves large freed blocks behind; hand them back
+  // before the match runs.
+  malloc_trim(0);
   if (fld.OnMatchLoaded) fld.OnMatchLoaded(fld);
 
   if (IsTrue(PlayMatch)) {

@@ -5,6 +5,8 @@
 // that fails; its message box has been shown by the sound layer.
 #include "media/sound_bank.h"
 
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -57,13 +59,21 @@ bool FillBank(frmFld& fld, const std::vector<BankEntry>& bank) {
 
 }  // namespace
 
+// Fills the menu bank, and while a match is on the fight bank, stopping at
+// the first failure; then starts the fight music.
+static void FillBanks(frmFld& fld) {
+  if (!FillBank(fld, MenuBank())) return;
+  if (!IsTrue(fld.InFight)) return;
+  if (!FillBank(fld, FightBank(fld))) return;
+  fld.Snd->PlayDSB(0, VbTrue);
+}
+
 void LoadSounds(frmFld& fld) {
   if (!fld.Snd) {
     fld.Snd = std::make_unique<vbds>(fld.Sys);
     fld.Snd->Init();
   }
-  if (!FillBank(fld, MenuBank())) return;
-  if (!IsTrue(fld.InFight)) return;
-  if (!FillBank(fld, FightBank(fld))) return;
-  fld.Snd->PlayDSB(0, VbTrue);
+  FillBanks(fld);
+  // Decoding and converting leaves large freed blocks behind; hand them back.
+  malloc_trim(0);
 }
