@@ -197,13 +197,27 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   if (!bRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 nFlags = SDL_WINDOW_SHOWN;
   int nWidth = 640, nHeight = 480;
+  int nX = SDL_WINDOWPOS_CENTERED, nY = SDL_WINDOWPOS_CENTERED;
   if (options.Window) {
-    nWidth = 640 * options.Scale;
-    nHeight = 480 * options.Scale;
+    // A window never larger than the desktop has room for.
+    int nScale = std::max(1, options.Scale);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 640 && usable.h >= 480)
+      nScale = std::min(nScale, std::min(usable.w / 640, usable.h / 480));
+    nWidth = 640 * nScale;
+    nHeight = 480 * nScale;
   } else {
-    nFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen at the desktop's own size, made so from the start: without
+    // a window manager a window only marked full screen keeps its first size.
+    nFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+      nWidth = desktop.w;
+      nHeight = desktop.h;
+      nX = nY = 0;
+    }
   }
-  m_pWindow = SDL_CreateWindow("tagfight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, nWidth, nHeight, nFlags);
+  m_pWindow = SDL_CreateWindow("tagfight", nX, nY, nWidth, nHeight, nFlags);
   if (!m_pWindow) {
     strError = SDL_GetError();
     return false;
