@@ -376,6 +376,7 @@ TEST(CheckHit, ProjectileHitBigSparkAndStance) {
 
 TEST(CheckHit, SuperProjectileStoppedStillTakes100) {
   ProjectileHitMatch m(15, 2, 200, 100, 30);
+  m.FillSounds();
   m.Stand(2, 290, 1);
   m.F(2).Actions(2).Frames(1).Guard1 = VbTrue;
   m.F(2).HitFlag = VbTrue;
@@ -388,6 +389,7 @@ TEST(CheckHit, SuperProjectileStoppedStillTakes100) {
   EXPECT_EQ(m.Fld.BigBlowTicks, 0);
   EXPECT_EQ(m.F(1).State, 2);
   EXPECT_EQ(m.F(2).State, 2);
+  EXPECT_EQ(m.Playing(), (std::vector<int>{12}));  // the defender's hit voice
 }
 
 class StoppedProjectileTest : public ::testing::TestWithParam<bool> {};
@@ -473,6 +475,8 @@ TEST(CheckHit, ProjectilesClash) {
   EXPECT_EQ(m.F(1).State, 22);
   EXPECT_EQ(m.F(2).State, 22);
   EXPECT_TRUE(m.Playing().empty());
+  EXPECT_EQ(m.F(1).Energy, 1000);
+  EXPECT_EQ(m.F(2).Energy, 1000);
 }
 
 TEST(CheckHit, ProjectilesClashFacingTheOtherWay) {
@@ -483,6 +487,21 @@ TEST(CheckHit, ProjectilesClashFacingTheOtherWay) {
   EXPECT_EQ(m.Fld.BlowTicks, 2);
   EXPECT_EQ(m.Fld.BlowPos(2, 1), 340 - 78);
   EXPECT_EQ(m.Fld.BlowPos(1, 1), 335 - 78);
+}
+
+TEST(CheckHit, NoHitIsTestedAfterAClash) {
+  ClashMatch m(6);
+  m.Set(1, 4, 2, 100, 20);    // box 120..160
+  m.Set(2, 6, 1, 600, -450);  // box 150..190, over side 1's body 130..170
+  CheckHit(m.Fld);
+  EXPECT_EQ(m.Fld.BlowTicks, 2);
+  EXPECT_EQ(m.F(1).Energy, 1000);
+  EXPECT_FALSE(IsTrue(m.F(1).HitFlag));
+  m.Fld.BlowTicks = 0;
+  m.Set(1, 3, 2, 100, 20);  // side 1 not yet launched: no clash, and the hit lands
+  CheckHit(m.Fld);
+  EXPECT_EQ(m.Fld.BlowTicks, 0);
+  EXPECT_EQ(m.F(1).Energy, 964);
 }
 
 TEST(CheckHit, NoClashBeforeTheSecondLaunch) {

@@ -2,9 +2,10 @@
 // characters, both sides computer-controlled: every single pairing of the
 // twelve characters (each with its own seed) and 72 team matches in which
 // every character plays in every slot, plus every pairing of the first four
-// characters under two more seeds. Every match must end with a winner who
-// has two knock-outs, with no message box and a clean exit (a sanitizer
-// finding ends the program with a failure status). Skipped when the content
+// characters under two more seeds (half of these in a sanitizer build).
+// Every match must end with a winner who has two knock-outs, with no message
+// box and a clean exit (a sanitizer finding ends the program with a failure
+// status). Skipped when the content
 // pack is not there; TAGFIGHT_SOAK_DATA names another content folder.
 #include <gtest/gtest.h>
 
@@ -75,7 +76,16 @@ TEST(Soak, EveryPairingEndsWithAWinner) {
   if (!quickmatch::HasPack(strData)) GTEST_SKIP() << "no content pack in " << strData;
   const fs::path dir = quickmatch::ScratchDir("tagfight_soak");
 
-  const std::vector<SoakMatch> matches = SoakMatches();
+  std::vector<SoakMatch> matches = SoakMatches();
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizers a match takes about five times as long: half the
+  // matches, chosen like the dark squares of a board of rows of 12, keep the
+  // run within a few minutes and still put every character in every slot.
+  std::vector<SoakMatch> sampled;
+  for (std::size_t i = 0; i < matches.size(); ++i)
+    if ((i / 12 + i) % 2 == 0) sampled.push_back(matches[i]);
+  matches.swap(sampled);
+#endif
   std::atomic<std::size_t> nNext{0};
   std::mutex mutex;
   std::vector<std::string> failures;
