@@ -66,8 +66,14 @@ std::string PlayOne(const std::string& strData, const SoakMatch& match, const fs
   const char* szKnockouts = r.Trace.c_str() + nKnockouts + 13;
   int k1 = std::atoi(szKnockouts);
   int k2 = std::atoi(std::strchr(szKnockouts, ',') + 1);
-  if ((nWinner == 1 ? k1 : k2) != 2)
-    return "winner without two knock-outs: " + std::to_string(k1) + "," + std::to_string(k2);
+  // A match ends at two knock-outs, or at a finished round once the clock
+  // has run out, whatever the count.
+  std::size_t nTimer = r.Trace.find("\"timer\":", nLastTick);
+  if (nTimer == std::string::npos) return "no timer";
+  int nTimerLeft = std::atoi(r.Trace.c_str() + nTimer + 8);
+  if ((nWinner == 1 ? k1 : k2) != 2 && nTimerLeft >= 1)
+    return "winner without two knock-outs or time up: " + std::to_string(k1) + "," + std::to_string(k2) +
+           ", clock " + std::to_string(nTimerLeft);
   return std::string();
 }
 
