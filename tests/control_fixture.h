@@ -128,7 +128,9 @@ struct ControlMatch {
     auto put = [&](std::uint32_t nValue, int nBytes) {
       for (int i = 0; i < nBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(nValue >> (8 * i)));
     };
-    auto tag = [&](const char* szTag) { bytes.insert(bytes.end(), szTag, szTag + 4); };
+    auto tag = [&](const char* szTag) {
+      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(szTag[i]));
+    };
     tag("RIFF"), put(36 + nSamples, 4), tag("WAVE");
     tag("fmt "), put(16, 4), put(1, 2), put(1, 2), put(8000, 4), put(8000, 4), put(1, 2), put(8, 2);
     tag("data"), put(nSamples, 4);

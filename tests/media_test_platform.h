@@ -144,7 +144,8 @@ inline void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   Put16(b, v >> 16);
 }
 inline void PutText(std::vector<std::uint8_t>& b, const std::string& strText) {
-  b.insert(b.end(), strText.begin(), strText.end());
+  // One byte at a time: GCC 12 warns wrongly about inserting into an empty vector.
+  for (char c : strText) b.push_back(static_cast<std::uint8_t>(c));
 }
 inline std::string ReadText(const std::string& strPath) {
   std::ifstream file(strPath, std::ios::binary);
