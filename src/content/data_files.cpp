@@ -23,6 +23,14 @@ std::string DataFileName(const frmFld& fld, int side, int member, const char* sz
   return "c" + fld.Codes(side, member).Str() + "\\" + szFile;
 }
 
+// An item beyond its table's limit: the error names the token where the
+// extra item would begin, e.g. "frame 31 of 31, at most 30 frames".
+[[noreturn]] void FailBeyondLimit(DataFileReader& reader, const std::string& strItem, int n, int nCount, int nMax) {
+  reader.Text();
+  reader.Fail(VbErrorCode::SubscriptOutOfRange, strItem + " " + std::to_string(n) + " of " + std::to_string(nCount) +
+                                                    ", at most " + std::to_string(nMax) + " " + strItem + "s");
+}
+
 // One action line: frame count, key count, the key strings (last one into
 // slot 1), then seven tokens per frame.
 void ReadActionLine(DataFileReader& reader, ActionRecord& action) {
@@ -40,12 +48,7 @@ void ReadActionLine(DataFileReader& reader, ActionRecord& action) {
   }
   const int nFrames = action.FrameCount;
   for (int f = 1; f <= nFrames; ++f) {
-    if (f > MaxFrames) {
-      reader.Text();  // name the token where the extra frame would begin
-      reader.Fail(VbErrorCode::SubscriptOutOfRange,
-                  "frame " + std::to_string(f) + " of " + std::to_string(nFrames) + ", at most " +
-                      std::to_string(MaxFrames) + " frames");
-    }
+    if (f > MaxFrames) FailBeyondLimit(reader, "frame", f, nFrames, MaxFrames);
     FrameRecord& frame = action.Frames(f);
     frame.Sprite = reader.Number();
     frame.DY = reader.Number();
@@ -120,12 +123,7 @@ void ReadProjectileLine(DataFileReader& reader, ProjectileRecord& fire) {
   fire.H = reader.Number();
   const int nImages = fire.Count;
   for (int i = 1; i <= nImages; ++i) {
-    if (i > MaxImages) {
-      reader.Text();  // name the token where the extra image would begin
-      reader.Fail(VbErrorCode::SubscriptOutOfRange,
-                  "image " + std::to_string(i) + " of " + std::to_string(nImages) + ", at most " +
-                      std::to_string(MaxImages) + " images");
-    }
+    if (i > MaxImages) FailBeyondLimit(reader, "image", i, nImages, MaxImages);
     StepRecord& step = fire.Steps(i);
     step.BoxX1 = reader.Number();
     step.BoxY1 = reader.Number();
