@@ -73,7 +73,7 @@ TEST(Script, ErrorsNameTheLineAndTheFault) {
       {"10", "line 1: missing action"},
       {"10 jump A", "line 1: unknown action \"jump\""},
       {"10 down", "line 1: missing key"},
-      {"# fine\n\n10 down F1", "line 3: unknown key \"F1\""},
+      {"# fine\n\n10 down F13", "line 3: unknown key \"F13\""},
       {"10 down AB", "line 1: unknown key \"AB\""},
       {"10 down A B", "line 1: unexpected \"B\""},
       {"10 quit now", "line 1: unexpected \"now\""},
@@ -90,7 +90,8 @@ TEST(Script, ErrorsNameTheLineAndTheFault) {
 
 TEST(Script, EveryNamedKeyRoundTrips) {
   std::vector<std::string> names = {"Up",   "Down", "Left",  "Right", "Home", "End",
-                                    "PageUp", "PageDown", "Enter", "Esc", "Space"};
+                                    "PageUp", "PageDown", "Enter", "Esc", "Space", "Tab", "Period"};
+  for (int n = 1; n <= 12; ++n) names.push_back("F" + std::to_string(n));
   for (char c = 'A'; c <= 'Z'; ++c) names.emplace_back(1, c);
   for (char c = '0'; c <= '9'; ++c) names.emplace_back(1, c);
   for (const std::string& strName : names) {
@@ -101,7 +102,11 @@ TEST(Script, EveryNamedKeyRoundTrips) {
   EXPECT_EQ(KeyCodeOf(""), 0);
   EXPECT_EQ(KeyCodeOf("Upp"), 0);
   EXPECT_EQ(KeyCodeOf("!"), 0);
-  EXPECT_EQ(KeyName(112), "");  // F1 has no script name
+  EXPECT_EQ(KeyName(113), "F2");  // the codes the window system hands over
+  EXPECT_EQ(KeyCodeOf("Tab"), 9);
+  EXPECT_EQ(KeyCodeOf("Period"), 190);
+  EXPECT_EQ(KeyCodeOf("F13"), 0);
+  EXPECT_EQ(KeyName(45), "");  // Insert has no script name
 }
 
 TEST(Script, CharacterCodesOfKeyDowns) {
@@ -119,7 +124,7 @@ TEST(Script, RecordingReadsBackAsTheSameScript) {
     ASSERT_TRUE(recorder.Open(path.string()));
     recorder.KeyDown(0, 'W');
     recorder.KeyDown(40, 'W');  // auto-repeat
-    recorder.KeyDown(41, 112);  // no script name: left out
+    recorder.KeyDown(41, 45);  // Insert has no script name: left out
     recorder.KeyUp(90, 'W');
     recorder.KeyDown(100, vk::PageDown);
     recorder.Quit(250);

@@ -6,6 +6,7 @@
 #include "base/vb_types.h"
 
 namespace vk {
+constexpr Integer Tab = 9;
 constexpr Integer Enter = 13;
 constexpr Integer Escape = 27;
 constexpr Integer Space = 32;
@@ -17,6 +18,9 @@ constexpr Integer Left = 37;
 constexpr Integer Up = 38;
 constexpr Integer Right = 39;
 constexpr Integer Down = 40;
+constexpr Integer Period = 190;
+// F1 = 112 .. F12 = 123.
+constexpr Integer Function(int n) { return static_cast<Integer>(111 + n); }
 // Letters are their upper-case character codes ('A' = 65 .. 'Z' = 90),
 // digits their character codes ('0' = 48 .. '9' = 57).
 constexpr Integer Letter(char c) { return static_cast<Integer>(c - 'a' + 'A'); }

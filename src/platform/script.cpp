@@ -21,7 +21,11 @@ struct NamedKey {
 const NamedKey g_NamedKeys[] = {
     {"Up", vk::Up},         {"Down", vk::Down},         {"Left", vk::Left},    {"Right", vk::Right},
     {"Home", vk::Home},     {"End", vk::End},           {"PageUp", vk::PageUp}, {"PageDown", vk::PageDown},
-    {"Enter", vk::Enter},   {"Esc", vk::Escape},        {"Space", vk::Space},
+    {"Enter", vk::Enter},   {"Esc", vk::Escape},        {"Space", vk::Space},  {"Tab", vk::Tab},
+    {"Period", vk::Period}, {"F1", vk::Function(1)},    {"F2", vk::Function(2)}, {"F3", vk::Function(3)},
+    {"F4", vk::Function(4)}, {"F5", vk::Function(5)},   {"F6", vk::Function(6)}, {"F7", vk::Function(7)},
+    {"F8", vk::Function(8)}, {"F9", vk::Function(9)},   {"F10", vk::Function(10)}, {"F11", vk::Function(11)},
+    {"F12", vk::Function(12)},
 };
 
 // Longest script file accepted; a real script is a few kilobytes.
@@ -102,7 +106,8 @@ Integer KeyAsciiOf(Integer KeyCode) {
   // Shift or Caps Lock.
   if (KeyCode >= 'A' && KeyCode <= 'Z') return static_cast<Integer>(KeyCode - 'A' + 'a');
   if (KeyCode >= '0' && KeyCode <= '9') return KeyCode;
-  if (KeyCode == vk::Enter || KeyCode == vk::Escape || KeyCode == vk::Space) return KeyCode;
+  if (KeyCode == vk::Enter || KeyCode == vk::Escape || KeyCode == vk::Space || KeyCode == vk::Tab) return KeyCode;
+  if (KeyCode == vk::Period) return '.';
   return 0;
 }
 
