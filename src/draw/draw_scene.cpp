@@ -10,6 +10,7 @@
 #include "draw/clip.h"
 #include "draw/draw.h"
 #include "draw/draw_common.h"
+#include "draw/hitbox_view.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ bool DrawScene(frmFld& fld) {
     RunBanner(fld);
     fld.FightCaption = ToInteger(fld.FightCaption - 1);
   }
+  if (fld.ShowHitboxes) DrawHitboxView(fld);
+  if (fld.DrawOverFight) fld.DrawOverFight(fld);
   fld.Gfx->Flip();
   return fld.FightCaption == 0;
 }

@@ -77,6 +77,24 @@ inline StageBox PlaceAttackBox(Integer nX, Integer nY, Integer nFacing, const Sp
   return box;
 }
 
+// The box of projectile p in flight for fighter f: step FireImage of p,
+// mirrored within the image width W when the thrower faces right.
+inline StageBox PlaceProjectileBox(const FighterRecord& f, const ProjectileRecord& p) {
+  const StepRecord& s = p.Steps(f.FireImage);
+  StageBox box;
+  box.Top = ToInteger(static_cast<long long>(p.Y) + s.BoxY1);
+  box.Bottom = ToInteger(static_cast<long long>(p.Y) + s.BoxY2);
+  long long nBase = static_cast<long long>(f.X) + p.XOff;
+  if (FacesRight(f.Facing)) {
+    box.Left = ToInteger(nBase + p.W - s.BoxX2);
+    box.Right = ToInteger(nBase + p.W - s.BoxX1);
+  } else {
+    box.Left = ToInteger(nBase + s.BoxX1);
+    box.Right = ToInteger(nBase + s.BoxX2);
+  }
+  return box;
+}
+
 // Voice buffers of a side's active fighter: hit voice 4, 8, 12, 16; the
 // special-move voice right after it; the win voice 6, 7 (side 1), 10, 11.
 inline Integer HitVoice(frmFld& fld, Integer side) {

@@ -34,24 +34,6 @@ void Attempt(Step step) {
 
 bool IsProjectileAction(Integer nState) { return nState == 15 || nState == 22; }
 
-// The projectile's box from step S of its current image, mirrored within
-// the image width W when the thrower faces right.
-StageBox PlaceProjectileBox(const FighterRecord& f, const ProjectileRecord& p) {
-  const StepRecord& s = p.Steps(f.FireImage);
-  StageBox box;
-  box.Top = ToInteger(static_cast<long long>(p.Y) + s.BoxY1);
-  box.Bottom = ToInteger(static_cast<long long>(p.Y) + s.BoxY2);
-  long long nBase = static_cast<long long>(f.X) + p.XOff;
-  if (FacesRight(f.Facing)) {
-    box.Left = ToInteger(nBase + p.W - s.BoxX2);
-    box.Right = ToInteger(nBase + p.W - s.BoxX1);
-  } else {
-    box.Left = ToInteger(nBase + s.BoxX1);
-    box.Right = ToInteger(nBase + s.BoxX2);
-  }
-  return box;
-}
-
 // Pass 1 for one side: the frame that counts, the current sprite, the body
 // box and the attack box.
 void MeasureSide(frmFld& fld, Integer side, SideBoxes& m) {

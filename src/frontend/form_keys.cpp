@@ -1,12 +1,16 @@
 // The game screen's key events, dispatched by what is on screen: the fight
 // keys during a match, otherwise the title menu or the select screen by the
-// game mode; Esc arrives as a character key.
+// game mode; Esc arrives as a character key. F3 in a match toggles the
+// hitbox view.
 #include "control/control.h"
 #include "frontend/frontend.h"
+#include "platform/keys.h"
 #include "shell/game_state.h"
 
 void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
-  if (IsTrue(InFight)) {
+  if (IsTrue(InFight) && KeyCode == vk::Function(3)) {
+    ShowHitboxes = !ShowHitboxes;
+  } else if (IsTrue(InFight)) {
     FightKeyDown(*this, KeyCode);
   } else if (GameMode == 0) {
     MenuKeyDown(*this, KeyCode);

@@ -156,6 +156,11 @@ class frmFld : public WindowEvents {
   // Tests: called by NewGame when a match is loaded, before it is played.
   std::function<void(frmFld&)> OnMatchLoaded;
 
+  // ---- Views over the fight picture (not game state; they only draw) ----
+  bool ShowHitboxes = false;  // F3 in a match: the hitbox view
+  // Drawn into every finished fight picture just before it is shown.
+  std::function<void(frmFld&)> DrawOverFight;
+
   // ---- Events of the game screen ----
   void Form_Load();
   // Start-up and the main loop; returns when the game screen is closed.
