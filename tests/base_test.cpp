@@ -13,6 +13,7 @@
 #include "base/vb_math.h"
 #include "base/vb_random.h"
 #include "platform/platform.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(VbRandom, TwelveWayDrawsCoverEveryPortrait) {
 
 TEST(GamePath, ResolvesBackslashesAndMixedCase) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("tagfight_path_" + std::to_string(::getpid()));
+  fs::path dir = scratch::NewDir("path");
   fs::create_directories(dir / "Logo");
   std::ofstream(dir / "Logo" / "BAE.Bmp") << "x";
   std::string strApp = dir.string() + "/";

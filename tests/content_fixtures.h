@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "scratch_dir.h"
 
 namespace fixture {
 
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
-    static std::atomic<int> s_nNext{0};
-    m_Path = fs::temp_directory_path() /
-             ("tagfight_content_" + std::to_string(::getpid()) + "_" + std::to_string(s_nNext++));
-    fs::remove_all(m_Path);
-    fs::create_directories(m_Path);
+    m_Path = scratch::NewDir("content");
   }
   ~TempDir() {
     std::error_code ec;

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -45,11 +46,7 @@ std::string Checker() { return std::string(TAGFIGHT_BINARY_DIR) + "/contentcheck
 class TempDir {
  public:
   TempDir() {
-    static int s_nCount = 0;
-    m_Path = fs::temp_directory_path() /
-             ("tagfight-content-" + std::to_string(getpid()) + "-" + std::to_string(++s_nCount));
-    fs::remove_all(m_Path);
-    fs::create_directories(m_Path);
+    m_Path = scratch::NewDir("content");
   }
   ~TempDir() {
     std::error_code ec;

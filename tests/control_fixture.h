@@ -16,6 +16,7 @@
 #include "media/vbds.h"
 #include "shell/game_state.h"
 #include "test_platform.h"
+#include "scratch_dir.h"
 
 // The fixture character:
 // - sprite 1 is 60 wide (body box 10..50), sprite 2 80 wide (body 110..160,
@@ -105,8 +106,7 @@ struct ControlMatch {
   // Playing shows which buffers a decision started.
   void FillSounds() {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "tagfight_control_tests";
-    fs::create_directories(dir);
+    const fs::path dir = scratch::NewDir("control");
     const fs::path wav = dir / "tone.wav";
     WriteTone(wav.string());
     Fld.Snd = std::make_unique<vbds>(Sys);

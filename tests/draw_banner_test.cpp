@@ -13,6 +13,7 @@
 #include "draw_expect.h"
 #include "draw_fixture.h"
 #include "media/vbds.h"
+#include "scratch_dir.h"
 
 using namespace drawtest;
 
@@ -88,8 +89,7 @@ TEST_F(DrawBannerTest, StepsOutsideTheSlideDrawNothing) {
 
 // A short silent wave file for the gong buffer.
 std::string WriteGong() {
-  const std::string strPath =
-      (std::filesystem::temp_directory_path() / ("draw_banner_gong_" + std::to_string(::getpid()) + ".wav")).string();
+  const std::string strPath = scratch::File("draw_banner_gong.wav").string();
   const std::uint32_t nSamples = 80;  // 10 ms at 8000 Hz, 8-bit mono
   std::vector<std::uint8_t> bytes;
   auto put = [&](std::uint32_t nValue, int nBytes) {

@@ -20,6 +20,7 @@
 #include "media/vbds.h"
 #include "shell/game_state.h"
 #include "test_platform.h"
+#include "scratch_dir.h"
 
 class FightTestPlatform : public TestPlatform {
  public:
@@ -130,8 +131,7 @@ struct FightMatch {
   // IsPlaying shows what was played and stopped.
   void FillSounds() {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("tagfight_fight_tests_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    fs::path dir = scratch::NewDir("fight");
     fs::path wav = dir / "tone.wav";
     WriteTestWave(wav.string());
     Fld.Snd = std::make_unique<vbds>(Sys);

@@ -15,6 +15,7 @@
 #include "fight/fight.h"
 #include "fight/fight_tick.h"
 #include "fight_fixture.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -467,8 +468,7 @@ std::vector<std::string> TickLines(const std::string& strPath) {
 
 TEST(FightTick, TraceEventForEveryTickPastTheGate) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("tagfight_fight_tests_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  fs::path dir = scratch::NewDir("fight");
   std::string strPath = (dir / "tick_trace.jsonl").string();
   TickMatch m(true);
   ASSERT_TRUE(m.Sys.GetTrace().Open(strPath));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "scratch_dir.h"
 
 class MediaTestPlatform : public Platform {
  public:
@@ -103,15 +104,11 @@ class RecordingAudioDevice : public AudioDevice {
   }
 };
 
-// A fresh folder under the system's temporary folder, removed afterwards.
+// A fresh folder in the process's scratch folder, removed afterwards.
 class TempFolder {
  public:
   TempFolder() {
-    std::string strTemplate = (std::filesystem::temp_directory_path() / "tagfight-media-XXXXXX").string();
-    std::vector<char> name(strTemplate.begin(), strTemplate.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) ADD_FAILURE() << "cannot make a temporary folder";
-    m_Path = name.data();
+    m_Path = scratch::NewDir("media").string();
   }
   ~TempFolder() {
     std::error_code ec;

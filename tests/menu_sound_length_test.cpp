@@ -17,6 +17,7 @@
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "shell/game_state.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::vector<std::string> PlayGame(const std::string& strScript) {
   std::string strError;
   EXPECT_TRUE(ParseScript(strScript, script, strError)) << strError;
   auto pPlatform = CreateHeadlessPlatform(script);
-  fs::path pathTrace = fs::temp_directory_path() / ("tagfight_menusound_" + std::to_string(::getpid()) + ".jsonl");
+  fs::path pathTrace = scratch::File("menusound.jsonl");
   EXPECT_TRUE(pPlatform->GetTrace().Open(pathTrace.string()));
   {
     auto pGame = std::make_unique<frmFld>(*pPlatform);

@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/script.h"
 #include "shell_fixture.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST(Script, CharacterCodesOfKeyDowns) {
 }
 
 TEST(Script, RecordingReadsBackAsTheSameScript) {
-  shellfix::fs::path path = shellfix::fs::temp_directory_path() / ("tagfight_record_" + std::to_string(getpid()));
+  shellfix::fs::path path = scratch::File("record.txt");
   {
     ScriptRecorder recorder;
     ASSERT_TRUE(recorder.Open(path.string()));

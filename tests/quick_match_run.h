@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "scratch_dir.h"
 
 namespace quickmatch {
 
@@ -36,9 +37,7 @@ inline bool HasPack(const std::string& strData) {
 // A scratch folder of this test process: other runs of the tests on the
 // same machine use folders of their own.
 inline fs::path ScratchDir(const std::string& strName) {
-  fs::path dir = fs::temp_directory_path() / (strName + "_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  return dir;
+  return scratch::NewDir(strName);
 }
 
 inline std::string ReadFile(const fs::path& path) {

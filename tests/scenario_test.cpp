@@ -15,6 +15,7 @@
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "shell/game_state.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ GameRun PlayGame(const std::string& strScript, std::function<void(frmFld&)> fnMa
   std::string strError;
   EXPECT_TRUE(ParseScript(strScript, script, strError)) << strError;
   auto pPlatform = CreateHeadlessPlatform(script);
-  fs::path pathTrace = fs::temp_directory_path() / ("tagfight_scenario_" + std::to_string(::getpid()) + ".jsonl");
+  fs::path pathTrace = scratch::File("scenario.jsonl");
   EXPECT_TRUE(pPlatform->GetTrace().Open(pathTrace.string()));
   {
     auto pGame = std::make_unique<frmFld>(*pPlatform);

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+
+#include "scratch_dir.h"
 
 namespace {
 
@@ -15,9 +18,7 @@ namespace {
 class UserDirsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char szTemplate[] = "/tmp/tagfight-dirs-XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    m_strScratch = szTemplate;
+    m_strScratch = scratch::NewDir("home").string();
     for (const char* pName : kNames) {
       const char* pValue = std::getenv(pName);
       m_saved.emplace_back(pName, pValue ? std::string(pValue) : std::string("\x01"));
@@ -30,7 +31,8 @@ class UserDirsTest : public ::testing::Test {
       if (strValue == "\x01") unsetenv(strName.c_str());
       else setenv(strName.c_str(), strValue.c_str(), 1);
     }
-    std::system(("rm -rf '" + m_strScratch + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(m_strScratch, ec);
   }
   static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_PICTURES_DIR"};
   std::string m_strScratch;
