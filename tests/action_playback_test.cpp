@@ -49,6 +49,22 @@ const RoundOverCase kRoundOverCases[] = {
     {"not_downed_fall_ends_normally", false, 8, 5, false, true, 1},
 };
 
+// A fall of no frames (or a negative count) ends the round at once, instead
+// of swapping between fall and stance for ever.
+TEST(PlayActions, AFallWithoutFramesStillEndsTheRound) {
+  for (int nCount : {0, -3}) {
+    FightMatch m;
+    m.Both([nCount](FighterRecord& f) { f.Actions(8).FrameCount = static_cast<Integer>(nCount); });
+    m.Fld.Downed(2) = VbTrue;
+    m.F(2).State = 2;
+    m.F(2).Frame = 1;
+    EXPECT_TRUE(PlayActions(m.Fld, 2));  // the fall starts
+    EXPECT_EQ(m.F(2).State, 8);
+    EXPECT_FALSE(PlayActions(m.Fld, 2)) << nCount;
+    EXPECT_TRUE(IsTrue(m.Fld.RoundOver)) << nCount;
+  }
+}
+
 class RoundOverTest : public ::testing::TestWithParam<RoundOverCase> {};
 
 TEST_P(RoundOverTest, FallEnd) {

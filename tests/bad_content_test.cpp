@@ -8,6 +8,7 @@
 // TAGFIGHT_SOAK_DATA names another).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -147,6 +148,56 @@ TEST_P(BadContentTest, MatchEndsThroughTheGamesOwnHandling) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadContentTest, ::testing::ValuesIn(kBadCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A stage that cannot be drawn must not hold the match: refused when the
+// match is loaded, or, when its item leaves the number range only during
+// the fight, given up after a few seconds of failed pictures. Either way the
+// "NewGame" message names back.dat and the program ends with status 1.
+struct StageCase {
+  const char* Name;
+  const char* BackDat;  // nullptr: removed
+  const char* Said;     // in the "NewGame" message
+};
+
+const StageCase kStageCases[] = {
+    {"no_back_dat", nullptr, "ca/back.dat line 1 token 1: 0 back pictures"},
+    {"one_floor_piece", "1,1,960,40,30,20,300,5,0,50,2,0", "ca/back.dat line 1 token 2: 1 floor pictures"},
+    {"negative_floor_height", "1,2,960,-5,30,20,300,5,0,50,2,0", "ca/back.dat line 1 token 4"},
+    {"item_climbing_out_of_range", "1,2,960,40,30,20,300,0,30000,1,2,0",
+     "could not be drawn 24 times in a row (the stage: ca/back.dat: Overflow"},
+};
+
+class BrokenStageMatch : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(BrokenStageMatch, EndsAtOnceNamingTheFile) {
+  const StageCase& c = GetParam();
+  const std::string strPack = quickmatch::PackFolder("TAGFIGHT_SOAK_DATA");
+  if (!quickmatch::HasPack(strPack)) GTEST_SKIP() << "no content pack in " << strPack;
+  const fs::path dir = quickmatch::ScratchDir("tagfight_stage_" + std::string(c.Name));
+  fs::copy(strPack, dir / "game", fs::copy_options::recursive | fs::copy_options::skip_symlinks);
+  fs::remove(dir / "game" / "tagfight");
+  const fs::path back = dir / "game" / "ca" / "back.dat";
+  if (c.BackDat) std::ofstream(back, std::ios::binary) << c.BackDat << "\r\n";
+  else fs::remove(back);
+
+  quickmatch::Result r = quickmatch::Run((dir / "game").string(), "a0b0", 1, dir);
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  const std::size_t nBox = r.Trace.find("\"title\":\"NewGame\"");
+  ASSERT_NE(nBox, std::string::npos) << r.Trace.substr(0, 2000);
+  const std::string strBox = r.Trace.substr(nBox, r.Trace.find('\n', nBox) - nBox);
+  EXPECT_NE(strBox.find(c.Said), std::string::npos) << strBox;
+  EXPECT_NE(r.Output.find("could not be played to its end"), std::string::npos) << r.Output;
+  // Refused or given up within a few seconds of fight, never played out.
+  std::size_t nTicks = 0;
+  for (std::size_t nAt = r.Trace.find("\"ev\":\"tick\""); nAt != std::string::npos;
+       nAt = r.Trace.find("\"ev\":\"tick\"", nAt + 1))
+    ++nTicks;
+  EXPECT_LE(nTicks, 40u);
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenStageMatch, ::testing::ValuesIn(kStageCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

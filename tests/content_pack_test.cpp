@@ -217,7 +217,7 @@ TEST(ContentCheck, DamagedFolderNamesEveryFault) {
   EXPECT_TRUE(HasLine(o, "logo/logo.avi", "cannot open")) << o;
   EXPECT_TRUE(HasLine(o, "logo/vorn.avi", "missing")) << o;
   EXPECT_TRUE(HasLine(o, "ca/back.dat", "token 4")) << o;
-  EXPECT_TRUE(HasLine(o, "cb/back.dat", "token 1 (BackNo): 3, must be 1 or 2")) << o;
+  EXPECT_TRUE(HasLine(o, "cb/back.dat", "token 1 (BackNo): 3 back pictures, at most 2")) << o;
   EXPECT_TRUE(HasLine(o, "cc/btm1.bmp", "100 x 100, but the game draws 481 x 100")) << o;
   EXPECT_TRUE(HasLine(o, "cc/btm2.bmp", "480 x 60, but the game draws 480 x 100")) << o;
   EXPECT_FALSE(HasLine(o, "cc/bck1.bmp", "")) << o;

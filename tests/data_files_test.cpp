@@ -406,7 +406,7 @@ TEST_F(DataFiles, AFileThatFailsHalfWayKeepsWhatWasStored) {
   EXPECT_EQ(f.Actions(1).FrameCount, 2);
   EXPECT_EQ(f.Actions(1).Keys(1).Str(), "H1");
   EXPECT_EQ(f.Actions(1).Frames(1).Sprite, 6);
-  EXPECT_EQ(f.Actions(2).FrameCount, 77);  // never reached
+  EXPECT_EQ(f.Actions(2).FrameCount, 0);  // never reached: nothing of the old tables is left
 }
 
 TEST_F(DataFiles, AStanceThatLiftsTheFighterOutOfRangeIsAnOverflow) {

@@ -283,12 +283,13 @@ TEST_F(DrawSceneTest, FailedStepDropsThePictureAndEverythingAfterIt) {
     const char* szWhat;
     std::function<void(frmFld&)> fnBreak;
     int AbsentIndex;  // a picture of a later step
+    const char* Step;  // how the failure is told
   };
   const Case cases[] = {
-      {"background", [](frmFld& fld) { fld.BackSurf(1) = Unloaded; }, solid::Floor1},
-      {"floor", [](frmFld& fld) { fld.BottomSurf(2) = Unloaded; }, solid::Shadow},
-      {"shadow", [](frmFld& fld) { fld.ShadowSurf = Unloaded; }, solid::Sheet(2, 1)},
-      {"sprite sheet", [](frmFld& fld) { fld.SheetSurfMirror(1, 1) = Unloaded; }, solid::Viewer},
+      {"background", [](frmFld& fld) { fld.BackSurf(1) = Unloaded; }, solid::Floor1, "the stage"},
+      {"floor", [](frmFld& fld) { fld.BottomSurf(2) = Unloaded; }, solid::Shadow, "the stage"},
+      {"shadow", [](frmFld& fld) { fld.ShadowSurf = Unloaded; }, solid::Sheet(2, 1), "the shadows"},
+      {"sprite sheet", [](frmFld& fld) { fld.SheetSurfMirror(1, 1) = Unloaded; }, solid::Viewer, "the fighters"},
       {"hit spark table",
        [](frmFld& fld) {
          fld.Fighters(2, 1).HitFlag = VbTrue;
@@ -296,9 +297,9 @@ TEST_F(DrawSceneTest, FailedStepDropsThePictureAndEverythingAfterIt) {
          fld.Fighters(2, 1).HitY = 200;
          fld.HitToggle = -2;  // no such spark picture
        },
-       solid::Viewer},
-      {"status frame", [](frmFld& fld) { fld.ViewerSurf = Unloaded; }, solid::Face(1, 1)},
-      {"portrait", [](frmFld& fld) { fld.FaceSurf(2, 1) = Unloaded; }, solid::Caption},
+       solid::Viewer, "the fighters: Subscript out of range"},
+      {"status frame", [](frmFld& fld) { fld.ViewerSurf = Unloaded; }, solid::Face(1, 1), "the status display"},
+      {"portrait", [](frmFld& fld) { fld.FaceSurf(2, 1) = Unloaded; }, solid::Caption, "the faces"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.szWhat);
@@ -308,10 +309,19 @@ TEST_F(DrawSceneTest, FailedStepDropsThePictureAndEverythingAfterIt) {
     fld.FightCaption = 10;
     c.fnBreak(fld);
     const int nPresents = Sys.Presents;
+    const int nFailedBefore = fld.FailedPictures = 3;
     EXPECT_FALSE(DrawScene(fld));
     EXPECT_EQ(Sys.Presents, nPresents);
     EXPECT_EQ(fld.FightCaption, 10);
     EXPECT_FALSE(PictureHas(fld.Gfx->BackBuffer(), c.AbsentIndex));
+    // Failed pictures in a row are counted with their cause until one is shown.
+    EXPECT_EQ(fld.FailedPictures, nFailedBefore + 1);
+    EXPECT_EQ(fld.PictureFault.rfind(c.Step, 0), 0u) << fld.PictureFault;
+    SetSurfaceNumbers(fld);
+    fld.HitToggle = 0;
+    EXPECT_FALSE(DrawScene(fld));  // shown, the caption still runs
+    EXPECT_EQ(fld.FailedPictures, 0);
+    EXPECT_EQ(fld.PictureFault, "");
   }
 }
 

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "base/vb_error.h"
+#include "draw/draw.h"
 #include "fight/fight.h"
 #include "fight/fight_tick.h"
 #include "fight_fixture.h"
@@ -414,6 +416,26 @@ TEST(FightTick, ControlFailureEndsTheFightLoop) {
   EXPECT_FALSE(IsTrue(m.Fld.SoundReloaded));
   EXPECT_EQ(m.Log.back(), "choose1");
   EXPECT_EQ(m.F(1).X, -5);
+}
+
+// A match whose picture can never be drawn would stop its clock, its
+// fighters and Esc for ever: after 24 failed pictures in a row (about three
+// seconds) it is given up through NewGame's failure handling, naming the
+// step that failed.
+TEST(FightTick, AMatchWhosePictureKeepsFailingIsGivenUp) {
+  TickMatch m;
+  m.Calls.DrawScene = ::DrawScene;  // the real one, without a graphics layer
+  for (int i = 1; i < 24; ++i) {
+    ASSERT_NO_THROW(m.TickEvery130(1)) << i;
+    EXPECT_EQ(m.Fld.FailedPictures, i);
+  }
+  try {
+    m.TickEvery130(1);
+    ADD_FAILURE() << "the match went on";
+  } catch (const VbError& e) {
+    EXPECT_NE(std::string(e.what()).find("could not be drawn 24 times in a row (the stage)"), std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(FightTick, SeparationRunsAfterTheDecisions) {

@@ -203,6 +203,35 @@ TEST_F(NewGameTest, SwappingSidesReloadsBothSlots) {
   EXPECT_EQ(GameFileOpens() - nOpens, 2 * (3 + 3 + 4 + 1) + 5);
 }
 
+// A slot read again holds only what the new files say: a character with
+// fewer actions, frames, sprites and images than the one before it loads
+// into a used slot exactly as into a fresh one.
+TEST_F(NewGameTest, AReusedSlotHoldsOnlyTheNewFiles) {
+  fixture::Character big;
+  big.Code = 'e';
+  big.ActionCount = 12;
+  big.Fire1Count = 3;
+  big.Fire2Count = 3;
+  fixture::WriteCharacter(dir.Path(), big);
+  Write("ce/spr.dat", CrLf({"3", "1,0,0,9,9,0,0,9,9,0,0,0,0", "2,0,0,9,9,0,0,9,9,0,0,0,0",
+                            "3,0,0,9,9,0,0,9,9,0,0,0,0"}));
+  ASSERT_EQ(Setup("e0b0"), 2);
+  ASSERT_EQ(fld.Fighters(1, 1).Actions(8).FrameCount, 2);
+  ASSERT_EQ(Setup("a0b0"), 2);
+  const FighterRecord reused = fld.Fighters(1, 1);
+
+  TestPlatform freshPlatform;
+  frmFld fresh{freshPlatform};
+  fresh.AppPath = fld.AppPath;
+  fresh.Winner = 2;
+  ASSERT_EQ(NewGame(fresh, "a", "0", "b", "0", VbFalse, 0), 2);
+  EXPECT_TRUE(reused.Actions == fresh.Fighters(1, 1).Actions);
+  EXPECT_TRUE(reused.Sprites == fresh.Fighters(1, 1).Sprites);
+  EXPECT_TRUE(reused.Fire1 == fresh.Fighters(1, 1).Fire1);
+  EXPECT_TRUE(reused.Fire2 == fresh.Fighters(1, 1).Fire2);
+  EXPECT_EQ(reused.Actions(8).FrameCount, 0);
+}
+
 // ---- Bad content ----
 
 class NewGameBadContent : public NewGameTest {

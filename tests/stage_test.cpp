@@ -353,14 +353,49 @@ TEST_F(LoadStageTest, AMissingStagePictureEndsTheProgramNamingIt) {
   }
 }
 
-TEST_F(LoadStageTest, WithoutBackDatOnlyTheItemIsLoaded) {
+// A stage whose pictures could never all be drawn would hold the fight for
+// ever: it is refused before any of its pictures is loaded, with the fault
+// named. Without back.dat the reader's own message comes first.
+struct BrokenStageCase {
+  const char* Name;
+  const char* BackDat;  // nullptr: no back.dat at all
+  const char* Where;
+};
+
+const BrokenStageCase kBrokenStages[] = {
+    {"no_back_dat", nullptr, "token 1: 0 back pictures, at least 1"},
+    {"empty_back_dat", "", "token 1: 0 back pictures, at least 1"},
+    {"no_back_picture", "0,2,960,40,30,20,300,5,0,50,2,0", "token 1: 0 back pictures, at least 1"},
+    {"negative_back_count", "-1,2,960,40,30,20,300,5,0,50,2,0", "token 1: -1 back pictures, at least 1"},
+    {"one_floor_piece", "1,1,960,40,30,20,300,5,0,50,2,0", "token 2: 1 floor pictures, must be 2"},
+    {"no_floor", "1,0,960,40,30,20,300,5,0,50,2,0", "token 2: 0 floor pictures, must be 2"},
+    {"negative_floor_height", "1,2,960,-40,30,20,300,5,0,50,2,0", "token 4: floor height -40, must not be negative"},
+    {"negative_item_width", "1,2,960,40,-30,20,300,5,0,50,2,0", "token 5: item width -30, must not be negative"},
+    {"negative_item_height", "1,2,960,40,30,-1,300,5,0,50,2,0", "token 6: item height -1, must not be negative"},
+};
+
+class BrokenStageTest : public LoadStageTest, public ::testing::WithParamInterface<BrokenStageCase> {};
+
+TEST_P(BrokenStageTest, IsRefusedBeforeItsPictures) {
+  const BrokenStageCase& c = GetParam();
   WriteStage(2, 2);
-  fixture::fs::remove(dir.Path() / "ca" / "back.dat");
-  LoadStage(fld);
-  ASSERT_EQ(platform.Titles(), std::vector<std::string>{"CBack.Init"});
-  EXPECT_FALSE(fld.Gfx->Surface(1).Loaded);
-  EXPECT_FALSE(fld.Gfx->Surface(6).Loaded);
-  EXPECT_TRUE(fld.Gfx->Surface(10).Loaded);
+  if (c.BackDat) {
+    fixture::WriteBytes(dir.Path() / "ca" / "back.dat", std::string(c.BackDat) + (*c.BackDat ? "\r\n" : ""));
+  } else {
+    fixture::fs::remove(dir.Path() / "ca" / "back.dat");
+  }
+  try {
+    LoadStage(fld);
+    ADD_FAILURE() << "the stage was taken";
+  } catch (const VbError& e) {
+    EXPECT_NE(std::string(e.what()).find(std::string("ca/back.dat line 1 ") + c.Where), std::string::npos)
+        << e.what();
+  }
+  for (int n : {1, 2, 6, 7, 10}) EXPECT_FALSE(fld.Gfx->Surface(n).Loaded) << n;
+  if (!c.BackDat || !*c.BackDat) EXPECT_EQ(platform.Titles(), std::vector<std::string>{"CBack.Init"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenStageTest, ::testing::ValuesIn(kBrokenStages),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -11,6 +11,10 @@ std::string VbErrorDescription(VbErrorCode eCode) {
     case VbErrorCode::InputPastEndOfFile: return "Input past end of file";
     case VbErrorCode::PathNotFound: return "Path not found";
     case VbErrorCode::InvalidProcedureCall: return "Invalid procedure call or argument";
+    case VbErrorCode::DeviceIoError: return "Device I/O error";
+    case VbErrorCode::PermissionDenied: return "Permission denied";
+    case VbErrorCode::PathFileAccessError: return "Path/File access error";
+    case VbErrorCode::ApplicationDefined: break;
   }
   return "Application-defined or object-defined error";
 }

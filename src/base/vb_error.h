@@ -17,6 +17,10 @@ enum class VbErrorCode : int {
   InputPastEndOfFile = 62,
   PathNotFound = 76,
   InvalidProcedureCall = 5,
+  DeviceIoError = 57,
+  PermissionDenied = 70,
+  PathFileAccessError = 75,
+  ApplicationDefined = 1004,
 };
 
 class VbError : public std::runtime_error {

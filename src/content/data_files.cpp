@@ -60,8 +60,12 @@ void ReadActionLine(DataFileReader& reader, ActionRecord& action) {
   }
 }
 
+// A slot that is read again starts from empty tables, so that nothing of
+// the character it held before shows through where the new files are
+// shorter: a reused slot behaves as a fresh one on the same files.
 void ReadActionFile(const frmFld& fld, int side, int member, FighterRecord& fighter) {
   DataFileReader reader(fld.AppPath, DataFileName(fld, side, member, "act.dat"));
+  fighter.Actions = decltype(fighter.Actions)();
   reader.NextLine();
   fighter.ActionCount = reader.Number();
   fighter.Name = reader.Text();
@@ -84,6 +88,7 @@ void ReadActionFile(const frmFld& fld, int side, int member, FighterRecord& figh
 
 void ReadSpriteFile(const frmFld& fld, int side, int member, FighterRecord& fighter) {
   DataFileReader reader(fld.AppPath, DataFileName(fld, side, member, "spr.dat"));
+  fighter.Sprites = decltype(fighter.Sprites)();
   reader.NextLine();
   fighter.SpriteCount = reader.Number();
   const int nSprites = fighter.SpriteCount;
@@ -137,6 +142,8 @@ void ReadProjectileLine(DataFileReader& reader, ProjectileRecord& fire) {
 
 void ReadFireFile(const frmFld& fld, int side, int member, FighterRecord& fighter) {
   DataFileReader reader(fld.AppPath, DataFileName(fld, side, member, "fire.dat"));
+  fighter.Fire1 = ProjectileRecord();
+  fighter.Fire2 = ProjectileRecord();
   ReadProjectileLine(reader, fighter.Fire1);
   ReadProjectileLine(reader, fighter.Fire2);
 }

@@ -1,9 +1,11 @@
 // LoadStage: a new stage for every match, from the folder of the character
 // in slot (1, 1), with its back layers, floor layers and item picture. A
-// stage picture that cannot be loaded ends the program.
+// stage whose settings cannot be drawn is refused; a stage picture that
+// cannot be loaded ends the program.
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/game_path.h"
 #include "content/content.h"
@@ -12,8 +14,6 @@
 #include "shell/game_state.h"
 
 namespace {
-
-constexpr int MaxLayers = 2;  // surfaces 1, 2 and 6, 7
 
 // Loads one stage picture or closes the game screen with one line on stderr
 // naming the picture.
@@ -28,14 +28,15 @@ void LoadStagePicture(frmFld& fld, const std::string& strFile, int ddsIndex) {
   fld.CloseGameScreen(1);
 }
 
-// More layers than the surfaces have room for is an error of back.dat that
-// NewGame reports; it is raised before any picture of that layer is opened.
-void CheckLayerCount(const frmFld& fld, int nCount, int nToken, const char* szWhat) {
-  if (nCount <= MaxLayers) return;
-  throw VbError(VbErrorCode::SubscriptOutOfRange,
-                DisplayName("c" + fld.Stage->Head + "\\back.dat") + " line 1 token " + std::to_string(nToken) +
-                    ": " + std::to_string(nCount) + " " + szWhat + " pictures, at most " +
-                    std::to_string(MaxLayers));
+// A stage no match can be played on is an error of back.dat that NewGame
+// reports, raised before any of its pictures is opened. A back.dat that
+// could not be read says so first (message box "CBack.Init").
+void RefuseBrokenStage(const frmFld& fld) {
+  const std::vector<StageFault> faults = StageFaults(*fld.Stage);
+  if (faults.empty()) return;
+  const StageFault& fault = faults.front();
+  throw VbError(fault.Code, DisplayName("c" + fld.Stage->Head + "\\back.dat") + " line 1 token " +
+                                std::to_string(fault.Token) + ": " + fault.Text + "; the stage cannot be played");
 }
 
 }  // namespace
@@ -43,12 +44,11 @@ void CheckLayerCount(const frmFld& fld, int nCount, int nToken, const char* szWh
 void LoadStage(frmFld& fld) {
   fld.Stage = std::make_unique<CBack>();
   fld.Stage->Init(fld.Sys, fld.AppPath, fld.Codes(1, 1).Str());
-  CheckLayerCount(fld, fld.Stage->BackNo, 1, "back");
+  RefuseBrokenStage(fld);
   for (int n = 1; n <= fld.Stage->BackNo; ++n) {
     LoadStagePicture(fld, "bck" + std::to_string(n) + ".bmp", surf::Back(n));
     fld.BackSurf(n) = static_cast<Integer>(surf::Back(n));
   }
-  CheckLayerCount(fld, fld.Stage->BottomNo, 2, "floor");
   for (int n = 1; n <= fld.Stage->BottomNo; ++n) {
     LoadStagePicture(fld, "btm" + std::to_string(n) + ".bmp", surf::Bottom(n));
     fld.BottomSurf(n) = static_cast<Integer>(surf::Bottom(n));

@@ -56,6 +56,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   fld.Timer = 99;
   fld.ClockSecond = 0;
   fld.FightCaption = 20;
+  fld.FailedPictures = 0;
   const Single dDraw = fld.Rng.Rnd() * 100.0f;
   fld.CaptionFromLeft = Flag(Mod(static_cast<Long>(Int(dDraw)), 2) != 0);
 

@@ -107,3 +107,33 @@ void CBack::ItemPosUpdate() {
     ItemY = 0;
   }
 }
+
+std::vector<StageFault> StageFaults(const CBack& stage) {
+  std::vector<StageFault> faults;
+  auto Count = [](Integer n, const char* szWhat) { return std::to_string(n) + " " + szWhat; };
+  if (stage.BackNo > 2) {
+    faults.push_back({1, VbErrorCode::SubscriptOutOfRange, Count(stage.BackNo, "back pictures, at most 2")});
+  } else if (stage.BackNo < 1) {
+    faults.push_back({1, VbErrorCode::InvalidProcedureCall,
+                      Count(stage.BackNo, "back pictures, at least 1 (bck1.bmp is drawn behind every fight)")});
+  }
+  if (stage.BottomNo > 2) {
+    faults.push_back({2, VbErrorCode::SubscriptOutOfRange, Count(stage.BottomNo, "floor pictures, at most 2")});
+  } else if (stage.BottomNo < 2) {
+    faults.push_back({2, VbErrorCode::InvalidProcedureCall,
+                      Count(stage.BottomNo, "floor pictures, must be 2 (the floor is drawn from btm1.bmp and "
+                                            "btm2.bmp side by side)")});
+  }
+  const struct {
+    int Token;
+    Integer Value;
+    const char* Name;
+  } sizes[] = {{4, stage.BottomH, "floor height"}, {5, stage.ItemW, "item width"}, {6, stage.ItemH, "item height"}};
+  for (const auto& size : sizes) {
+    if (size.Value < 0) {
+      faults.push_back({size.Token, VbErrorCode::InvalidProcedureCall,
+                        std::string(size.Name) + " " + std::to_string(size.Value) + ", must not be negative"});
+    }
+  }
+  return faults;
+}

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "base/vb_error.h"
 #include "base/vb_types.h"
 
 class Platform;
@@ -41,3 +43,19 @@ class CBack {
   // Advances the item (or the flash) by one tick.
   void ItemPosUpdate();
 };
+
+// One reason why a stage cannot be played: the back.dat token it is about
+// (1..12), the error it raises and what is wrong, e.g. "0 back pictures,
+// must be 1 or 2".
+struct StageFault {
+  int Token = 0;
+  VbErrorCode Code = VbErrorCode::InvalidProcedureCall;
+  std::string Text;
+};
+
+// The settings of a stage that no match can be played on: no back picture
+// (or more than the surfaces hold), not exactly the two floor pieces the
+// floor is drawn from, or a negative floor or item size. Every picture of
+// such a stage would fail to draw and hold the fight. LoadStage refuses
+// these stages and the content checker reports them; both ask here.
+std::vector<StageFault> StageFaults(const CBack& stage);

@@ -1,9 +1,15 @@
 // Small helpers shared by the drawing steps of the fight picture.
 #pragma once
 
+#include <exception>
+
 #include "base/vb_error.h"
 #include "content/fighter.h"
 #include "shell/game_state.h"
+
+// Keeps the text of a run-time failure inside a drawing step, so that a
+// picture that keeps failing can be told by its cause.
+void NoteDrawingFault(frmFld& fld, const std::exception& e);
 
 // The fighter a side has on the field.
 inline FighterRecord& ActiveFighter(frmFld& fld, int nSide) {

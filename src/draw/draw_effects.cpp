@@ -75,7 +75,8 @@ bool DrawHitSparks(frmFld& fld) {
       --fld.FireHitTicks;
     }
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    NoteDrawingFault(fld, e);
     return false;
   }
 }

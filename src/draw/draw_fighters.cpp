@@ -133,7 +133,8 @@ bool DrawFighters(frmFld& fld) {
     }
     if (!DrawFighter(fld, 3 - nFront)) return false;
     return DrawFighter(fld, nFront);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    NoteDrawingFault(fld, e);
     return false;
   }
 }

@@ -5,7 +5,9 @@
 // (and by the result screen).
 #include <cstdlib>
 #include <exception>
+#include <string>
 
+#include "base/game_path.h"
 #include "base/vb_math.h"
 #include "draw/clip.h"
 #include "draw/draw.h"
@@ -86,21 +88,42 @@ bool DrawStage(frmFld& fld) {
     // pictures would hide the flash and stall the fight every time it fires.
     if (bItemDrawn && IsTrue(fld.Stage->Flash)) return true;
     return DrawFloor(fld);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    NoteDrawingFault(fld, e);
+    if (fld.Stage) fld.PictureFault = DisplayName("c" + fld.Stage->Head + "\\back.dat") + ": " + fld.PictureFault;
     return false;
   }
 }
 
+namespace {
+
+// The drawing steps bottom layer first, with the names a failure is told by.
+struct DrawingStep {
+  bool (*Draw)(frmFld&);
+  const char* Name;
+};
+constexpr DrawingStep DrawingSteps[] = {
+    {DrawStage, "the stage"},         {DrawShadows, "the shadows"},   {DrawBlowSparks, "the clash sparks"},
+    {DrawProjectiles, "the projectiles"}, {DrawFighters, "the fighters"}, {DrawHitSparks, "the hit sparks"},
+    {DrawStatus, "the status display"}, {DrawFaces, "the faces"}};
+
+}  // namespace
+
+void NoteDrawingFault(frmFld& fld, const std::exception& e) { fld.PictureFault = e.what(); }
+
+// Counts the pictures in a row that could not be drawn, with the step that
+// failed, so that the fight tick can give up a match that cannot be shown.
 bool DrawScene(frmFld& fld) {
   KeepWithinReach(fld);
-  if (!DrawStage(fld)) return false;
-  if (!DrawShadows(fld)) return false;
-  if (!DrawBlowSparks(fld)) return false;
-  if (!DrawProjectiles(fld)) return false;
-  if (!DrawFighters(fld)) return false;
-  if (!DrawHitSparks(fld)) return false;
-  if (!DrawStatus(fld)) return false;
-  if (!DrawFaces(fld)) return false;
+  for (const DrawingStep& step : DrawingSteps) {
+    fld.PictureFault.clear();
+    if (step.Draw(fld)) continue;
+    ++fld.FailedPictures;
+    fld.PictureFault = fld.PictureFault.empty() ? std::string(step.Name) : step.Name + (": " + fld.PictureFault);
+    return false;
+  }
+  fld.FailedPictures = 0;
+  fld.PictureFault.clear();
   if (fld.FightCaption > 0) {
     RunBanner(fld);
     fld.FightCaption = ToInteger(fld.FightCaption - 1);

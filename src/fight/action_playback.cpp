@@ -120,11 +120,13 @@ bool PlayJump(frmFld& fld, Integer side) {
 }
 
 // Every other action: the end of a defeated fighter's fall, crouch and
-// guards lasting one tick, the end of an action, or its next frame.
+// guards lasting one tick, the end of an action, or its next frame. A fall
+// ends at its last frame or beyond it, so that a fall of no frames at all
+// still ends the round instead of swapping between fall and stance.
 bool PlayOrdinary(frmFld& fld, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
   if (IsTrue(fld.Downed(side)) &&
-      ((f.State == 8 && f.Frame == f.Actions(8).FrameCount) ||
+      ((f.State == 8 && f.Frame >= f.Actions(8).FrameCount) ||
        (f.State == 10 && f.Frame >= f.Actions(10).FrameCount - 2))) {
     fld.RoundOver = VbTrue;
     return false;

@@ -67,6 +67,20 @@ void StepRoundClock(frmFld& fld, Long now) {
   }
 }
 
+// Fight pictures in a row that may fail before the match is given up: about
+// three seconds at 130 ms a tick. A picture that fails stops the fight logic
+// of its tick (the clock, the fighters, even Esc), so a match whose picture
+// can never be drawn would otherwise hang for ever.
+constexpr int MaxFailedPictures = 24;
+
+// Ends the match through NewGame's own failure handling, naming what could
+// not be drawn.
+[[noreturn]] void GiveUpMatch(const frmFld& fld) {
+  throw VbError(VbErrorCode::ApplicationDefined,
+                "the match is given up: its picture could not be drawn " + std::to_string(fld.FailedPictures) +
+                    " times in a row (" + fld.PictureFault + ")");
+}
+
 // Everything of a tick after its gate opened at now: the hold, the finished
 // round, then drawing and the fight logic.
 void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
@@ -86,7 +100,10 @@ void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
     calls.LoadSounds(fld);
     fld.SoundReloaded = VbTrue;
   }
-  if (!calls.DrawScene(fld)) return;
+  if (!calls.DrawScene(fld)) {
+    if (fld.FailedPictures >= MaxFailedPictures) GiveUpMatch(fld);
+    return;
+  }
   StepRoundClock(fld, now);
   fld.Sys.DoEvents();
   calls.SnapshotFighters(fld);

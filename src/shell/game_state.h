@@ -150,6 +150,10 @@ class frmFld : public WindowEvents {
   Integer WaitInterval = 500;
   Integer MenuInterval = 100;
 
+  // ---- Match watch: a fight whose picture keeps failing is given up ----
+  int FailedPictures = 0;    // fight pictures in a row that could not be drawn
+  std::string PictureFault;  // why the last one failed ("the stage: Overflow")
+
   // ---- Harness bookkeeping (not game state) ----
   long long FightTicksRun = 0;  // fight ticks past the gate in this match (trace "n")
   bool SelectWaitRunning = false;  // the pause after the last confirmation is running

@@ -1,6 +1,6 @@
 // Checks of the twelve stages: each character folder's back.dat (twelve
-// numbers that the stage reader accepts, counts of back and floor pictures
-// within 1..2, a floor height that fits the screen, an item that moves and is
+// numbers that the stage reader accepts, settings the game can play on
+// (the same rule the game refuses stages by), a floor and an item that are
 // ever shown) and its pictures (the back picture drawn 640 x 480, floor pieces
 // wide enough for the two blits of the scrolling floor, the item at least
 // ItemW x ItemH, a flash picture that covers the screen).
@@ -8,10 +8,12 @@
 #include <array>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "base/vb_error.h"
 #include "check_common.h"
 #include "content/data_file_reader.h"
+#include "content/stage.h"
 
 namespace {
 
@@ -68,8 +70,8 @@ void CheckItemMotion(const std::string& strName, const std::array<int, TokenCoun
     findings.Warning(strName, Where(ItemBaseY) + ": the lowest pass starts at height " +
                                   std::to_string(v[ItemBaseY] - 40 * v[ItemRows]) + " and is never shown");
   }
-  if (v[ItemW] <= 0 || v[ItemH] <= 0) {
-    findings.Error(strName, Where(v[ItemW] <= 0 ? ItemW : ItemH) + ": the item must be at least 1 x 1");
+  if (v[ItemW] == 0 || v[ItemH] == 0) {
+    findings.Warning(strName, Where(v[ItemW] == 0 ? ItemW : ItemH) + ": 0, the item is never shown");
   }
 }
 
@@ -83,22 +85,23 @@ void CheckStage(ContentFolder& folder, const std::string& strDir, char cCode, Fi
   std::array<int, TokenCount> v{};
   if (!ReadBackDat(strDir, strName, v, findings)) return;
 
-  bool bCounts = true;
-  for (int t : {BackNo, BottomNo}) {
-    if (v[t] < 1 || v[t] > 2) {
-      findings.Error(strName, Where(t) + ": " + std::to_string(v[t]) + ", must be 1 or 2");
-      bCounts = false;
-    }
-  }
-  if (v[BottomH] < 1 || v[BottomH] > 480) {
-    findings.Error(strName, Where(BottomH) + ": " + std::to_string(v[BottomH]) + ", must be 1..480");
-    bCounts = false;
-  } else if (v[BottomH] < 40) {
+  // What the game refuses to play on, asked where the game asks.
+  CBack stage;
+  stage.BackNo = static_cast<Integer>(v[BackNo]);
+  stage.BottomNo = static_cast<Integer>(v[BottomNo]);
+  stage.BottomH = static_cast<Integer>(v[BottomH]);
+  stage.ItemW = static_cast<Integer>(v[ItemW]);
+  stage.ItemH = static_cast<Integer>(v[ItemH]);
+  const std::vector<StageFault> faults = StageFaults(stage);
+  for (const StageFault& fault : faults) findings.Error(strName, Where(fault.Token - 1) + ": " + fault.Text);
+  const bool bCounts = faults.empty();
+  if (v[BottomH] == 0) {
+    findings.Warning(strName, Where(BottomH) + ": 0, the floor is never shown");
+  } else if (v[BottomH] > 480) {
+    findings.Warning(strName, Where(BottomH) + ": " + std::to_string(v[BottomH]) +
+                                  ", taller than the screen; its top rows are never shown");
+  } else if (v[BottomH] > 0 && v[BottomH] < 40) {
     findings.Warning(strName, Where(BottomH) + ": the floor ends above the fighters' feet (y 440)");
-  }
-  if (bCounts && v[BottomNo] == 1) {
-    findings.Error(strName, Where(BottomNo) + ": the floor is always drawn from two pieces; btm2.bmp "
-                                                      "would not be loaded");
   }
   CheckItemMotion(strName, v, findings);
   if (!bCounts) return;
