@@ -9,23 +9,28 @@
 
 #include "check_common.h"
 #include "findings.h"
+#include "frame_table.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr, "usage: contentcheck [--strict] DIR\n"
-                       "  checks the content folder DIR (logo, sound, ca..cl) as the game reads it\n");
+                       "       contentcheck --frame-data DIR\n"
+                       "  checks the content folder DIR (logo, sound, ca..cl) as the game reads it;\n"
+                       "  --frame-data prints the frame data of every character's moves (Markdown)\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool bStrict = false;
+  bool bStrict = false, bFrameData = false;
   std::string strDir;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--strict") == 0) {
       bStrict = true;
+    } else if (std::strcmp(argv[i], "--frame-data") == 0) {
+      bFrameData = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       Usage();
       return 0;
@@ -35,7 +40,11 @@ int main(int argc, char** argv) {
       strDir = argv[i];
     }
   }
-  if (strDir.empty()) return Usage();
+  if (strDir.empty() || (bFrameData && bStrict)) return Usage();
+  if (bFrameData) {
+    PrintFrameData(strDir);
+    return 0;
+  }
 
   Findings findings;
   try {

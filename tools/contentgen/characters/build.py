@@ -38,6 +38,8 @@ def make_character(code, out):
     palette.write_bmp8(os.path.join(folder, "spr2.bmp"), sheet.side2(sh.indices, code))
     datafiles.write(os.path.join(folder, "act.dat"), datafiles.act_lines(f, A, sh))
     datafiles.write(os.path.join(folder, "spr.dat"), datafiles.sprite_lines(sh))
+    with open(os.path.join(folder, "moves.txt"), "w", encoding="utf-8", newline="") as names:
+        names.write("".join(datafiles.move_name_lines(A)))
     shots = []
     for prefix, shot, act in (("fire", f.fire, 22), ("ffire", f.super_, 15)):
         boxes = []

@@ -48,3 +48,9 @@ def fire_lines(shots):
 def write(path, lines):
     with open(path, "w", encoding="ascii", newline="") as f:
         f.write("".join(lines))
+
+
+def move_name_lines(A):
+    """moves.txt: "ACTION,NAME" for every named action, for the frame-data
+    table of the content checker (the game itself does not read it)."""
+    return [f"{k},{A[k].name}\r\n" for k in sorted(A) if A[k].name]
