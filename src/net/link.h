@@ -1,0 +1,39 @@
+// The network link an online session talks through: numbered peers, two
+// channels (reliable and ordered for the session's messages, unsequenced for
+// tick inputs and hashes), and events for a peer that connects, sends or
+// goes. The ENet back end (enet_link.cpp) is the real one; the simulated link
+// (sim_link.h) is its stand-in in the tests, with delay, loss and reordering.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+enum class LinkChannel : std::uint8_t { Reliable = 0, Unsequenced = 1 };
+
+// Largest packet a link sends or hands over; longer ones are dropped.
+constexpr std::size_t MaxLinkPacketBytes = 64 * 1024;
+
+struct LinkEvent {
+  enum class Kind { Connected, Packet, Disconnected };
+  Kind What = Kind::Packet;
+  int Peer = -1;                    // the link's number for the peer
+  LinkChannel Channel = LinkChannel::Reliable;
+  std::vector<std::uint8_t> Bytes;  // the packet (Kind::Packet only)
+};
+
+class NetLink {
+ public:
+  virtual ~NetLink() = default;
+  // Queues one packet to nPeer; false when the peer is not connected or the
+  // packet is longer than MaxLinkPacketBytes. Never waits.
+  virtual bool Send(int nPeer, LinkChannel channel, const std::uint8_t* pBytes, std::size_t nBytes) = 0;
+  // The next event, if any; waits at most nWaitMs for one (0: never waits).
+  // Also pushes queued packets out.
+  virtual bool Receive(LinkEvent& out, int nWaitMs) = 0;
+  // Whether nPeer is connected now.
+  virtual bool Connected(int nPeer) const = 0;
+  // Ends the connection to nPeer after its queued packets are sent; a
+  // Disconnected event follows on the other side.
+  virtual void Disconnect(int nPeer) = 0;
+};

@@ -1,0 +1,142 @@
+// The messages of an online session and their wire form: every packet is
+// "TF", a type byte, then the type's fields (little-endian). DecodePacket
+// checks every field (size, type, ranges) before anything is used; it never
+// reads outside the packet and never allocates by a length it was sent.
+// Used by the rollback session, the select-screen link and the fuzz target.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Bumped whenever a message changes.
+constexpr std::uint16_t NetProtocolVersion = 1;
+// Default UDP port of --host and --join.
+constexpr std::uint16_t DefaultNetPort = 7370;
+
+// One side's input for one fight tick, as the game encodes it (opaque here).
+constexpr std::size_t MaxTickInputBytes = 48;
+struct TickInput {
+  std::uint8_t Size = 0;
+  std::array<std::uint8_t, MaxTickInputBytes> Bytes{};
+  bool operator==(const TickInput& other) const;
+};
+
+// At most this many ticks' inputs (or hashes) travel in one packet.
+constexpr int MaxTicksPerPacket = 16;
+constexpr int MaxHashesPerPacket = 8;
+constexpr std::size_t MaxNetTextBytes = 64;
+// Largest fight snapshot a resync may carry.
+constexpr std::size_t MaxSnapshotBytes = 60 * 1024;
+
+enum class PacketType : std::uint8_t {
+  Hello = 1,       // reliable: who is connecting and with what
+  Welcome = 2,     // reliable: the host takes the peer (its side and settings)
+  Bye = 3,         // reliable: leaving, refused or ended, with the reason
+  SelectKey = 4,   // reliable: a select-screen key (guest: asked; host: applied)
+  MatchStart = 5,  // reliable: host starts a match
+  Inputs = 6,      // unsequenced: a side's recent tick inputs, acks, timing, hashes
+  Snapshot = 7,    // reliable: the host's state at a confirmed tick (resync)
+  Relay = 8,       // reliable: confirmed inputs of both sides, host to spectators
+};
+
+enum class NetRole : std::uint8_t { Player = 1, Spectator = 2 };
+
+enum class ByeReason : std::uint8_t {
+  Left = 1,              // the player left the session
+  ProtocolMismatch = 2,  // Text: the host's protocol version
+  VersionMismatch = 3,   // Text: the host's game version
+  ContentMismatch = 4,   // Text: the host's content hash
+  SessionFull = 5,       // a third player, or more spectators than allowed
+  Fault = 6,             // the peer sent something it should not have
+};
+
+struct HelloMsg {
+  std::uint16_t Protocol = NetProtocolVersion;
+  NetRole Role = NetRole::Player;
+  std::uint64_t ContentHash = 0;
+  std::string GameVersion;  // at most MaxNetTextBytes
+};
+
+struct WelcomeMsg {
+  std::uint8_t Side = 2;  // 2 for the guest, 0 for a spectator
+  bool Team = false;      // team session (mode 4) instead of single (mode 3)
+};
+
+struct ByeMsg {
+  ByeReason Reason = ByeReason::Left;
+  std::string Text;  // at most MaxNetTextBytes
+};
+
+struct SelectKeyMsg {
+  std::uint32_t Seq = 0;   // select keys sent so far by the sender, from 1
+  std::uint8_t Side = 1;   // 1 or 2: whose cursor the key steers
+  std::uint8_t Op = 0;     // 0 key down, 1 key press (character)
+  std::uint16_t Code = 0;  // the key code or character code
+};
+
+struct MatchStartMsg {
+  std::uint16_t Match = 0;  // matches started in this session, from 1
+  std::uint64_t Seed = 0;
+  std::array<char, 4> Codes{'0', '0', '0', '0'};  // slot order (1,1) (1,2) (2,1) (2,2)
+};
+
+struct InputsMsg {
+  std::uint16_t Match = 0;
+  std::uint8_t Side = 1;
+  std::uint32_t FirstTick = 0;  // tick of Inputs[0]
+  std::uint8_t Count = 0;       // 0..MaxTicksPerPacket
+  std::array<TickInput, MaxTicksPerPacket> Inputs{};
+  std::uint32_t Received = 0;   // the other side's inputs received so far (ticks 0..Received-1)
+  std::uint32_t Ran = 0;        // ticks the sender has run
+  std::int16_t Advantage = 0;   // the sender's lead, in tenths of a tick
+  std::uint32_t SentMs = 0;     // sender's clock, for the round trip
+  std::uint32_t EchoMs = 0;     // the last SentMs received from the other side
+  std::uint32_t FirstHashTick = 0;
+  std::uint8_t HashCount = 0;   // 0..MaxHashesPerPacket
+  std::array<std::uint64_t, MaxHashesPerPacket> Hashes{};  // state after each tick
+};
+
+struct SnapshotMsg {
+  std::uint16_t Match = 0;
+  std::uint32_t Tick = 0;  // the state before this tick ran
+  std::vector<std::uint8_t> State;  // at most MaxSnapshotBytes
+};
+
+struct RelayMsg {
+  std::uint16_t Match = 0;
+  std::uint32_t FirstTick = 0;
+  std::uint8_t Count = 0;  // 0..MaxTicksPerPacket
+  std::array<std::array<TickInput, 2>, MaxTicksPerPacket> Inputs{};  // [tick][side-1]
+};
+
+// A decoded packet: Type says which member holds it.
+struct NetPacket {
+  PacketType Type = PacketType::Bye;
+  HelloMsg Hello;
+  WelcomeMsg Welcome;
+  ByeMsg Bye;
+  SelectKeyMsg SelectKey;
+  MatchStartMsg MatchStart;
+  InputsMsg Inputs;
+  SnapshotMsg Snapshot;
+  RelayMsg Relay;
+};
+
+// Encoders: the wire form of one message.
+std::vector<std::uint8_t> EncodeHello(const HelloMsg& msg);
+std::vector<std::uint8_t> EncodeWelcome(const WelcomeMsg& msg);
+std::vector<std::uint8_t> EncodeBye(const ByeMsg& msg);
+std::vector<std::uint8_t> EncodeSelectKey(const SelectKeyMsg& msg);
+std::vector<std::uint8_t> EncodeMatchStart(const MatchStartMsg& msg);
+std::vector<std::uint8_t> EncodeInputs(const InputsMsg& msg);
+std::vector<std::uint8_t> EncodeSnapshot(const SnapshotMsg& msg);
+std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg);
+
+// Decodes and checks one packet. False (and out left unspecified) when the
+// packet is short, long, of an unknown type, or has a field out of range.
+// Range checks that need the session's state (sequence, side, tick window)
+// are the receiver's.
+bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out);

@@ -1,0 +1,276 @@
+// The rollback session: inputs by tick in rings, saved states by tick in the
+// game's slots, a rollback whenever a received input differs from the
+// prediction a tick ran with, confirmation once both inputs are known, hash
+// comparison of confirmed ticks, and the pacing of ticks (time sync).
+#include "net/rollback_session.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int SpareSlot = RollbackSlots;
+// How far ahead of our own ticks the peer's inputs may reach: its lead is
+// bounded by the unconfirmed limit plus its input delay.
+// (Each side may choose its own input delay.)
+constexpr std::uint32_t RemoteAheadLimit = MaxUnconfirmedTicks + 2 * MaxInputDelay + 2;
+// While waiting, inputs still go out this often, so acks keep flowing.
+constexpr int ResendMs = 30;
+
+const TickInput NoInput{};
+
+}  // namespace
+
+RollbackSession::RollbackSession(RollbackGame& game, NetLink& link, const RollbackSettings& settings, long long nNowMs)
+    : m_Game(game), m_Link(link), m_Settings(settings), m_nNextDueMs(nNowMs), m_nLastHeardMs(nNowMs) {
+  m_Settings.InputDelay = std::clamp(m_Settings.InputDelay, 0, MaxInputDelay);
+  if (m_Settings.IntervalMs < 1) m_Settings.IntervalMs = 1;
+}
+
+const TickInput& RollbackSession::RemoteFor(std::uint32_t nTick) const {
+  if (nTick < m_nRemoteKnown) return m_Remote[At(nTick)];
+  // Prediction: the other side keeps doing what it did last.
+  return m_nRemoteKnown > 0 ? m_Remote[At(m_nRemoteKnown - 1)] : NoInput;
+}
+
+void RollbackSession::RunTick(std::uint32_t nTick, bool bRerun) {
+  m_Game.SaveState(static_cast<int>(nTick % RollbackSlots));
+  const TickInput& remote = RemoteFor(nTick);
+  m_Used[At(nTick)] = remote;
+  const TickInput& local = m_Local[At(nTick)];
+  if (m_Settings.LocalSide == 1)
+    m_Game.AdvanceTick(nTick, local, remote, bRerun);
+  else
+    m_Game.AdvanceTick(nTick, remote, local, bRerun);
+  m_Hash[At(nTick)] = m_Game.StateHash();
+  if (bRerun) ++m_Stats.TicksRerun; else ++m_Stats.TicksRun;
+}
+
+void RollbackSession::RollBackTo(std::uint32_t nTick) {
+  int nDepth = static_cast<int>(m_nTick - nTick);
+  m_Game.LoadState(static_cast<int>(nTick % RollbackSlots));
+  for (std::uint32_t t = nTick; t < m_nTick; ++t) RunTick(t, true);
+  ++m_Stats.Rollbacks;
+  m_Stats.RollbackDepthSum += nDepth;
+  m_Stats.WorstRollback = std::max(m_Stats.WorstRollback, nDepth);
+  if (OnNetEvent) OnNetEvent("rollback", nDepth);
+}
+
+void RollbackSession::Receive(const NetPacket& packet, long long nNowMs) {
+  if (m_State != State::Running) return;
+  switch (packet.Type) {
+    case PacketType::Inputs:
+      if (packet.Inputs.Match != m_Settings.Match || packet.Inputs.Side == m_Settings.LocalSide) break;
+      // Our own inputs cannot have reached the peer before we had them.
+      if (packet.Inputs.Received > m_nTick + static_cast<std::uint32_t>(m_Settings.InputDelay)) break;
+      m_nLastHeardMs = nNowMs;
+      TakeInputs(packet.Inputs, nNowMs);
+      return;
+    case PacketType::Snapshot:
+      if (m_Settings.LocalSide != 2 || packet.Snapshot.Match != m_Settings.Match) break;
+      m_nLastHeardMs = nNowMs;
+      TakeSnapshot(packet.Snapshot);
+      return;
+    case PacketType::Bye:
+      m_State = State::PeerLeft;
+      return;
+    default:
+      break;
+  }
+  ++m_Stats.PacketsIgnored;
+}
+
+void RollbackSession::TakeInputs(const InputsMsg& msg, long long nNowMs) {
+  // Timing: the peer's progress, and the round trip from our echoed clock.
+  if (msg.Ran >= m_nRemoteRan) {
+    m_nRemoteRan = msg.Ran;
+    m_nRemoteHeardAtMs = nNowMs;
+    m_nRemoteSentMs = msg.SentMs;
+    if (msg.EchoMs != 0) {
+      long long nRtt = static_cast<long long>(static_cast<std::uint32_t>(nNowMs) - msg.EchoMs) & 0xFFFFFFFFLL;
+      if (nRtt < 60000) m_Stats.RoundTripMs = static_cast<int>(nRtt);
+    }
+  }
+  m_nPeerReceived = std::max(m_nPeerReceived, msg.Received);
+
+  // Inputs: only the next unknown ones are taken; known ones never change.
+  std::uint32_t nEarliestWrong = m_nTick;
+  for (int i = 0; i < msg.Count; ++i) {
+    std::uint32_t t = msg.FirstTick + static_cast<std::uint32_t>(i);
+    const TickInput& input = msg.Inputs[static_cast<std::size_t>(i)];
+    // A duplicate repeats what we have; a different input for a known tick,
+    // a gap or a tick beyond the peer's reach is no genuine packet.
+    bool bKnown = t < m_nRemoteKnown;
+    if ((bKnown && t + Ring > m_nRemoteKnown && !(m_Remote[At(t)] == input)) ||
+        (!bKnown && (t > m_nRemoteKnown || t >= m_nTick + RemoteAheadLimit))) {
+      ++m_Stats.PacketsIgnored;
+      break;
+    }
+    if (bKnown) continue;
+    m_Remote[At(t)] = input;
+    ++m_nRemoteKnown;
+    if (t < m_nTick && !(m_Used[At(t)] == input)) nEarliestWrong = std::min(nEarliestWrong, t);
+  }
+  if (nEarliestWrong < m_nTick) RollBackTo(nEarliestWrong);
+  ConfirmTicks();
+  CheckHashes(msg, nNowMs);
+}
+
+void RollbackSession::ConfirmTicks() {
+  std::uint32_t nUpTo = std::min(m_nRemoteKnown, m_nTick);
+  for (; m_nConfirmed < nUpTo; ++m_nConfirmed) {
+    std::uint32_t t = m_nConfirmed;
+    const TickInput& local = m_Local[At(t)];
+    const TickInput& remote = m_Remote[At(t)];
+    if (m_Settings.LocalSide == 1) m_Game.TickConfirmed(t, local, remote);
+    else m_Game.TickConfirmed(t, remote, local);
+  }
+}
+
+void RollbackSession::CheckHashes(const InputsMsg& msg, long long nNowMs) {
+  for (int i = 0; i < msg.HashCount; ++i) {
+    std::uint32_t t = msg.FirstHashTick + static_cast<std::uint32_t>(i);
+    // Only confirmed ticks still in the ring can be compared.
+    if (t >= m_nConfirmed || t + Ring <= m_nTick || t < m_nResyncFrom) continue;
+    if (m_Hash[At(t)] == msg.Hashes[static_cast<std::size_t>(i)]) continue;
+    // Hashes the guest sent before it took our last snapshot may still be
+    // on their way: they are not a new fault.
+    if (m_Settings.LocalSide == 1 && nNowMs >= m_nResyncHoldUntilMs) SendResync(nNowMs);
+    return;
+  }
+}
+
+void RollbackSession::SendResync(long long nNowMs) {
+  // The host's state before its first unconfirmed tick: every input in it is final.
+  std::uint32_t nTick = m_nConfirmed;
+  SnapshotMsg msg;
+  msg.Match = m_Settings.Match;
+  msg.Tick = nTick;
+  bool bOk;
+  if (nTick == m_nTick) {
+    bOk = m_Game.ExportState(msg.State);
+  } else {
+    m_Game.SaveState(SpareSlot);
+    m_Game.LoadState(static_cast<int>(nTick % RollbackSlots));
+    bOk = m_Game.ExportState(msg.State);
+    m_Game.LoadState(SpareSlot);
+  }
+  if (!bOk || msg.State.size() > MaxSnapshotBytes) return;
+  std::vector<std::uint8_t> bytes = EncodeSnapshot(msg);
+  if (!m_Link.Send(m_Settings.Peer, LinkChannel::Reliable, bytes.data(), bytes.size())) return;
+  m_nResyncFrom = nTick;
+  m_nResyncHoldUntilMs = nNowMs + 2LL * m_Stats.RoundTripMs + 500;
+  ++m_Stats.Resyncs;
+  std::fprintf(stderr, "tagfight: online: state differs from the other side's; resync %lld at tick %u\n",
+               m_Stats.Resyncs, nTick);
+  if (OnNetEvent) OnNetEvent("resync", nTick);
+}
+
+void RollbackSession::TakeSnapshot(const SnapshotMsg& msg) {
+  // Only a state we can still run forward from: not ahead of us, not older
+  // than the saved states.
+  if (msg.Tick > m_nTick || msg.Tick + RollbackSlots <= m_nTick || msg.Tick > m_nRemoteKnown) {
+    ++m_Stats.PacketsIgnored;
+    return;
+  }
+  m_Game.SaveState(SpareSlot);
+  if (!m_Game.ImportState(msg.State)) {
+    m_Game.LoadState(SpareSlot);
+    ++m_Stats.PacketsIgnored;
+    return;
+  }
+  std::uint32_t nFrom = msg.Tick;
+  for (std::uint32_t t = nFrom; t < m_nTick; ++t) RunTick(t, true);
+  ++m_Stats.Resyncs;
+  std::fprintf(stderr, "tagfight: online: took the host's state at tick %u (resync %lld)\n", nFrom, m_Stats.Resyncs);
+  if (OnNetEvent) OnNetEvent("resync", nFrom);
+}
+
+bool RollbackSession::Update(long long nNowMs, const TickInput& localInput) {
+  if (m_State != State::Running) return false;
+  if (nNowMs - m_nLastHeardMs > PeerTimeoutMs) {
+    m_State = State::TimedOut;
+    return false;
+  }
+  bool bRan = false;
+  if (nNowMs >= m_nNextDueMs) {
+    if (m_nTick >= m_nRemoteKnown + MaxUnconfirmedTicks) {
+      ++m_Stats.Waits;
+    } else {
+      // This side's input for a tick InputDelay ahead; the first ticks run without.
+      std::uint32_t nDelay = static_cast<std::uint32_t>(m_Settings.InputDelay);
+      if (m_nTick == 0)
+        for (std::uint32_t t = 0; t < nDelay; ++t) m_Local[At(t)] = NoInput;
+      m_Local[At(m_nTick + nDelay)] = localInput;
+      RunTick(m_nTick, false);
+      ++m_nTick;
+      bRan = true;
+      // Time sync: the side that is ahead of the other lengthens its next
+      // interval, by up to a quarter, until both are within a tick.
+      double dRemoteNow = m_nRemoteRan + (static_cast<double>(nNowMs - m_nRemoteHeardAtMs) + m_Stats.RoundTripMs / 2.0) /
+                                             m_Settings.IntervalMs;
+      double dAhead = static_cast<double>(m_nTick) - dRemoteNow;
+      long long nStretch = 0;
+      if (m_nRemoteRan > 0 && dAhead > 0.5)
+        nStretch = std::min<long long>(static_cast<long long>(dAhead * m_Settings.IntervalMs / 4), m_Settings.IntervalMs / 4);
+      m_nNextDueMs += m_Settings.IntervalMs + nStretch;
+      // A loop that came back late gets one tick, as offline; no bursts.
+      if (m_nNextDueMs < nNowMs) m_nNextDueMs = nNowMs;
+      ConfirmTicks();
+    }
+  }
+  if (bRan || nNowMs - m_nLastSentMs >= ResendMs) SendInputs(nNowMs);
+  return bRan;
+}
+
+void RollbackSession::SendInputs(long long nNowMs) {
+  InputsMsg msg;
+  msg.Match = m_Settings.Match;
+  msg.Side = static_cast<std::uint8_t>(m_Settings.LocalSide);
+  std::uint32_t nKnown = m_nTick + static_cast<std::uint32_t>(m_Settings.InputDelay);
+  if (m_nTick == 0) nKnown = 0;  // nothing decided before the first tick
+  // The oldest inputs the peer lacks first: it can only take them in order.
+  std::uint32_t nFirst = std::min(m_nPeerReceived, nKnown);
+  msg.FirstTick = nFirst;
+  msg.Count = static_cast<std::uint8_t>(nKnown > nFirst ? std::min<std::uint32_t>(nKnown - nFirst, MaxTicksPerPacket) : 0);
+  for (int i = 0; i < msg.Count; ++i) msg.Inputs[static_cast<std::size_t>(i)] = m_Local[At(nFirst + static_cast<std::uint32_t>(i))];
+  msg.Received = m_nRemoteKnown;
+  msg.Ran = m_nTick;
+  msg.SentMs = static_cast<std::uint32_t>(nNowMs) | 1u;  // never 0: 0 means "nothing to echo"
+  msg.EchoMs = m_nRemoteSentMs == 0 ? 0 : m_nRemoteSentMs + static_cast<std::uint32_t>(nNowMs - m_nRemoteHeardAtMs);
+  std::uint32_t nHashes = std::min<std::uint32_t>(m_nConfirmed, MaxHashesPerPacket);
+  msg.FirstHashTick = m_nConfirmed - nHashes;
+  msg.HashCount = static_cast<std::uint8_t>(nHashes);
+  for (std::uint32_t i = 0; i < nHashes; ++i) msg.Hashes[i] = m_Hash[At(msg.FirstHashTick + i)];
+  std::vector<std::uint8_t> bytes = EncodeInputs(msg);
+  m_Link.Send(m_Settings.Peer, LinkChannel::Unsequenced, bytes.data(), bytes.size());
+  m_nLastSentMs = nNowMs;
+}
+
+void RollbackSession::Leave() {
+  std::vector<std::uint8_t> bytes = EncodeBye({ByeReason::Left, ""});
+  m_Link.Send(m_Settings.Peer, LinkChannel::Reliable, bytes.data(), bytes.size());
+  m_State = State::PeerLeft;
+}
+
+void PumpRollbackLink(NetLink& link, int nPeer, RollbackSession& session, long long nNowMs,
+                      const std::function<void(LinkEvent&)>& fnOther) {
+  LinkEvent event;
+  // Bounded: a flood of packets cannot keep the match loop here.
+  for (int n = 0; n < 256 && link.Receive(event, 0); ++n) {
+    if (event.Peer != nPeer) {
+      if (fnOther) fnOther(event);
+      continue;
+    }
+    if (event.What == LinkEvent::Kind::Disconnected) {
+      session.PeerDisconnected();
+      continue;
+    }
+    if (event.What != LinkEvent::Kind::Packet) continue;
+    NetPacket packet;
+    if (DecodePacket(event.Bytes.data(), event.Bytes.size(), packet))
+      session.Receive(packet, nNowMs);
+    else
+      session.CountIgnored();
+  }
+}

@@ -1,0 +1,152 @@
+// Rollback over the network for one match: each side runs the fight at once
+// on its own input and a prediction of the other's (the other side's last
+// known input), and when the real input arrives and differs it loads the
+// saved state of that tick and runs the ticks again. Confirmed ticks (both
+// inputs known) are handed to the game once each, in order; both sides
+// exchange the state hash of every confirmed tick, and on a mismatch the host
+// sends its state and the guest takes it (a resync). Used by the online match
+// loop; the tests drive it with a toy game over the simulated link.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/link.h"
+#include "net/packet.h"
+
+// What the session needs of the game: the fight as data.
+class RollbackGame {
+ public:
+  virtual ~RollbackGame() = default;
+  // Keeps the state as it stands (before the next tick) in slot nSlot,
+  // 0..RollbackSlots (the last one is the session's spare), replacing it.
+  virtual void SaveState(int nSlot) = 0;
+  // Makes the state that of slot nSlot again.
+  virtual void LoadState(int nSlot) = 0;
+  // Runs tick nTick with both sides' inputs. bRerun: the tick ran before and
+  // runs again after a correction: no picture, and its sounds are
+  // corrections of the first run's, not new ones.
+  virtual void AdvanceTick(std::uint32_t nTick, const TickInput& side1, const TickInput& side2, bool bRerun) = 0;
+  // The hash of the state as it stands.
+  virtual std::uint64_t StateHash() = 0;
+  // The whole state as bytes (host, for a resync) and back (guest); false
+  // when the bytes are no state of this match.
+  virtual bool ExportState(std::vector<std::uint8_t>& out) = 0;
+  virtual bool ImportState(const std::vector<std::uint8_t>& state) = 0;
+  // Tick nTick has run for the last time, with these confirmed inputs.
+  // Called once per tick, in order, after its last run.
+  virtual void TickConfirmed(std::uint32_t nTick, const TickInput& side1, const TickInput& side2) = 0;
+};
+
+constexpr int MaxUnconfirmedTicks = 8;  // the side ahead waits beyond this
+constexpr int MaxInputDelay = 4;
+constexpr int RollbackSlots = 16;       // saved states, plus one spare
+constexpr int PeerTimeoutMs = 5000;     // silence that ends the match
+
+struct RollbackSettings {
+  int LocalSide = 1;          // 1 on the host, 2 on the guest
+  int Peer = 0;               // the other player's number on the link
+  int InputDelay = 0;         // 0..MaxInputDelay ticks
+  int IntervalMs = 130;       // time between two ticks
+  std::uint16_t Match = 1;
+};
+
+// What happened so far, for the trace, stderr and the benchmarks.
+struct RollbackStats {
+  long long TicksRun = 0;      // first runs
+  long long TicksRerun = 0;
+  long long Rollbacks = 0;
+  long long RollbackDepthSum = 0;
+  int WorstRollback = 0;
+  long long Resyncs = 0;
+  long long Waits = 0;         // ticks held back because the other side lagged
+  long long PacketsIgnored = 0;  // failed the session's checks
+  int RoundTripMs = 0;
+};
+
+class RollbackSession {
+ public:
+  enum class State { Running, PeerLeft, Disconnected, TimedOut };
+
+  RollbackSession(RollbackGame& game, NetLink& link, const RollbackSettings& settings, long long nNowMs);
+
+  // Takes one packet from the session's peer (the caller has checked the
+  // peer number and decoded it); packets that fail the checks are counted
+  // and change nothing.
+  void Receive(const NetPacket& packet, long long nNowMs);
+  // The peer's link went away.
+  void PeerDisconnected() { if (m_State == State::Running) m_State = State::Disconnected; }
+  // A packet of the peer that did not decode.
+  void CountIgnored() { ++m_Stats.PacketsIgnored; }
+
+  // Runs the next tick when its time has come (nLocalInput is this side's
+  // input sampled now; it applies InputDelay ticks later), sends this side's
+  // inputs and hashes, and notices a silent peer. Returns whether a tick ran
+  // for the first time (a new picture is due).
+  bool Update(long long nNowMs, const TickInput& localInput);
+
+  // Sends a Bye to the peer (leaving).
+  void Leave();
+
+  State GetState() const { return m_State; }
+  std::uint32_t TicksRun() const { return m_nTick; }
+  std::uint32_t TicksConfirmed() const { return m_nConfirmed; }
+  // Whether the peer has this side's inputs of every tick before nTick.
+  bool PeerHasInputsBefore(std::uint32_t nTick) const { return m_nPeerReceived >= nTick; }
+  const RollbackStats& Stats() const { return m_Stats; }
+  // When the next tick is due (the loop may wait until then).
+  long long NextDueMs() const { return m_nNextDueMs; }
+
+  // Where the session reports rollbacks and resyncs ("net" events); may be
+  // empty.
+  std::function<void(const char* szWhat, long long nValue)> OnNetEvent;
+
+ private:
+  static constexpr int Ring = 64;
+  static std::size_t At(std::uint32_t nTick) { return nTick % Ring; }
+  const TickInput& RemoteFor(std::uint32_t nTick) const;
+  const TickInput& Side1(std::uint32_t nTick) const;
+  void RunTick(std::uint32_t nTick, bool bRerun);
+  void RollBackTo(std::uint32_t nTick);
+  void TakeInputs(const InputsMsg& msg, long long nNowMs);
+  void CheckHashes(const InputsMsg& msg, long long nNowMs);
+  void TakeSnapshot(const SnapshotMsg& msg);
+  void SendResync(long long nNowMs);
+  void SendInputs(long long nNowMs);
+  void ConfirmTicks();
+  int LocalInputIndex() const { return m_Settings.LocalSide - 1; }
+
+  RollbackGame& m_Game;
+  NetLink& m_Link;
+  RollbackSettings m_Settings;
+  State m_State = State::Running;
+  RollbackStats m_Stats;
+
+  std::uint32_t m_nTick = 0;          // ticks run
+  std::uint32_t m_nConfirmed = 0;     // ticks confirmed
+  std::uint32_t m_nRemoteKnown = 0;   // remote inputs received: ticks 0..m_nRemoteKnown-1
+  std::uint32_t m_nPeerReceived = 0;  // the peer has our inputs of ticks 0..m_nPeerReceived-1
+  std::uint32_t m_nRemoteRan = 0;     // ticks the peer had run at its last packet
+  std::array<TickInput, Ring> m_Local{};
+  std::array<TickInput, Ring> m_Remote{};
+  std::array<TickInput, Ring> m_Used{};      // the remote input a tick last ran with
+  std::array<std::uint64_t, Ring> m_Hash{};  // the state after each tick
+  std::uint32_t m_nResyncFrom = 0;     // host: mismatches before this are already mended
+  long long m_nResyncHoldUntilMs = 0;  // host: and none counts until then
+
+  long long m_nNextDueMs;
+  long long m_nLastHeardMs;
+  long long m_nLastSentMs = -1000000;
+  long long m_nRemoteHeardAtMs = 0;    // when the last packet of the peer arrived
+  std::uint32_t m_nRemoteSentMs = 0;   // its SentMs
+};
+
+// Takes every pending event of the link: packets of the session's peer are
+// decoded and handed to the session (undecodable ones are counted and
+// dropped), its disconnection ends the session, and events of any other peer
+// go to fnOther (dropped when it is empty).
+void PumpRollbackLink(NetLink& link, int nPeer, RollbackSession& session, long long nNowMs,
+                      const std::function<void(LinkEvent&)>& fnOther = nullptr);
