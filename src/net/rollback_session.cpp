@@ -86,6 +86,7 @@ void RollbackSession::TakeInputs(const InputsMsg& msg, long long nNowMs) {
     m_nRemoteRan = msg.Ran;
     m_nRemoteHeardAtMs = nNowMs;
     m_nRemoteSentMs = msg.SentMs;
+    m_dRemoteAhead = msg.Advantage / 10.0;
     if (msg.EchoMs != 0) {
       long long nRtt = static_cast<long long>(static_cast<std::uint32_t>(nNowMs) - msg.EchoMs) & 0xFFFFFFFFLL;
       if (nRtt < 60000) m_Stats.RoundTripMs = static_cast<int>(nRtt);
@@ -205,14 +206,17 @@ bool RollbackSession::Update(long long nNowMs, const TickInput& localInput) {
       RunTick(m_nTick, false);
       ++m_nTick;
       bRan = true;
-      // Time sync: the side that is ahead of the other lengthens its next
+      // Time sync: each side estimates its lead over the other and tells
+      // it; half the difference of the two is the true lead (the bias of the
+      // estimates cancels). The side that is ahead lengthens its next
       // interval, by up to a quarter, until both are within a tick.
       double dRemoteNow = m_nRemoteRan + (static_cast<double>(nNowMs - m_nRemoteHeardAtMs) + m_Stats.RoundTripMs / 2.0) /
                                              m_Settings.IntervalMs;
-      double dAhead = static_cast<double>(m_nTick) - dRemoteNow;
+      m_dAhead = static_cast<double>(m_nTick) - dRemoteNow;
+      double dLead = (m_dAhead - m_dRemoteAhead) / 2;
       long long nStretch = 0;
-      if (m_nRemoteRan > 0 && dAhead > 0.5)
-        nStretch = std::min<long long>(static_cast<long long>(dAhead * m_Settings.IntervalMs / 4), m_Settings.IntervalMs / 4);
+      if (m_nRemoteRan > 0 && dLead > 0.5)
+        nStretch = std::min<long long>(static_cast<long long>(dLead * m_Settings.IntervalMs / 4), m_Settings.IntervalMs / 4);
       m_nNextDueMs += m_Settings.IntervalMs + nStretch;
       // A loop that came back late gets one tick, as offline; no bursts.
       if (m_nNextDueMs < nNowMs) m_nNextDueMs = nNowMs;
@@ -236,6 +240,7 @@ void RollbackSession::SendInputs(long long nNowMs) {
   for (int i = 0; i < msg.Count; ++i) msg.Inputs[static_cast<std::size_t>(i)] = m_Local[At(nFirst + static_cast<std::uint32_t>(i))];
   msg.Received = m_nRemoteKnown;
   msg.Ran = m_nTick;
+  msg.Advantage = static_cast<std::int16_t>(std::clamp(m_dAhead * 10, -30000.0, 30000.0));
   msg.SentMs = static_cast<std::uint32_t>(nNowMs) | 1u;  // never 0: 0 means "nothing to echo"
   msg.EchoMs = m_nRemoteSentMs == 0 ? 0 : m_nRemoteSentMs + static_cast<std::uint32_t>(nNowMs - m_nRemoteHeardAtMs);
   std::uint32_t nHashes = std::min<std::uint32_t>(m_nConfirmed, MaxHashesPerPacket);

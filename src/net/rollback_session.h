@@ -142,6 +142,8 @@ class RollbackSession {
   long long m_nLastSentMs = -1000000;
   long long m_nRemoteHeardAtMs = 0;    // when the last packet of the peer arrived
   std::uint32_t m_nRemoteSentMs = 0;   // its SentMs
+  double m_dAhead = 0;                 // our estimate of our lead, in ticks
+  double m_dRemoteAhead = 0;           // the peer's estimate of its lead
 };
 
 // Takes every pending event of the link: packets of the session's peer are

@@ -1,0 +1,218 @@
+// The ENet back end of the network link: the only file that includes ENet.
+// A peer is known by its slot in the ENet host; events of a peer the link
+// did not accept or connect to are dropped here.
+#include "net/enet_link.h"
+
+#include <enet/enet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr std::size_t ChannelCount = 2;
+
+// ENet's global set-up, once per program.
+bool StartEnet() {
+  static std::once_flag once;
+  static bool bOk = false;
+  std::call_once(once, [] { bOk = enet_initialize() == 0; if (bOk) std::atexit(enet_deinitialize); });
+  return bOk;
+}
+
+class EnetLink : public NetLink {
+ public:
+  EnetLink(ENetHost* pHost, bool bGuest) : m_pHost(pHost), m_bGuest(bGuest) {
+    m_pHost->maximumPacketSize = MaxLinkPacketBytes;
+    m_Accepted.assign(m_pHost->peerCount, false);
+  }
+  ~EnetLink() override {
+    // What is queued (a Bye) goes out before the peers are dropped.
+    enet_host_flush(m_pHost);
+    for (std::size_t i = 0; i < m_pHost->peerCount; ++i)
+      if (m_Accepted[i]) enet_peer_disconnect_now(&m_pHost->peers[i], 0);
+    enet_host_flush(m_pHost);
+    enet_host_destroy(m_pHost);
+  }
+  void SetServer(ENetPeer* pServer) { m_pServer = pServer; }
+
+  bool Send(int nPeer, LinkChannel channel, const std::uint8_t* pBytes, std::size_t nBytes) override {
+    ENetPeer* pPeer = PeerAt(nPeer);
+    if (pPeer == nullptr || !Connected(nPeer) || nBytes > MaxLinkPacketBytes) return false;
+    enet_uint32 nFlags = channel == LinkChannel::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
+    ENetPacket* pPacket = enet_packet_create(pBytes, nBytes, nFlags);
+    if (pPacket == nullptr) return false;
+    if (enet_peer_send(pPeer, static_cast<enet_uint8>(channel), pPacket) != 0) {
+      enet_packet_destroy(pPacket);
+      return false;
+    }
+    return true;
+  }
+
+  bool Receive(LinkEvent& out, int nWaitMs) override {
+    ENetEvent event;
+    // Bounded: events of strangers are dropped without waiting again.
+    for (int n = 0; n < 64; ++n) {
+      int nResult = enet_host_service(m_pHost, &event, n == 0 ? static_cast<enet_uint32>(std::max(nWaitMs, 0)) : 0);
+      if (nResult <= 0) return false;
+      if (Take(event, out)) return true;
+    }
+    return false;
+  }
+
+  bool Connected(int nPeer) const override {
+    ENetPeer* pPeer = PeerAt(nPeer);
+    return pPeer != nullptr && m_Accepted[static_cast<std::size_t>(nPeer)] && pPeer->state == ENET_PEER_STATE_CONNECTED;
+  }
+
+  void Disconnect(int nPeer) override {
+    ENetPeer* pPeer = PeerAt(nPeer);
+    if (pPeer == nullptr || !m_Accepted[static_cast<std::size_t>(nPeer)]) return;
+    enet_peer_disconnect_later(pPeer, 0);
+    enet_host_flush(m_pHost);
+  }
+
+ private:
+  ENetPeer* PeerAt(int nPeer) const {
+    if (nPeer < 0 || static_cast<std::size_t>(nPeer) >= m_pHost->peerCount) return nullptr;
+    return &m_pHost->peers[nPeer];
+  }
+
+  // Turns one ENet event into a link event; false to drop it.
+  bool Take(ENetEvent& event, LinkEvent& out) {
+    int nPeer = static_cast<int>(event.peer - m_pHost->peers);
+    std::size_t nSlot = static_cast<std::size_t>(nPeer);
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        // A guest talks to the host it called and nobody else.
+        if (m_bGuest && event.peer != m_pServer) {
+          enet_peer_reset(event.peer);
+          return false;
+        }
+        m_Accepted[nSlot] = true;
+        enet_peer_timeout(event.peer, 0, 5000, 5000);
+        out = LinkEvent{LinkEvent::Kind::Connected, nPeer, LinkChannel::Reliable, {}};
+        return true;
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        bool bWasOurs = m_Accepted[nSlot] || (m_bGuest && event.peer == m_pServer);
+        m_Accepted[nSlot] = false;
+        if (!bWasOurs) return false;
+        out = LinkEvent{LinkEvent::Kind::Disconnected, nPeer, LinkChannel::Reliable, {}};
+        return true;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        bool bOk = m_Accepted[nSlot] && event.channelID < ChannelCount &&
+                   event.packet->dataLength <= MaxLinkPacketBytes;
+        if (bOk) {
+          out.What = LinkEvent::Kind::Packet;
+          out.Peer = nPeer;
+          out.Channel = static_cast<LinkChannel>(event.channelID);
+          out.Bytes.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+        }
+        enet_packet_destroy(event.packet);
+        return bOk;
+      }
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+    return false;
+  }
+
+  ENetHost* m_pHost;
+  bool m_bGuest;
+  ENetPeer* m_pServer = nullptr;
+  std::vector<bool> m_Accepted;
+};
+
+}  // namespace
+
+std::unique_ptr<NetLink> ListenEnet(const std::string& strBindAddress, std::uint16_t nPort, int nMaxPeers,
+                                    std::string& strError, std::uint16_t* pBoundPort) {
+  if (!StartEnet()) {
+    strError = "the network library could not start";
+    return nullptr;
+  }
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = nPort;
+  if (!strBindAddress.empty() && enet_address_set_host_ip(&address, strBindAddress.c_str()) != 0) {
+    strError = "\"" + strBindAddress + "\" is no IPv4 address";
+    return nullptr;
+  }
+  ENetHost* pHost = enet_host_create(&address, static_cast<std::size_t>(std::clamp(nMaxPeers, 1, 32)), ChannelCount, 0, 0);
+  if (pHost == nullptr) {
+    strError = "UDP port " + std::to_string(nPort) + " cannot be opened (is another game using it?)";
+    return nullptr;
+  }
+  if (pBoundPort != nullptr) {
+    ENetAddress bound{};
+    *pBoundPort = enet_socket_get_address(pHost->socket, &bound) == 0 ? bound.port : nPort;
+  }
+  return std::make_unique<EnetLink>(pHost, false);
+}
+
+std::unique_ptr<NetLink> ConnectEnet(const std::string& strHost, std::uint16_t nPort, std::string& strError) {
+  if (!StartEnet()) {
+    strError = "the network library could not start";
+    return nullptr;
+  }
+  ENetAddress address{};
+  address.port = nPort;
+  if (enet_address_set_host(&address, strHost.c_str()) != 0) {
+    strError = "\"" + strHost + "\" is no known host";
+    return nullptr;
+  }
+  ENetHost* pHost = enet_host_create(nullptr, 1, ChannelCount, 0, 0);
+  if (pHost == nullptr) {
+    strError = "no UDP socket could be opened";
+    return nullptr;
+  }
+  auto link = std::make_unique<EnetLink>(pHost, true);
+  ENetPeer* pServer = enet_host_connect(pHost, &address, ChannelCount, 0);
+  if (pServer == nullptr) {
+    strError = "no connection could be started";
+    return nullptr;
+  }
+  enet_peer_timeout(pServer, 0, 5000, 5000);
+  link->SetServer(pServer);
+  return link;
+}
+
+bool ParseNetAddress(const std::string& strText, std::uint16_t nDefaultPort, std::string& strHost, std::uint16_t& nPort) {
+  std::size_t nColon = strText.rfind(':');
+  strHost = strText.substr(0, nColon);
+  nPort = nDefaultPort;
+  if (nColon != std::string::npos) {
+    std::string strPort = strText.substr(nColon + 1);
+    if (strPort.empty() || strPort.size() > 5 || !std::all_of(strPort.begin(), strPort.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    long nValue = std::stol(strPort);
+    if (nValue < 1 || nValue > 65535) return false;
+    nPort = static_cast<std::uint16_t>(nValue);
+  }
+  if (strHost.empty() || strHost.size() > 253) return false;
+  return std::all_of(strHost.begin(), strHost.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+  });
+}
+
+std::vector<std::string> LocalAddresses() {
+  std::vector<std::string> out;
+  ifaddrs* pList = nullptr;
+  if (getifaddrs(&pList) != 0) return out;
+  for (ifaddrs* p = pList; p != nullptr; p = p->ifa_next) {
+    if (p->ifa_addr == nullptr || p->ifa_addr->sa_family != AF_INET) continue;
+    char szText[INET_ADDRSTRLEN] = {};
+    const auto* pIn = reinterpret_cast<const sockaddr_in*>(p->ifa_addr);
+    if (inet_ntop(AF_INET, &pIn->sin_addr, szText, sizeof szText) == nullptr) continue;
+    std::string strAddress = szText;
+    if (strAddress.rfind("127.", 0) == 0) continue;
+    if (std::find(out.begin(), out.end(), strAddress) == out.end()) out.push_back(strAddress);
+  }
+  freeifaddrs(pList);
+  return out;
+}

@@ -1,0 +1,269 @@
+// The lobby: the hello and its checks, who the host takes, and the ordered
+// select-screen keys and match starts between the two players.
+#include "net/lobby.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+std::string HashText(std::uint64_t nHash) {
+  char sz[24];
+  std::snprintf(sz, sizeof sz, "%016" PRIx64, nHash);
+  return sz;
+}
+
+}  // namespace
+
+Lobby Lobby::Host(NetLink& link, const LobbySettings& settings, long long nNowMs) {
+  Lobby lobby(link, settings, true);
+  lobby.m_nStartMs = nNowMs;
+  return lobby;
+}
+
+Lobby Lobby::Guest(NetLink& link, int nHostPeer, NetRole role, const LobbySettings& settings, long long nNowMs) {
+  Lobby lobby(link, settings, false);
+  lobby.m_nHostPeer = nHostPeer;
+  lobby.m_Role = role;
+  lobby.m_nStartMs = nNowMs;
+  return lobby;
+}
+
+void Lobby::Send(int nPeer, const std::vector<std::uint8_t>& bytes) {
+  m_Link.Send(nPeer, LinkChannel::Reliable, bytes.data(), bytes.size());
+}
+
+bool Lobby::IsSpectator(int nPeer) const {
+  return std::find(m_Spectators.begin(), m_Spectators.end(), nPeer) != m_Spectators.end();
+}
+
+void Lobby::End(const std::string& strText) {
+  if (m_bOver) return;
+  m_bOver = true;
+  LobbyEvent event;
+  event.What = LobbyEvent::Kind::Ended;
+  event.Text = strText;
+  m_Events.push_back(event);
+}
+
+void Lobby::Take(LinkEvent& event, long long nNowMs) {
+  if (m_bOver) return;
+  int nPeer = event.Peer;
+  if (event.What == LinkEvent::Kind::Connected) {
+    if (m_bHost) {
+      m_Pending.push_back({nPeer, nNowMs});
+    } else if (nPeer == m_nHostPeer) {
+      Send(nPeer, EncodeHello({NetProtocolVersion, m_Role, m_Settings.ContentHash, m_Settings.GameVersion}));
+    }
+    return;
+  }
+  if (event.What == LinkEvent::Kind::Disconnected) {
+    std::erase_if(m_Pending, [nPeer](const Pending& p) { return p.Peer == nPeer; });
+    std::erase(m_Spectators, nPeer);
+    if (m_bHost ? nPeer == m_nGuest : nPeer == m_nHostPeer)
+      End(m_bJoined || m_bHost ? "The connection to the other player was lost." : "The host could not be reached.");
+    return;
+  }
+  NetPacket packet;
+  if (!DecodePacket(event.Bytes.data(), event.Bytes.size(), packet) || event.Channel != LinkChannel::Reliable) {
+    ++m_nIgnored;
+    return;
+  }
+  if (m_bHost) HostTake(nPeer, packet, nNowMs);
+  else if (nPeer == m_nHostPeer) GuestTake(packet);
+  else ++m_nIgnored;
+}
+
+std::string Lobby::MismatchText(const HelloMsg& hello) const {
+  if (hello.Protocol != NetProtocolVersion)
+    return "network protocol " + std::to_string(hello.Protocol) + " (this game speaks " + std::to_string(NetProtocolVersion) + ")";
+  if (hello.GameVersion != m_Settings.GameVersion)
+    return "game version " + hello.GameVersion + " (this game is " + m_Settings.GameVersion + ")";
+  if (hello.ContentHash != m_Settings.ContentHash)
+    return "content pack " + HashText(hello.ContentHash) + " (this game's is " + HashText(m_Settings.ContentHash) + ")";
+  return "";
+}
+
+void Lobby::Refuse(int nPeer, ByeReason reason, const std::string& strText) {
+  Send(nPeer, EncodeBye({reason, strText}));
+  m_Link.Disconnect(nPeer);
+}
+
+void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
+  auto itPending = std::find_if(m_Pending.begin(), m_Pending.end(), [nPeer](const Pending& p) { return p.Peer == nPeer; });
+  if (itPending != m_Pending.end()) {
+    if (packet.Type != PacketType::Hello) {
+      ++m_nIgnored;
+      return;
+    }
+    m_Pending.erase(itPending);
+    const HelloMsg& hello = packet.Hello;
+    std::string strMismatch = MismatchText(hello);
+    if (!strMismatch.empty()) {
+      LobbyEvent refused;
+      refused.What = LobbyEvent::Kind::Refused;
+      refused.Peer = nPeer;
+      refused.Text = "A player with " + strMismatch + " was turned away.";
+      m_Events.push_back(refused);
+    }
+    if (hello.Protocol != NetProtocolVersion)
+      return Refuse(nPeer, ByeReason::ProtocolMismatch, std::to_string(NetProtocolVersion));
+    if (hello.GameVersion != m_Settings.GameVersion)
+      return Refuse(nPeer, ByeReason::VersionMismatch, m_Settings.GameVersion);
+    if (hello.ContentHash != m_Settings.ContentHash)
+      return Refuse(nPeer, ByeReason::ContentMismatch, HashText(m_Settings.ContentHash));
+    LobbyEvent event;
+    event.Peer = nPeer;
+    if (hello.Role == NetRole::Player && m_nGuest < 0) {
+      m_nGuest = nPeer;
+      m_bJoined = true;
+      Send(nPeer, EncodeWelcome({2, m_Settings.Team}));
+      event.What = LobbyEvent::Kind::Joined;
+      event.Team = m_Settings.Team;
+    } else if (hello.Role == NetRole::Spectator && static_cast<int>(m_Spectators.size()) < MaxSpectators) {
+      m_Spectators.push_back(nPeer);
+      Send(nPeer, EncodeWelcome({0, m_Settings.Team}));
+      event.What = LobbyEvent::Kind::Spectator;
+    } else {
+      return Refuse(nPeer, ByeReason::SessionFull, "");
+    }
+    m_Events.push_back(event);
+    return;
+  }
+  if (nPeer != m_nGuest) {
+    // A spectator may only leave; anything else it sends is dropped.
+    if (IsSpectator(nPeer) && packet.Type == PacketType::Bye) {
+      std::erase(m_Spectators, nPeer);
+      m_Link.Disconnect(nPeer);
+    } else {
+      ++m_nIgnored;
+    }
+    return;
+  }
+  switch (packet.Type) {
+    case PacketType::SelectKey: {
+      const SelectKeyMsg& key = packet.SelectKey;
+      // The guest steers side 2 only, and its keys come in order.
+      if (key.Side != 2 || key.Seq != m_nReceivedSeq + 1) break;
+      m_nReceivedSeq = key.Seq;
+      LobbyEvent event;
+      event.What = LobbyEvent::Kind::SelectKey;
+      event.Key = key;
+      m_Events.push_back(event);
+      // Applied now: the guest hears of it in the host's order.
+      SelectKeyMsg echo = key;
+      echo.Seq = ++m_nSentSeq;
+      Send(m_nGuest, EncodeSelectKey(echo));
+      return;
+    }
+    case PacketType::Bye:
+      End("The other player left.");
+      return;
+    default:
+      break;
+  }
+  ++m_nIgnored;
+}
+
+void Lobby::GuestTake(const NetPacket& packet) {
+  LobbyEvent event;
+  switch (packet.Type) {
+    case PacketType::Welcome:
+      if (m_bJoined || packet.Welcome.Side != (m_Role == NetRole::Player ? 2 : 0)) break;
+      m_bJoined = true;
+      m_Settings.Team = packet.Welcome.Team;
+      event.What = LobbyEvent::Kind::Joined;
+      event.Team = packet.Welcome.Team;
+      m_Events.push_back(event);
+      return;
+    case PacketType::Bye:
+      End(DescribeByeReason(packet.Bye, m_Settings));
+      return;
+    case PacketType::SelectKey:
+      if (!m_bJoined || packet.SelectKey.Seq != m_nReceivedSeq + 1) break;
+      m_nReceivedSeq = packet.SelectKey.Seq;
+      event.What = LobbyEvent::Kind::SelectKey;
+      event.Key = packet.SelectKey;
+      m_Events.push_back(event);
+      return;
+    case PacketType::MatchStart:
+      if (!m_bJoined || packet.MatchStart.Match != m_nLastMatch + 1) break;
+      if ((packet.MatchStart.Codes[1] != '0') != m_Settings.Team) break;
+      m_nLastMatch = packet.MatchStart.Match;
+      event.What = LobbyEvent::Kind::MatchStart;
+      event.Match = packet.MatchStart;
+      m_Events.push_back(event);
+      return;
+    default:
+      break;
+  }
+  ++m_nIgnored;
+}
+
+void Lobby::Update(long long nNowMs) {
+  if (m_bOver) return;
+  if (m_bHost) {
+    for (const Pending& p : m_Pending)
+      if (nNowMs - p.SinceMs > HelloTimeoutMs) m_Link.Disconnect(p.Peer);
+    std::erase_if(m_Pending, [nNowMs](const Pending& p) { return nNowMs - p.SinceMs > HelloTimeoutMs; });
+  } else if (!m_bJoined && nNowMs - m_nStartMs > HelloTimeoutMs) {
+    End("The host did not answer.");
+  }
+}
+
+bool Lobby::Next(LobbyEvent& out) {
+  if (m_Events.empty()) return false;
+  out = m_Events.front();
+  m_Events.pop_front();
+  return true;
+}
+
+void Lobby::SendSelectKey(std::uint8_t nOp, std::uint16_t nCode) {
+  if (m_bOver || !m_bJoined) return;
+  SelectKeyMsg key;
+  key.Seq = ++m_nSentSeq;
+  key.Side = m_bHost ? 1 : 2;
+  key.Op = nOp;
+  key.Code = nCode;
+  if (m_bHost) {
+    LobbyEvent event;
+    event.What = LobbyEvent::Kind::SelectKey;
+    event.Key = key;
+    m_Events.push_back(event);
+    if (m_nGuest >= 0) Send(m_nGuest, EncodeSelectKey(key));
+  } else {
+    Send(m_nHostPeer, EncodeSelectKey(key));
+  }
+}
+
+void Lobby::StartMatch(const MatchStartMsg& msg) {
+  if (!m_bHost || m_nGuest < 0 || m_bOver) return;
+  Send(m_nGuest, EncodeMatchStart(msg));
+  m_nLastMatch = msg.Match;
+}
+
+void Lobby::Leave() {
+  if (m_bOver) return;
+  std::vector<std::uint8_t> bye = EncodeBye({ByeReason::Left, ""});
+  if (m_bHost) {
+    if (m_nGuest >= 0) { Send(m_nGuest, bye); m_Link.Disconnect(m_nGuest); }
+    for (int n : m_Spectators) { Send(n, bye); m_Link.Disconnect(n); }
+  } else {
+    Send(m_nHostPeer, bye);
+    m_Link.Disconnect(m_nHostPeer);
+  }
+  m_bOver = true;
+}
+
+std::string DescribeByeReason(const ByeMsg& bye, const LobbySettings& own) {
+  switch (bye.Reason) {
+    case ByeReason::Left: return "The other player left.";
+    case ByeReason::ProtocolMismatch: return "The host speaks network protocol " + bye.Text + "; this game speaks " + std::to_string(NetProtocolVersion) + ".";
+    case ByeReason::VersionMismatch: return "The host runs game version " + bye.Text + "; this game is " + own.GameVersion + ".";
+    case ByeReason::ContentMismatch: return "The host's content pack is " + bye.Text + "; this game's is " + HashText(own.ContentHash) + ".";
+    case ByeReason::SessionFull: return "The session is full.";
+    case ByeReason::Fault: return "The other side ended the session after a fault.";
+  }
+  return "The session ended.";
+}

@@ -1,0 +1,114 @@
+// The session around the matches: the hello that checks both sides run the
+// same protocol, game version and content; the host taking one guest (side
+// 2) and up to four spectators and refusing everyone else; then the
+// reliable messages between matches (select-screen keys, match start, bye).
+// Used by the online front end; the tests run it over the simulated link
+// and over ENet on loopback.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "net/link.h"
+#include "net/packet.h"
+
+constexpr int MaxSpectators = 4;
+// Time a peer has to send its hello, and a guest to be welcomed.
+constexpr int HelloTimeoutMs = 5000;
+
+struct LobbySettings {
+  std::uint64_t ContentHash = 0;
+  std::string GameVersion;
+  bool Team = false;  // host: a team session
+};
+
+// What the lobby hands to the front end.
+struct LobbyEvent {
+  enum class Kind {
+    Joined,      // guest: the host took us (Team says the mode); host: the guest is in
+    Spectator,   // host: a spectator joined (Peer)
+    SelectKey,   // a select-screen key to apply (Side, Op, Code), in the host's order
+    MatchStart,  // the host starts a match (Match)
+    Refused,     // host: a peer was turned away; Text says why (the host waits on)
+    Ended,       // the session is over; Text says why, for the message box
+  };
+  Kind What = Kind::Ended;
+  int Peer = -1;
+  bool Team = false;
+  SelectKeyMsg Key;
+  MatchStartMsg Match;
+  std::string Text;
+};
+
+class Lobby {
+ public:
+  // Host: waits for peers on the link. Guest: nHostPeer is the host's number
+  // on the link.
+  static Lobby Host(NetLink& link, const LobbySettings& settings, long long nNowMs);
+  static Lobby Guest(NetLink& link, int nHostPeer, NetRole role, const LobbySettings& settings, long long nNowMs);
+
+  // Takes one link event (the front end reads the link and hands over
+  // everything that is not for a running match).
+  void Take(LinkEvent& event, long long nNowMs);
+  // Notices peers that never said hello and a host that never answered.
+  void Update(long long nNowMs);
+  // The next event for the front end, if any.
+  bool Next(LobbyEvent& out);
+
+  // A select-screen key of this side: the guest asks the host; the host
+  // applies it at once (an event comes back) and tells the guest.
+  void SendSelectKey(std::uint8_t nOp, std::uint16_t nCode);
+  // Host: starts match number Match with this seed and these codes.
+  void StartMatch(const MatchStartMsg& msg);
+  // Leaves the session: the other side (and every spectator) gets a Bye.
+  void Leave();
+
+  bool IsHost() const { return m_bHost; }
+  bool HasGuest() const { return m_nGuest >= 0; }
+  int GuestPeer() const { return m_nGuest; }
+  int HostPeer() const { return m_nHostPeer; }
+  bool Joined() const { return m_bJoined; }
+  bool Over() const { return m_bOver; }
+  bool Team() const { return m_Settings.Team; }
+  const std::vector<int>& Spectators() const { return m_Spectators; }
+  // Packets refused by the checks so far.
+  long long Ignored() const { return m_nIgnored; }
+
+ private:
+  Lobby(NetLink& link, const LobbySettings& settings, bool bHost) : m_Link(link), m_Settings(settings), m_bHost(bHost) {}
+  void HostTake(int nPeer, const NetPacket& packet, long long nNowMs);
+  void GuestTake(const NetPacket& packet);
+  void Refuse(int nPeer, ByeReason reason, const std::string& strText);
+  std::string MismatchText(const HelloMsg& hello) const;
+  void End(const std::string& strText);
+  void Send(int nPeer, const std::vector<std::uint8_t>& bytes);
+  bool IsSpectator(int nPeer) const;
+
+  struct Pending {
+    int Peer;
+    long long SinceMs;
+  };
+
+  NetLink& m_Link;
+  LobbySettings m_Settings;
+  bool m_bHost;
+  NetRole m_Role = NetRole::Player;
+  int m_nHostPeer = -1;
+  int m_nGuest = -1;
+  std::vector<int> m_Spectators;
+  std::vector<Pending> m_Pending;
+  bool m_bJoined = false;
+  bool m_bOver = false;
+  long long m_nStartMs = 0;
+  std::uint32_t m_nSentSeq = 0;
+  std::uint32_t m_nReceivedSeq = 0;
+  std::uint16_t m_nLastMatch = 0;
+  std::deque<LobbyEvent> m_Events;
+  long long m_nIgnored = 0;
+};
+
+// Why the other side ended the session, in words for the message box;
+// own: this side's settings, to show what differs.
+std::string DescribeByeReason(const ByeMsg& bye, const LobbySettings& own);

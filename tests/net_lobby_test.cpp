@@ -1,0 +1,174 @@
+// The lobby over the simulated link: a guest joins, a mismatched one is
+// turned away with a message that says what differs, a third player is
+// refused while spectators are taken up to the limit, select keys reach both
+// sides in the host's order, and garbage or forged messages change nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/lobby.h"
+#include "net/sim_link.h"
+
+namespace {
+
+const LobbySettings Same{0xABCDEF, "0.1.0", false};
+
+struct Session {
+  explicit Session(int nEnds) : Net(nEnds, {25, 5, 0, 0, 3}) {}
+  SimNetwork Net;
+  std::vector<Lobby> Lobbies;  // [0] host, then the others in endpoint order
+  std::vector<std::vector<LobbyEvent>> Events;
+
+  void Add(const LobbySettings& settings, NetRole role) {
+    int nEnd = static_cast<int>(Lobbies.size());
+    if (nEnd == 0) {
+      Lobbies.push_back(Lobby::Host(Net.Endpoint(0), settings, 0));
+    } else {
+      Lobbies.push_back(Lobby::Guest(Net.Endpoint(nEnd), 0, role, settings, Net.Now()));
+      Net.Connect(0, nEnd);
+    }
+    Events.emplace_back();
+  }
+  // Runs everyone for nMs of virtual time, 1 ms a step.
+  void Run(int nMs) {
+    for (int i = 0; i < nMs; ++i) {
+      for (std::size_t n = 0; n < Lobbies.size(); ++n) {
+        LinkEvent event;
+        while (Net.Endpoint(static_cast<int>(n)).Receive(event, 0)) Lobbies[n].Take(event, Net.Now());
+        Lobbies[n].Update(Net.Now());
+        LobbyEvent out;
+        while (Lobbies[n].Next(out)) Events[n].push_back(out);
+      }
+      Net.AdvanceTo(Net.Now() + 1);
+    }
+  }
+  std::vector<LobbyEvent::Kind> Kinds(std::size_t n) const {
+    std::vector<LobbyEvent::Kind> out;
+    for (const LobbyEvent& e : Events[n]) out.push_back(e.What);
+    return out;
+  }
+};
+
+using K = LobbyEvent::Kind;
+
+struct HelloCase {
+  const char* Name;
+  LobbySettings Guest;
+  const char* GuestSees;  // part of the guest's message; null: joins
+};
+
+class LobbyHelloTest : public testing::TestWithParam<HelloCase> {};
+
+TEST_P(LobbyHelloTest, JoinsOrIsToldWhatDiffers) {
+  const HelloCase& c = GetParam();
+  Session s(2);
+  s.Add({Same.ContentHash, Same.GameVersion, true}, NetRole::Player);
+  s.Add(c.Guest, NetRole::Player);
+  s.Run(300);
+  if (c.GuestSees == nullptr) {
+    EXPECT_EQ(s.Kinds(0), std::vector<K>{K::Joined});
+    ASSERT_EQ(s.Kinds(1), std::vector<K>{K::Joined});
+    EXPECT_TRUE(s.Events[1][0].Team);  // the host's --team reaches the guest
+    return;
+  }
+  EXPECT_EQ(s.Kinds(0), std::vector<K>{K::Refused});
+  EXPECT_FALSE(s.Lobbies[0].HasGuest());
+  ASSERT_EQ(s.Kinds(1), std::vector<K>{K::Ended});
+  EXPECT_NE(s.Events[1][0].Text.find(c.GuestSees), std::string::npos) << s.Events[1][0].Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hellos, LobbyHelloTest,
+    testing::Values(HelloCase{"Same", Same, nullptr},
+                    HelloCase{"OtherVersion", {Same.ContentHash, "0.2.0", false}, "game version 0.1.0; this game is 0.2.0"},
+                    HelloCase{"OtherContent", {0x1234, "0.1.0", false}, "content pack is 0000000000abcdef; this game's is 0000000000001234"}),
+    [](const testing::TestParamInfo<HelloCase>& info) { return std::string(info.param.Name); });
+
+TEST(Lobby, AThirdPlayerIsRefusedAndSpectatorsAreTakenUpToTheLimit) {
+  Session s(8);
+  s.Add(Same, NetRole::Player);
+  s.Add(Same, NetRole::Player);
+  s.Run(200);
+  s.Add(Same, NetRole::Player);  // the third player
+  for (int i = 0; i < MaxSpectators + 1; ++i) s.Add(Same, NetRole::Spectator);
+  s.Run(300);
+  EXPECT_EQ(s.Lobbies[0].GuestPeer(), 1);
+  ASSERT_EQ(s.Kinds(2), std::vector<K>{K::Ended});
+  EXPECT_EQ(s.Events[2][0].Text, "The session is full.");
+  EXPECT_EQ(s.Lobbies[0].Spectators().size(), static_cast<std::size_t>(MaxSpectators));
+  for (int n = 3; n < 3 + MaxSpectators; ++n) EXPECT_EQ(s.Kinds(static_cast<std::size_t>(n)), std::vector<K>{K::Joined});
+  EXPECT_EQ(s.Kinds(7), std::vector<K>{K::Ended});
+}
+
+TEST(Lobby, SelectKeysReachBothSidesInTheHostsOrder) {
+  Session s(2);
+  s.Add(Same, NetRole::Player);
+  s.Add(Same, NetRole::Player);
+  s.Run(200);
+  s.Lobbies[1].SendSelectKey(0, 37);  // guest first in real time...
+  s.Run(5);
+  s.Lobbies[0].SendSelectKey(0, 87);  // ...but the host's key is applied before the guest's arrives
+  s.Lobbies[1].SendSelectKey(0, 36);
+  s.Run(300);
+  auto Keys = [&](std::size_t n) {
+    std::vector<std::pair<int, int>> out;
+    for (const LobbyEvent& e : s.Events[n])
+      if (e.What == K::SelectKey) out.push_back({e.Key.Side, e.Key.Code});
+    return out;
+  };
+  std::vector<std::pair<int, int>> want = {{1, 87}, {2, 37}, {2, 36}};
+  EXPECT_EQ(Keys(0), want);
+  EXPECT_EQ(Keys(1), want);
+}
+
+TEST(Lobby, ForgedOrGarbageMessagesChangeNothing) {
+  Session s(3);
+  s.Add(Same, NetRole::Player);
+  s.Add(Same, NetRole::Player);
+  s.Run(200);
+  // The guest claims side 1, skips a sequence number, sends garbage; a
+  // stranger that never said hello sends a key and a match start.
+  s.Net.Inject(1, 0, LinkChannel::Reliable, EncodeSelectKey({1, 1, 0, 87}));
+  s.Net.Inject(1, 0, LinkChannel::Reliable, EncodeSelectKey({5, 2, 0, 37}));
+  s.Net.Inject(1, 0, LinkChannel::Reliable, {'T', 'F', 4, 0, 0});
+  s.Net.Inject(1, 0, LinkChannel::Unsequenced, EncodeBye({ByeReason::Left, ""}));
+  s.Net.Inject(2, 0, LinkChannel::Reliable, EncodeSelectKey({1, 2, 0, 37}));
+  s.Net.Inject(2, 1, LinkChannel::Reliable, EncodeMatchStart({1, 5, {'a', '0', 'b', '0'}}));
+  s.Net.Inject(0, 1, LinkChannel::Reliable, EncodeMatchStart({3, 5, {'a', '0', 'b', '0'}}));  // match 3 before 1
+  s.Run(100);
+  EXPECT_EQ(s.Kinds(0), std::vector<K>{K::Joined});
+  EXPECT_EQ(s.Kinds(1), std::vector<K>{K::Joined});
+  EXPECT_EQ(s.Lobbies[0].Ignored(), 5);
+  EXPECT_EQ(s.Lobbies[1].Ignored(), 2);
+  // A genuine key still goes through afterwards.
+  s.Lobbies[1].SendSelectKey(0, 37);
+  s.Run(200);
+  EXPECT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::SelectKey}));
+}
+
+TEST(Lobby, LeavingOrALostLinkEndsTheSessionOnTheOtherSide) {
+  for (bool bLeave : {true, false}) {
+    Session s(2);
+    s.Add(Same, NetRole::Player);
+    s.Add(Same, NetRole::Player);
+    s.Run(200);
+    if (bLeave) s.Lobbies[1].Leave(); else s.Net.Cut(0, 1);
+    s.Run(200);
+    ASSERT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::Ended}));
+    EXPECT_EQ(s.Events[0][1].Text, bLeave ? "The other player left." : "The connection to the other player was lost.");
+  }
+}
+
+TEST(Lobby, AHostThatNeverAnswersEndsTheAttempt) {
+  SimNetwork net(2, {});
+  Lobby guest = Lobby::Guest(net.Endpoint(1), 0, NetRole::Player, Same, 0);
+  net.AdvanceTo(HelloTimeoutMs + 1);
+  guest.Update(net.Now());
+  LobbyEvent e;
+  ASSERT_TRUE(guest.Next(e));
+  EXPECT_EQ(e.What, K::Ended);
+  EXPECT_EQ(e.Text, "The host did not answer.");
+}
+
+}  // namespace
