@@ -117,7 +117,7 @@ std::vector<BadCase> BadCases() {
       {"InputsSideThree", With(inputs, 5, 3)},
       {"InputsMatchZero", With(With(inputs, 3, 0), 4, 0)},
       {"InputsCountOverLimit", With(inputs, 10, MaxTicksPerPacket + 1)},
-      {"InputSizeOverLimit", With(inputs, 11, MaxTickInputBytes + 1)},
+      {"InputSizeOverLimit", With(inputs, 11, MaxNetInputBytes + 1)},
       {"InputsTickFarOff", With(inputs, 9, 0x80)},
       {"SelectSeqZero", With(select, 3, 0)},
       {"SelectSideZero", With(select, 7, 0)},

@@ -26,12 +26,11 @@ class ToyGame : public RollbackGame {
  public:
   void SaveState(int nSlot) override { m_Slots.at(static_cast<std::size_t>(nSlot)) = m_State; }
   void LoadState(int nSlot) override { m_State = m_Slots.at(static_cast<std::size_t>(nSlot)); }
-  void AdvanceTick(std::uint32_t nTick, const TickInput& side1, const TickInput& side2, bool bRerun) override {
+  void AdvanceTick(std::uint32_t nTick, const NetInput& side1, const NetInput& side2, bool bRerun) override {
     Step(side1, 0);
     Step(side2, 1);
     ++m_State.Ticks;
     if (nTick == FaultAtTick && !bRerun) m_State.Mix ^= 1;  // a determinism fault, once
-    m_After[nTick % 64] = StateHash();
     if (bRerun) ++Reruns;
   }
   std::uint64_t StateHash() override {
@@ -50,29 +49,28 @@ class ToyGame : public RollbackGame {
     std::memcpy(&m_State, state.data(), sizeof m_State);
     return true;
   }
-  void TickConfirmed(std::uint32_t nTick, const TickInput& side1, const TickInput& side2) override {
-    Confirmed.push_back({nTick, m_After[nTick % 64]});
+  void TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) override {
+    Confirmed.push_back({nTick, StateHash()});
     Inputs.push_back({side1, side2});
   }
 
   std::vector<ToyTick> Confirmed;
-  std::vector<std::array<TickInput, 2>> Inputs;
+  std::vector<std::array<NetInput, 2>> Inputs;
   long long Reruns = 0;
   std::uint32_t FaultAtTick = 0xFFFFFFFF;
 
  private:
-  void Step(const TickInput& input, int nSide) {
+  void Step(const NetInput& input, int nSide) {
     int nMove = input.Size > 0 ? static_cast<std::int8_t>(input.Bytes[0]) : 0;
     m_State.Pos[nSide] += nMove;
     m_State.Mix = (m_State.Mix * 1664525u + 1013904223u) ^ static_cast<std::uint32_t>(m_State.Pos[nSide] + nSide * 7);
   }
   ToyState m_State;
   std::array<ToyState, RollbackSlots + 1> m_Slots{};
-  std::array<std::uint64_t, 64> m_After{};
 };
 
 // The confirmed record of an offline run of the same inputs.
-inline std::vector<ToyTick> ReplayToyGame(const std::vector<std::array<TickInput, 2>>& inputs) {
+inline std::vector<ToyTick> ReplayToyGame(const std::vector<std::array<NetInput, 2>>& inputs) {
   ToyGame game;
   for (std::size_t t = 0; t < inputs.size(); ++t) {
     game.AdvanceTick(static_cast<std::uint32_t>(t), inputs[t][0], inputs[t][1], false);
@@ -83,10 +81,10 @@ inline std::vector<ToyTick> ReplayToyGame(const std::vector<std::array<TickInput
 
 // A player's input: a move that changes every few ticks, different per side
 // and seed, so that the other side's predictions are often wrong.
-inline TickInput ToyPlayerInput(int nSide, std::uint32_t nTick, std::uint32_t nSeed) {
+inline NetInput ToyPlayerInput(int nSide, std::uint32_t nTick, std::uint32_t nSeed) {
   std::uint32_t nPhase = (nTick + static_cast<std::uint32_t>(nSide) * 3) / (3 + static_cast<std::uint32_t>(nSide));
   std::uint32_t h = (nPhase * 2654435761u) ^ (nSeed * 40503u) ^ static_cast<std::uint32_t>(nSide);
-  TickInput input;
+  NetInput input;
   input.Size = 1;
   input.Bytes[0] = static_cast<std::uint8_t>(static_cast<std::int8_t>(static_cast<int>(h % 5) - 2));
   return input;

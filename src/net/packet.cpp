@@ -24,7 +24,7 @@ class Writer {
     U8(static_cast<std::uint8_t>(n));
     m_Bytes.insert(m_Bytes.end(), str.begin(), str.begin() + static_cast<std::ptrdiff_t>(n));
   }
-  void Input(const TickInput& input) {
+  void Input(const NetInput& input) {
     U8(input.Size);
     m_Bytes.insert(m_Bytes.end(), input.Bytes.begin(), input.Bytes.begin() + input.Size);
   }
@@ -54,10 +54,10 @@ class Reader {
     m_at += n;
     return true;
   }
-  bool Input(TickInput& out) {
+  bool Input(NetInput& out) {
     std::uint8_t n = U8();
-    if (n > MaxTickInputBytes || !Have(n)) return Fail();
-    out = TickInput{};
+    if (n > MaxNetInputBytes || !Have(n)) return Fail();
+    out = NetInput{};
     out.Size = n;
     std::memcpy(out.Bytes.data(), m_p + m_at, n);
     m_at += n;
@@ -168,14 +168,14 @@ bool DecodeRelay(Reader& in, RelayMsg& msg) {
   msg.Count = in.U8();
   if (msg.Count > MaxTicksPerPacket) return in.Fail();
   for (int i = 0; i < msg.Count; ++i)
-    for (TickInput& input : msg.Inputs[static_cast<std::size_t>(i)])
+    for (NetInput& input : msg.Inputs[static_cast<std::size_t>(i)])
       if (!in.Input(input)) return false;
   return in.Done() && msg.Match != 0 && msg.FirstTick < 0x40000000;
 }
 
 }  // namespace
 
-bool TickInput::operator==(const TickInput& other) const {
+bool NetInput::operator==(const NetInput& other) const {
   return Size == other.Size && std::memcmp(Bytes.data(), other.Bytes.data(), Size) == 0;
 }
 
@@ -252,7 +252,7 @@ std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg) {
   out.U32(msg.FirstTick);
   out.U8(msg.Count);
   for (int i = 0; i < msg.Count && i < MaxTicksPerPacket; ++i)
-    for (const TickInput& input : msg.Inputs[static_cast<std::size_t>(i)]) out.Input(input);
+    for (const NetInput& input : msg.Inputs[static_cast<std::size_t>(i)]) out.Input(input);
   return out.Take();
 }
 

@@ -17,11 +17,11 @@ constexpr std::uint16_t NetProtocolVersion = 1;
 constexpr std::uint16_t DefaultNetPort = 7370;
 
 // One side's input for one fight tick, as the game encodes it (opaque here).
-constexpr std::size_t MaxTickInputBytes = 48;
-struct TickInput {
+constexpr std::size_t MaxNetInputBytes = 48;
+struct NetInput {
   std::uint8_t Size = 0;
-  std::array<std::uint8_t, MaxTickInputBytes> Bytes{};
-  bool operator==(const TickInput& other) const;
+  std::array<std::uint8_t, MaxNetInputBytes> Bytes{};
+  bool operator==(const NetInput& other) const;
 };
 
 // At most this many ticks' inputs (or hashes) travel in one packet.
@@ -88,7 +88,7 @@ struct InputsMsg {
   std::uint8_t Side = 1;
   std::uint32_t FirstTick = 0;  // tick of Inputs[0]
   std::uint8_t Count = 0;       // 0..MaxTicksPerPacket
-  std::array<TickInput, MaxTicksPerPacket> Inputs{};
+  std::array<NetInput, MaxTicksPerPacket> Inputs{};
   std::uint32_t Received = 0;   // the other side's inputs received so far (ticks 0..Received-1)
   std::uint32_t Ran = 0;        // ticks the sender has run
   std::int16_t Advantage = 0;   // the sender's lead, in tenths of a tick
@@ -109,7 +109,7 @@ struct RelayMsg {
   std::uint16_t Match = 0;
   std::uint32_t FirstTick = 0;
   std::uint8_t Count = 0;  // 0..MaxTicksPerPacket
-  std::array<std::array<TickInput, 2>, MaxTicksPerPacket> Inputs{};  // [tick][side-1]
+  std::array<std::array<NetInput, 2>, MaxTicksPerPacket> Inputs{};  // [tick][side-1]
 };
 
 // A decoded packet: Type says which member holds it.

@@ -17,7 +17,7 @@ constexpr std::uint32_t RemoteAheadLimit = MaxUnconfirmedTicks + 2 * MaxInputDel
 // While waiting, inputs still go out this often, so acks keep flowing.
 constexpr int ResendMs = 30;
 
-const TickInput NoInput{};
+const NetInput NoInput{};
 
 }  // namespace
 
@@ -27,17 +27,17 @@ RollbackSession::RollbackSession(RollbackGame& game, NetLink& link, const Rollba
   if (m_Settings.IntervalMs < 1) m_Settings.IntervalMs = 1;
 }
 
-const TickInput& RollbackSession::RemoteFor(std::uint32_t nTick) const {
+NetInput RollbackSession::RemoteFor(std::uint32_t nTick) const {
   if (nTick < m_nRemoteKnown) return m_Remote[At(nTick)];
   // Prediction: the other side keeps doing what it did last.
-  return m_nRemoteKnown > 0 ? m_Remote[At(m_nRemoteKnown - 1)] : NoInput;
+  return m_Game.PredictInput(m_nRemoteKnown > 0 ? m_Remote[At(m_nRemoteKnown - 1)] : NoInput);
 }
 
 void RollbackSession::RunTick(std::uint32_t nTick, bool bRerun) {
   m_Game.SaveState(static_cast<int>(nTick % RollbackSlots));
-  const TickInput& remote = RemoteFor(nTick);
+  NetInput remote = RemoteFor(nTick);
   m_Used[At(nTick)] = remote;
-  const TickInput& local = m_Local[At(nTick)];
+  const NetInput& local = m_Local[At(nTick)];
   if (m_Settings.LocalSide == 1)
     m_Game.AdvanceTick(nTick, local, remote, bRerun);
   else
@@ -98,7 +98,7 @@ void RollbackSession::TakeInputs(const InputsMsg& msg, long long nNowMs) {
   std::uint32_t nEarliestWrong = m_nTick;
   for (int i = 0; i < msg.Count; ++i) {
     std::uint32_t t = msg.FirstTick + static_cast<std::uint32_t>(i);
-    const TickInput& input = msg.Inputs[static_cast<std::size_t>(i)];
+    const NetInput& input = msg.Inputs[static_cast<std::size_t>(i)];
     // A duplicate repeats what we have; a different input for a known tick,
     // a gap or a tick beyond the peer's reach is no genuine packet.
     bool bKnown = t < m_nRemoteKnown;
@@ -119,13 +119,19 @@ void RollbackSession::TakeInputs(const InputsMsg& msg, long long nNowMs) {
 
 void RollbackSession::ConfirmTicks() {
   std::uint32_t nUpTo = std::min(m_nRemoteKnown, m_nTick);
+  if (m_nConfirmed >= nUpTo) return;
+  // The state right after each tick: the saved state before the next one,
+  // or the current state after the last tick run.
+  m_Game.SaveState(SpareSlot);
   for (; m_nConfirmed < nUpTo; ++m_nConfirmed) {
     std::uint32_t t = m_nConfirmed;
-    const TickInput& local = m_Local[At(t)];
-    const TickInput& remote = m_Remote[At(t)];
+    m_Game.LoadState(t + 1 < m_nTick ? static_cast<int>((t + 1) % RollbackSlots) : SpareSlot);
+    const NetInput& local = m_Local[At(t)];
+    const NetInput& remote = m_Remote[At(t)];
     if (m_Settings.LocalSide == 1) m_Game.TickConfirmed(t, local, remote);
     else m_Game.TickConfirmed(t, remote, local);
   }
+  m_Game.LoadState(SpareSlot);
 }
 
 void RollbackSession::CheckHashes(const InputsMsg& msg, long long nNowMs) {
@@ -187,7 +193,7 @@ void RollbackSession::TakeSnapshot(const SnapshotMsg& msg) {
   if (OnNetEvent) OnNetEvent("resync", nFrom);
 }
 
-bool RollbackSession::Update(long long nNowMs, const TickInput& localInput) {
+bool RollbackSession::Update(long long nNowMs, const NetInput& localInput) {
   if (m_State != State::Running) return false;
   if (nNowMs - m_nLastHeardMs > PeerTimeoutMs) {
     m_State = State::TimedOut;

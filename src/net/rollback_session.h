@@ -1,6 +1,6 @@
 // Rollback over the network for one match: each side runs the fight at once
-// on its own input and a prediction of the other's (the other side's last
-// known input), and when the real input arrives and differs it loads the
+// on its own input and a prediction of the other's (from the other side's
+// last known input), and when the real input arrives and differs it loads the
 // saved state of that tick and runs the ticks again. Confirmed ticks (both
 // inputs known) are handed to the game once each, in order; both sides
 // exchange the state hash of every confirmed tick, and on a mismatch the host
@@ -29,16 +29,20 @@ class RollbackGame {
   // Runs tick nTick with both sides' inputs. bRerun: the tick ran before and
   // runs again after a correction: no picture, and its sounds are
   // corrections of the first run's, not new ones.
-  virtual void AdvanceTick(std::uint32_t nTick, const TickInput& side1, const TickInput& side2, bool bRerun) = 0;
+  virtual void AdvanceTick(std::uint32_t nTick, const NetInput& side1, const NetInput& side2, bool bRerun) = 0;
   // The hash of the state as it stands.
   virtual std::uint64_t StateHash() = 0;
   // The whole state as bytes (host, for a resync) and back (guest); false
   // when the bytes are no state of this match.
   virtual bool ExportState(std::vector<std::uint8_t>& out) = 0;
   virtual bool ImportState(const std::vector<std::uint8_t>& state) = 0;
-  // Tick nTick has run for the last time, with these confirmed inputs.
-  // Called once per tick, in order, after its last run.
-  virtual void TickConfirmed(std::uint32_t nTick, const TickInput& side1, const TickInput& side2) = 0;
+  // Tick nTick has run for the last time, with these confirmed inputs; the
+  // state is the one right after it (the session puts it back afterwards).
+  // Called once per tick, in order.
+  virtual void TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) = 0;
+  // The other side's input for a tick whose input has not arrived, from its
+  // last known one: by default the same again.
+  virtual NetInput PredictInput(const NetInput& lastKnown) { return lastKnown; }
 };
 
 constexpr int MaxUnconfirmedTicks = 8;  // the side ahead waits beyond this
@@ -86,7 +90,7 @@ class RollbackSession {
   // input sampled now; it applies InputDelay ticks later), sends this side's
   // inputs and hashes, and notices a silent peer. Returns whether a tick ran
   // for the first time (a new picture is due).
-  bool Update(long long nNowMs, const TickInput& localInput);
+  bool Update(long long nNowMs, const NetInput& localInput);
 
   // Sends a Bye to the peer (leaving).
   void Leave();
@@ -107,8 +111,8 @@ class RollbackSession {
  private:
   static constexpr int Ring = 64;
   static std::size_t At(std::uint32_t nTick) { return nTick % Ring; }
-  const TickInput& RemoteFor(std::uint32_t nTick) const;
-  const TickInput& Side1(std::uint32_t nTick) const;
+  NetInput RemoteFor(std::uint32_t nTick) const;
+  const NetInput& Side1(std::uint32_t nTick) const;
   void RunTick(std::uint32_t nTick, bool bRerun);
   void RollBackTo(std::uint32_t nTick);
   void TakeInputs(const InputsMsg& msg, long long nNowMs);
@@ -130,9 +134,9 @@ class RollbackSession {
   std::uint32_t m_nRemoteKnown = 0;   // remote inputs received: ticks 0..m_nRemoteKnown-1
   std::uint32_t m_nPeerReceived = 0;  // the peer has our inputs of ticks 0..m_nPeerReceived-1
   std::uint32_t m_nRemoteRan = 0;     // ticks the peer had run at its last packet
-  std::array<TickInput, Ring> m_Local{};
-  std::array<TickInput, Ring> m_Remote{};
-  std::array<TickInput, Ring> m_Used{};      // the remote input a tick last ran with
+  std::array<NetInput, Ring> m_Local{};
+  std::array<NetInput, Ring> m_Remote{};
+  std::array<NetInput, Ring> m_Used{};      // the remote input a tick last ran with
   std::array<std::uint64_t, Ring> m_Hash{};  // the state after each tick
   std::uint32_t m_nResyncFrom = 0;     // host: mismatches before this are already mended
   long long m_nResyncHoldUntilMs = 0;  // host: and none counts until then
