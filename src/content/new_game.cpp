@@ -13,6 +13,7 @@
 #include "control/control.h"
 #include "fight/fight.h"
 #include "shell/game_state.h"
+#include "shell/match_pause.h"
 
 void SnapshotFighters(frmFld& fld) { fld.PrevFighters = fld.Fighters; }
 
@@ -97,6 +98,8 @@ Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code1
   } catch (const std::exception& e) {
     fld.Sys.MessageBox("NewGame", e.what());
   }
+  // A match that ended during a single step leaves no pause behind.
+  EndMatchPace(fld);
   const std::string strCodes =
       fld.Codes(1, 1).Str() + fld.Codes(1, 2).Str() + fld.Codes(2, 1).Str() + fld.Codes(2, 2).Str();
   fld.Sys.GetTrace().Event("match", {{"codes", Trace::Str(strCodes)}, {"winner", Trace::Num(result)}});

@@ -1,15 +1,20 @@
 // The game screen's key events, dispatched by what is on screen: the fight
 // keys during a match, otherwise the title menu or the select screen by the
 // game mode; Esc arrives as a character key. F3 in a match toggles the
-// hitbox view.
+// hitbox view. During a match the pause keys come first (match_pause.h).
 #include "control/control.h"
 #include "frontend/frontend.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
+#include "shell/match_pause.h"
 
 void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
+  // A pad's Start is Enter on the menus and the pause key in a match.
+  if (KeyCode == vk::PadStart) KeyCode = IsTrue(InFight) ? vk::Pause : vk::Enter;
   if (IsTrue(InFight) && KeyCode == vk::Function(3)) {
     ShowHitboxes = !ShowHitboxes;
+  } else if (IsTrue(InFight) && PauseKeyDown(*this, KeyCode)) {
+    return;
   } else if (IsTrue(InFight)) {
     FightKeyDown(*this, KeyCode);
   } else if (GameMode == 0) {
@@ -24,6 +29,7 @@ void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
 }
 
 void frmFld::Form_KeyPress(Integer KeyAscii) {
+  if (IsTrue(InFight) && PauseKeyPress(*this, KeyAscii)) return;
   if (IsTrue(InFight)) {
     ForfeitKeyPress(*this, KeyAscii);
   } else if (GameMode != 0) {

@@ -8,6 +8,7 @@
 namespace vk {
 constexpr Integer Tab = 9;
 constexpr Integer Enter = 13;
+constexpr Integer Pause = 19;
 constexpr Integer Escape = 27;
 constexpr Integer Space = 32;
 constexpr Integer PageUp = 33;
@@ -19,6 +20,8 @@ constexpr Integer Up = 38;
 constexpr Integer Right = 39;
 constexpr Integer Down = 40;
 constexpr Integer Period = 190;
+// A pad's Start button: Enter on the menus, the pause key during a match.
+constexpr Integer PadStart = 250;
 // F1 = 112 .. F12 = 123.
 constexpr Integer Function(int n) { return static_cast<Integer>(111 + n); }
 // Letters are their upper-case character codes ('A' = 65 .. 'Z' = 90),

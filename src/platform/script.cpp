@@ -25,7 +25,7 @@ const NamedKey g_NamedKeys[] = {
     {"Period", vk::Period}, {"F1", vk::Function(1)},    {"F2", vk::Function(2)}, {"F3", vk::Function(3)},
     {"F4", vk::Function(4)}, {"F5", vk::Function(5)},   {"F6", vk::Function(6)}, {"F7", vk::Function(7)},
     {"F8", vk::Function(8)}, {"F9", vk::Function(9)},   {"F10", vk::Function(10)}, {"F11", vk::Function(11)},
-    {"F12", vk::Function(12)},
+    {"F12", vk::Function(12)}, {"Pause", vk::Pause},
 };
 
 // Longest script file accepted; a real script is a few kilobytes.
@@ -158,7 +158,8 @@ bool ParseScript(const std::string& strText, Script& out, std::string& strError)
     event.KeyCode = KeyCodeOf(words[2]);
     if (event.KeyCode == 0) {
       strError = strWhere + "unknown key \"" + Printable(words[2]) +
-                 "\" (A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp, PageDown, Enter, Esc, Space)";
+                 "\" (A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp, PageDown, Enter, Esc, Space, Tab, Period, "
+                 "Pause, F1..F12)";
       return false;
     }
     if (EqualsNoCase(strAction, "up")) {

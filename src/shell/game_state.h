@@ -17,6 +17,7 @@
 #include "media/vbdd.h"
 #include "media/vbds.h"
 #include "platform/platform.h"
+#include "shell/match_clock.h"
 
 // Last run times of the gated activities (milliseconds of the tick count).
 struct LastTickRecord {
@@ -157,6 +158,9 @@ class frmFld : public WindowEvents {
   // ---- Harness bookkeeping (not game state) ----
   long long FightTicksRun = 0;  // fight ticks past the gate in this match (trace "n")
   bool SelectWaitRunning = false;  // the pause after the last confirmation is running
+  MatchClock Clock;            // the game's tick count: pause, single step, faster play
+  bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
+  int MatchRate = 1;           // rate of the game's clock while the match runs
   // Tests: called by NewGame when a match is loaded, before it is played.
   std::function<void(frmFld&)> OnMatchLoaded;
 

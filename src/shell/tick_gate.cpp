@@ -4,9 +4,11 @@
 #include "shell/game_state.h"
 
 bool TickGateNoPark(frmFld& fld, Long& nLast, Long nInterval, Long& nNow) {
-  nNow = fld.Sys.TickCount();
+  const Long nPlatformNow = fld.Sys.TickCount();
+  nNow = fld.Clock.GameTicks(nPlatformNow);
   if (!GateOpen(nNow, nLast, nInterval)) {
-    fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(nLast) + static_cast<std::uint32_t>(nInterval)));
+    Long nDue = static_cast<Long>(static_cast<std::uint32_t>(nLast) + static_cast<std::uint32_t>(nInterval));
+    fld.Sys.NoteDue(fld.Clock.PlatformDue(nDue, nPlatformNow));
     return false;
   }
   nLast = nNow;

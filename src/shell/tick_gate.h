@@ -1,4 +1,5 @@
-// The tick gate of every paced activity: it opens when the tick count has
+// The tick gate of every paced activity: it opens when the game's tick count
+// (the platform's, through the match clock) has
 // reached the activity's last run time plus its interval. A gate that stays
 // closed tells the platform when it will open, so the screen loop can wait
 // instead of spinning.

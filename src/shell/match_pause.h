@@ -1,0 +1,41 @@
+// Pausing a running match, stepping it one fight tick at a time and running
+// it faster. While paused the game's clock stands still (match_clock.h): the
+// fight's gate does not open, the round clock does not count, and no key but
+// the pause's own reaches the fight, so a match that was paused and went on
+// plays exactly as one that never paused. Used by the pause keys during a
+// match (P, Pause, a pad's Start) and by the modes that play a match back.
+#pragma once
+
+#include "base/vb_types.h"
+
+class frmFld;
+
+// True while the running match is paused.
+bool MatchPaused(const frmFld& fld);
+// Stops the game's clock and shows the "PAUSED" notice over the last
+// picture (the picture itself, its count and the trace stay as they are).
+void PauseMatch(frmFld& fld);
+// The clock runs again at the match's rate; the last picture comes back
+// without the notice.
+void ResumeMatch(frmFld& fld);
+// While paused: the next fight tick becomes due at once, runs at the next
+// pass of the match loop, and the match stands still again after it (the
+// notice is not shown over the new picture; ShowPauseNotice brings it back).
+// Does nothing while the match runs.
+void StepMatchTick(frmFld& fld);
+// Game milliseconds per real millisecond while the match runs: 1 normal,
+// up to MatchClock::MaxRate faster (playing a match back). Kept over a pause.
+void SetMatchRate(frmFld& fld, int nRate);
+// Shows the notice over the last picture again.
+void ShowPauseNotice(frmFld& fld);
+// A match that ended (also during a single step) leaves the clock running at
+// the normal rate for the screens after it.
+void EndMatchPace(frmFld& fld);
+
+// The pause's share of the game screen's key events during a match. Each
+// returns true when the event is the pause's: it must not reach the fight.
+// P and Pause (and a pad's Start) pause and go on; while paused every other
+// key-down is held back, releases pass (nothing stays held), and Esc goes on
+// and keeps its meaning.
+bool PauseKeyDown(frmFld& fld, Integer KeyCode);
+bool PauseKeyPress(frmFld& fld, Integer KeyAscii);

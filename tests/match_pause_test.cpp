@@ -1,0 +1,141 @@
+// The match clock and the pause: the game's tick count standing still,
+// stepping and running faster, and a paused match through the headless
+// harness playing exactly as one that never paused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls_fixture.h"
+#include "shell/match_clock.h"
+
+namespace {
+
+using controlsfix::MatchRun;
+using controlsfix::PlayMatch;
+using controlsfix::Scratch;
+
+// One change of the clock at platform tick At, then a reading at Read.
+struct ClockCase {
+  const char* Name;
+  Long At;
+  int Rate;       // SetRate(Rate, At); -1: JumpTo(Jump, At) while standing still from 0
+  Long Jump;
+  Long Read;
+  Long WantGame;  // GameTicks(Read)
+  Long Due;       // PlatformDue(Due, Read) ...
+  Long WantDue;   // ... answers this
+};
+
+const ClockCase g_ClockCases[] = {
+    {"untouched_is_the_platform", 0, 1, 0, 123456, 123456, 123500, 123500},
+    {"standing_still_keeps_the_count", 1000, 0, 0, 5000, 1000, 1130, 5000 + MatchClock::StillWakeMs},
+    {"four_times_faster", 1000, 4, 0, 1100, 1400, 1800, 1200},
+    {"faster_rounds_the_wait_up", 1000, 4, 0, 1000, 1000, 1003, 1001},
+    {"a_passed_due_is_due_now", 1000, 2, 0, 2000, 3000, 2500, 2000},
+    {"across_the_wrap", 0x7FFFFF00, 1, 0, static_cast<Long>(0x80000010u), static_cast<Long>(0x80000010u),
+     static_cast<Long>(0x80000020u), static_cast<Long>(0x80000020u)},
+    {"a_step_jumps_to_the_due_tick", 1000, -1, 1130, 9000, 1130, 1260, 9000 + MatchClock::StillWakeMs},
+    {"a_step_never_goes_back", 1000, -1, 900, 9000, 1000, 1130, 9000 + MatchClock::StillWakeMs},
+};
+
+class MatchClockCases : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(MatchClockCases, ReadsAndWaits) {
+  const ClockCase& c = GetParam();
+  MatchClock clock;
+  if (c.Rate >= 0) {
+    clock.SetRate(c.Rate, c.At);
+  } else {
+    clock.SetRate(0, c.At);
+    clock.JumpTo(c.Jump, c.At);
+  }
+  EXPECT_EQ(clock.GameTicks(c.Read), c.WantGame);
+  EXPECT_EQ(clock.PlatformDue(c.Due, c.Read), c.WantDue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, MatchClockCases, ::testing::ValuesIn(g_ClockCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(MatchClock, PausedAndResumedCountsOnFromWhereItStood) {
+  MatchClock clock;
+  clock.SetRate(0, 2000);
+  clock.SetRate(1, 3777);
+  EXPECT_EQ(clock.GameTicks(3777), 2000);
+  EXPECT_EQ(clock.GameTicks(3900), 2123);
+}
+
+// Keys of a two-player match: side 1 walks in and attacks, side 2 guards and
+// kicks back.
+struct TimedKey {
+  long long Time;
+  const char* Action;
+  const char* Key;
+};
+
+const std::vector<TimedKey> g_MatchKeys = {
+    {2000, "down", "D"},   {3300, "up", "D"},      {3400, "tap", "R"},    {3700, "tap", "G"},
+    {3900, "down", "Left"}, {4400, "up", "Left"},  {4500, "tap", "End"},  {4650, "tap", "Home"},
+    {5000, "tap", "S"},    {5010, "tap", "D"},     {5020, "tap", "T"},    {6000, "tap", "PageDown"},
+    {7000, "down", "A"},   {7900, "up", "A"},      {8200, "tap", "F"},    {9000, "quit", ""},
+};
+
+// The match's keys, with a pause from nPauseAt lasting nPauseMs: the keys
+// from then on come nPauseMs later; strDuring is pressed while paused.
+std::string MatchScript(long long nPauseAt = -1, long long nPauseMs = 0, const std::string& strDuring = "") {
+  std::string strScript;
+  for (const TimedKey& key : g_MatchKeys) {
+    long long nTime = key.Time;
+    if (nPauseAt >= 0 && nTime >= nPauseAt) nTime += nPauseMs;
+    strScript += std::to_string(nTime) + " " + key.Action + " " + key.Key + "\n";
+  }
+  if (nPauseAt >= 0) {
+    strScript += std::to_string(nPauseAt) + " tap P\n";
+    if (!strDuring.empty()) strScript += std::to_string(nPauseAt + nPauseMs / 2) + " " + strDuring + "\n";
+    strScript += std::to_string(nPauseAt + nPauseMs) + " tap Pause\n";
+  }
+  return strScript;
+}
+
+class MatchPause : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "the default content pack is not built";
+  }
+  Scratch m_Scratch;
+};
+
+TEST_F(MatchPause, APausedMatchPlaysAsOneNeverPaused) {
+  MatchRun plain = PlayMatch(m_Scratch, "plain", MatchScript());
+  ASSERT_EQ(plain.Result.ExitStatus, 0) << plain.Result.Err;
+  ASSERT_GT(plain.Ticks().size(), 40u);
+  struct PauseCase {
+    long long At, Ms;
+    const char* During;
+  };
+  // Pauses of odd lengths (the round clock counts whole seconds of the tick
+  // count), one between ticks and one in the middle of a walk, one with keys
+  // pressed and released while paused.
+  const PauseCase cases[] = {{3350, 1777, ""}, {4000, 2500, "tap Home"}, {7500, 333, "down R"}};
+  for (const PauseCase& c : cases) {
+    MatchRun paused = PlayMatch(m_Scratch, "paused", MatchScript(c.At, c.Ms, c.During));
+    ASSERT_EQ(paused.Result.ExitStatus, 0) << paused.Result.Err;
+    EXPECT_EQ(paused.Ticks(), plain.Ticks()) << "pause at " << c.At;
+    int nPauses = 0;
+    for (const std::string& strLine : paused.Trace) nPauses += strLine.find("\"ev\":\"pause\"") != std::string::npos;
+    EXPECT_EQ(nPauses, 2) << "pause at " << c.At;
+  }
+}
+
+TEST_F(MatchPause, TheFightStandsStillWhilePaused) {
+  // Paused at 3000 and never resumed: no tick runs after the pause.
+  MatchRun paused = PlayMatch(m_Scratch, "still", "2000 down D\n3000 tap P\n12000 quit\n");
+  ASSERT_EQ(paused.Result.ExitStatus, 0) << paused.Result.Err;
+  long long nLastTick = 0;
+  for (const std::string& strLine : paused.Trace)
+    if (strLine.find("\"ev\":\"tick\"") != std::string::npos) nLastTick = std::stoll(strLine.substr(5));
+  EXPECT_GT(nLastTick, 2000);
+  EXPECT_LE(nLastTick, 3000);
+}
+
+}  // namespace
