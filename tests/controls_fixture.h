@@ -1,16 +1,16 @@
-// Fixtures of the controls tests: a scratch folder of the test process made
-// with mkdtemp, and quick matches of the built game on the default pack
+// Fixtures of the controls tests: a scratch folder below the test process's
+// own, and quick matches of the built game on the default pack
 // played from a script, with the fight's ticks of the trace.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "shell_fixture.h"
 
 namespace controlsfix {
@@ -20,10 +20,7 @@ namespace fs = std::filesystem;
 // A folder of its own, removed at the end.
 class Scratch {
  public:
-  Scratch() {
-    std::string strTemplate = (fs::temp_directory_path() / "tagfight_controls_XXXXXX").string();
-    if (char* szMade = ::mkdtemp(strTemplate.data())) m_Path = szMade;
-  }
+  Scratch() : m_Path(scratch::NewDir("controls")) {}
   ~Scratch() {
     std::error_code ec;
     if (!m_Path.empty()) fs::remove_all(m_Path, ec);
