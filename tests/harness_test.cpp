@@ -117,6 +117,22 @@ TEST_F(Harness, StartsUpShowsTheTitleAndShutsDownWhenTheWindowCloses) {
   EXPECT_TRUE(fs::exists(Work("frames") / "000001.bmp"));
 }
 
+// The start-up draw gives two different characters for every seed, also
+// for those whose draws lie at the very top of the generator's range.
+TEST_F(Harness, StartUpDrawsTwoCharactersAtTheTopOfTheRandomRange) {
+  for (const char* szSeed : {"691725", "1150436", "7"}) {
+    shellfix::RunResult result = Run(std::string(SkipIntro) + "2000 quit\n", "trace.jsonl", {"--seed", szSeed});
+    EXPECT_EQ(result.ExitStatus, 0) << szSeed << ": " << result.Err;
+    EXPECT_EQ(result.Err, "") << szSeed;
+    std::vector<std::string> matches = Events(Trace("trace.jsonl"), "match");
+    ASSERT_EQ(matches.size(), 1u) << szSeed;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(matches[0], match, std::regex(R"("codes":"([a-l])([a-l])00","winner":0)")))
+        << szSeed << ": " << matches[0];
+    EXPECT_NE(match[1], match[2]) << szSeed;
+  }
+}
+
 TEST_F(Harness, QuitEntryPlaysTheClosingSoundToItsEnd) {
   // Up from entry 1 highlights entry 5, Enter chooses it.
   shellfix::RunResult result = Run(std::string(SkipIntro) + "1000 tap Up\n1500 tap Enter\n", "trace.jsonl");

@@ -54,13 +54,20 @@ const MenuEntry g_MenuEntries[] = {
 // waits for events this long at a time instead of spinning.
 constexpr Long NoHandlerWaitMs = 1000;
 
+// One portrait 218..229, drawn as the ladder draws: in double precision the
+// product of a draw below 1 and 12 stays below 12, where in single precision
+// the highest draws round up to 230, which is no character.
+Integer DrawStartPortrait(frmFld& fld) {
+  return static_cast<Integer>(Int(static_cast<double>(fld.Rng.Rnd()) * 12.0 + 218.0));
+}
+
 // Steps 3 and 4: two different computer fighters for side 1, as portraits
 // and as codes.
 void DrawStartPicks(frmFld& fld) {
   fld.Rng.Seed(fld.Rng.StartSeed());
-  fld.CpuPick1 = static_cast<Integer>(Int(fld.Rng.Rnd() * 12.0f + 218.0f));
+  fld.CpuPick1 = DrawStartPortrait(fld);
   do {
-    fld.CpuPick2 = static_cast<Integer>(Int(fld.Rng.Rnd() * 12.0f + 218.0f));
+    fld.CpuPick2 = DrawStartPortrait(fld);
   } while (fld.CpuPick2 == fld.CpuPick1);
   for (fld.LoopSide = 1; fld.LoopSide <= 2; ++fld.LoopSide) {
     fld.PortraitTemp = (fld.LoopSide == 1) ? fld.CpuPick1 : fld.CpuPick2;
