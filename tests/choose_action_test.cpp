@@ -201,12 +201,14 @@ struct SwitchCase {
   bool bSingleMode;
   Integer nPartnerEnergy;
   bool bSwitches;
+  bool bDowned = false;  // the side was defeated this round
 };
 
 const SwitchCase kSwitchCases[] = {
     {"tag match with a fit partner", false, 300, true},
     {"partner at 0 energy", false, 0, false},
     {"single match", true, 300, false},
+    {"fighter already defeated this round", false, 300, false, true},
 };
 
 class ChooseSwitch : public ::testing::TestWithParam<SwitchCase> {};
@@ -216,6 +218,7 @@ TEST_P(ChooseSwitch, BothFootKeysTagOnlyWhenAllowed) {
   ControlMatch m;
   m.Fld.SingleMode = Flag(c.bSingleMode);
   m.Fld.Fighters(1, 2).Energy = c.nPartnerEnergy;
+  m.Fld.Downed(1) = Flag(c.bDowned);
   // Both hand keys too: without a switch the decision charges.
   Hold(m.Fld, 1, kF1 | kF2 | kH1 | kH2);
   ASSERT_TRUE(ChooseAction(m.Fld, 1));
@@ -225,7 +228,12 @@ TEST_P(ChooseSwitch, BothFootKeysTagOnlyWhenAllowed) {
   EXPECT_EQ(outgoing.Frame, c.bSwitches ? 1 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChooseSwitch, ::testing::ValuesIn(kSwitchCases));
+INSTANTIATE_TEST_SUITE_P(Table, ChooseSwitch, ::testing::ValuesIn(kSwitchCases), [](const auto& info) {
+  std::string s = info.param.szName;
+  for (char& ch : s)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return s;
+});
 
 // ---- Jumps ----
 

@@ -420,6 +420,7 @@ struct TagCase {
   bool bSingleMode;
   Integer nPartnerEnergy, nPartnerTrail, nEnergy, nTrail;
   bool bSwitches;
+  bool bDowned = false;  // the side was defeated this round
 };
 
 const TagCase kTagCases[] = {
@@ -430,6 +431,7 @@ const TagCase kTagCases[] = {
     {"partner 10 short of its limit is not", false, 800, 810, 500, 650, false},
     {"defeated partner", false, 0, 0, 500, 650, false},
     {"single match: the empty partner has no energy", true, 0, 0, 500, 650, false},
+    {"fighter already defeated this round", false, 800, 805, 500, 650, false, true},
 };
 
 class ComputerTag : public ::testing::TestWithParam<TagCase> {};
@@ -443,6 +445,7 @@ TEST_P(ComputerTag, SwitchesBeforeAnyDraw) {
   FighterRecord& f = m.Fld.Fighters(1, 1);
   f.Energy = c.nEnergy, f.EnergyTrail = c.nTrail;
   f.MoveDir = 0;
+  m.Fld.Downed(1) = Flag(c.bDowned);
   m.Snapshot();
   m.Fld.Rng.Seed(7);
 

@@ -2,6 +2,7 @@
 // result screen, on fixture pictures and sounds.
 #include <gtest/gtest.h>
 
+#include "fight/fight.h"
 #include "frontend/frontend.h"
 #include "frontend_fixture.h"
 #include "platform/keys.h"
@@ -294,6 +295,45 @@ TEST(Forfeit, EscDefeatsSideTwoOnlyWhileTheFightBankIsLoadedAndOnce) {
   // Held Esc repeats: the round is already lost.
   ForfeitKeyPress(t.Fld, vk::Escape);
   EXPECT_EQ(t.Fld.Knockouts(1), 1);
+}
+
+// Once either side is down the round is decided: Esc takes nothing from
+// side 2, neither the round it has just won nor its partner's turn.
+TEST(Forfeit, EscIsIgnoredWhileEitherSideIsDown) {
+  for (Integer nDowned : {1, 2}) {
+    Front t;
+    t.Fld.InFight = VbTrue;
+    t.Fld.SoundReloaded = VbTrue;
+    for (int nSide = 1; nSide <= 2; ++nSide) {
+      t.Fld.Fighters(nSide, 1).Energy = t.Fld.Fighters(nSide, 1).EnergyTrail = 1000;
+      t.Fld.Fighters(nSide, 1).State = 2;
+    }
+    Defeat(t.Fld, nDowned);
+    const Integer nWinner = t.Fld.Winner;
+    ForfeitKeyPress(t.Fld, vk::Escape);
+    EXPECT_EQ(t.Fld.Winner, nWinner) << "side " << nDowned << " down";
+    EXPECT_EQ(t.Fld.Knockouts(1), nDowned == 2 ? 1 : 0) << "side " << nDowned << " down";
+    EXPECT_EQ(t.Fld.Knockouts(2), nDowned == 1 ? 1 : 0) << "side " << nDowned << " down";
+    EXPECT_EQ(t.Fld.Fighters(2, 1).Energy, nDowned == 2 ? 0 : 1000) << "side " << nDowned << " down";
+  }
+}
+
+// A match that returned no winner has no result to show: the screen ends
+// at once, as after a loss, and is not entered again.
+TEST(ResultScreen, NoWinnerEndsAtOnceAsAContinue) {
+  Front t;
+  t.Fld.GameMode = 1;
+  t.Fld.ScreenState = 4;
+  t.Fld.Winner = 0;
+  t.Fld.Pick11 = 220;
+  t.Fld.Pick21 = 218;
+  t.Fld.Stage = std::make_unique<CBack>();
+  ResultScreen(t.Fld);
+  EXPECT_EQ(t.Fld.ScreenState, 1);
+  EXPECT_EQ(t.Fld.CpuPick1, 220);
+  EXPECT_EQ(t.Fld.Pick21, 217);
+  EXPECT_EQ(t.Sys.Presents, 0);
+  EXPECT_EQ(t.Sys.Played(), std::vector<int>{21});
 }
 
 }  // namespace

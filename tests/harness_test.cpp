@@ -262,6 +262,41 @@ TEST_F(Harness, QuickMatchThatCannotBePlayedPrintsNoWinner) {
   EXPECT_EQ(Events(Trace("trace.jsonl"), "msgbox").size(), 1u);
 }
 
+// In a one-player run a match that cannot be loaded (the player's character
+// folder is missing) is no loss: after the "NewGame" box the select screen
+// comes back with the same opponent, nothing is counted, and a match of
+// another character then plays.
+TEST_F(Harness, AMatchThatCannotBeLoadedReturnsToTheSelectScreen) {
+  fs::remove_all(fs::path(GameDir()) / "ca");
+  // Enter: mode 1; End confirms cell 1 (the missing "a"); after the failure
+  // Right and End choose "b".
+  shellfix::RunResult result =
+      Run(std::string(SkipIntro) + "1000 tap Enter\n2000 tap End\n6000 tap Right\n6500 tap End\n9000 quit\n",
+          "trace.jsonl");
+  EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+  std::vector<std::string> trace = Trace("trace.jsonl");
+  std::vector<std::string> boxes = Events(trace, "msgbox");
+  ASSERT_EQ(boxes.size(), 1u) << ReadFileText(Work("trace.jsonl"));
+  EXPECT_NE(boxes[0].find("\"title\":\"NewGame\""), std::string::npos) << boxes[0];
+  // The start-up preload, then the match that failed (NewGame's own answer
+  // stays 1); the next match is still running at the close.
+  std::vector<std::string> matches = Events(trace, "match");
+  ASSERT_EQ(matches.size(), 2u) << ReadFileText(Work("trace.jsonl"));
+  std::smatch failed, next;
+  ASSERT_TRUE(std::regex_search(matches[1], failed, std::regex(R"("codes":"([b-l])0a0","winner":1)"))) << matches[1];
+  std::vector<std::string> ticks = Events(trace, "tick");
+  ASSERT_FALSE(ticks.empty());
+  ASSERT_TRUE(std::regex_search(ticks[0], next, std::regex(R"re("fighters":\[\{"code":"([a-l])".*\{"code":"b")re")))
+      << ticks[0];
+  EXPECT_EQ(failed[1], next[1]);  // the same opponent again
+  std::vector<std::string> screens = Events(trace, "screen");
+  std::string strScreens;
+  for (const std::string& strLine : screens) strScreens += strLine.substr(strLine.rfind(':') + 1, 1);
+  EXPECT_EQ(strScreens.substr(0, 5), "01313") << strScreens;
+  // No result screen, no "you lose".
+  EXPECT_EQ(ReadFileText(Work("trace.jsonl")).find("\"op\":\"play\",\"buf\":28"), std::string::npos);
+}
+
 // A whole quick match on the default content pack, when the build made one.
 TEST(QuickMatch, PlaysOneMatchAndPrintsTheWinner) {
   const fs::path pack = fs::path(TAGFIGHT_GAME_DIR);

@@ -77,7 +77,15 @@ TEST_F(NewGameTest, ASetUpResetsTheMatchAndReturnsWinner) {
     fld.DamageScale(side) = 5, fld.CpuRate(side) = 5;
     fld.Fighters(side, 1).History(1) = "U";
     fld.Fighters(side, 2).History(1) = "D";
+    // What the last tick of the previous match may leave: hit sparks, a
+    // pending hit pause, keys still held.
+    fld.Fighters(side, 1).HitFlag = fld.Fighters(side, 2).HitFlag = VbTrue;
+    fld.HitPause(side) = VbTrue;
+    for (auto* pHeld : {&fld.HeldDown, &fld.HeldLeft, &fld.HeldRight, &fld.HeldUp, &fld.HeldH1, &fld.HeldH2,
+                        &fld.HeldF1, &fld.HeldF2, &fld.DownLatch})
+      (*pHeld)(side) = VbTrue;
   }
+  fld.FireHitTicks = 2;
   EXPECT_EQ(Setup("abcd", 7), 2);
   EXPECT_TRUE(platform.Boxes.empty());
   EXPECT_EQ(fld.FightInterval, 130);
@@ -105,7 +113,14 @@ TEST_F(NewGameTest, ASetUpResetsTheMatchAndReturnsWinner) {
     // Only the active member's history is cleared.
     EXPECT_EQ(fld.Fighters(side, 1).History(1).Str(), "  ");
     EXPECT_EQ(fld.Fighters(side, 2).History(1).Str(), "D ");
+    EXPECT_EQ(fld.Fighters(side, 1).HitFlag, VbFalse);
+    EXPECT_EQ(fld.Fighters(side, 2).HitFlag, VbFalse);
+    EXPECT_EQ(fld.HitPause(side), VbFalse);
+    for (auto* pHeld : {&fld.HeldDown, &fld.HeldLeft, &fld.HeldRight, &fld.HeldUp, &fld.HeldH1, &fld.HeldH2,
+                        &fld.HeldF1, &fld.HeldF2, &fld.DownLatch})
+      EXPECT_EQ((*pHeld)(side), VbFalse);
   }
+  EXPECT_EQ(fld.FireHitTicks, 0);
   EXPECT_EQ(PrevCodes(fld), "abcd");
   EXPECT_EQ(fld.Fighters(1, 2).Name.Trimmed(), "Name b");
   EXPECT_EQ(fld.Fighters(2, 1).Name.Trimmed(), "Name c");
@@ -447,8 +462,40 @@ TEST_F(NewGameTest, APlayedMatchRunsTheFightLoopUntilItEnds) {
   const Integer result = NewGame(fld, "a", "0", "b", "0", VbTrue, VbTrue);
   EXPECT_EQ(fld.TickSkip, 1);
   EXPECT_EQ(result, fld.Winner);
+  EXPECT_TRUE(result == 1 || result == 2) << result;
+  EXPECT_TRUE(fld.MatchDecided);
   EXPECT_GT(platform.Idles, 0);
   EXPECT_GT(fld.FightTicksRun, 0);
+}
+
+// A match left by a failed decision reports no winner, whatever the last
+// match left in Winner; a failed set-up still answers 1, and neither is
+// decided.
+TEST_F(NewGameTest, AFailedMatchReportsNoWinner) {
+  for (char cCode : std::string("ab")) {
+    fixture::Character c;
+    c.Code = cCode;
+    c.ActionCount = 31;
+    fixture::WriteCharacter(dir.Path(), c);
+  }
+  for (Integer nLastWinner : {1, 2}) {
+    fld.Winner = nLastWinner;
+    // The keyboard side charges a full gauge: the decision overflows.
+    fld.OnMatchLoaded = [](frmFld& f) {
+      f.Fighters(2, 1).Power = 32767;
+      f.HeldH1(2) = f.HeldH2(2) = VbTrue;
+    };
+    EXPECT_EQ(NewGame(fld, "a", "0", "b", "0", VbTrue, VbTrue), 0) << nLastWinner;
+    EXPECT_EQ(fld.Winner, 0);
+    EXPECT_FALSE(fld.MatchDecided);
+    EXPECT_EQ(platform.Titles().back(), "Setstate Error");
+  }
+  fld.OnMatchLoaded = nullptr;
+  std::filesystem::remove(dir.Path() / "cb" / "act.dat");
+  fld.PrevFighters.Fill(FighterRecord());
+  EXPECT_EQ(NewGame(fld, "a", "0", "b", "0", VbTrue, VbTrue), 1);
+  EXPECT_FALSE(fld.MatchDecided);
+  EXPECT_EQ(platform.Titles().back(), "NewGame");
 }
 
 // ---- The default content pack ----

@@ -200,3 +200,32 @@ TEST_F(Scenario, AWindowCloseShutsDownWithoutTheClosingSound) {
 }
 
 }  // namespace
+
+// A one-player match that is left by a failed decision counts for nobody:
+// no result screen, no beaten opponent; the select screen comes back with the
+// same computer fighter, and the run goes on from where it was.
+TEST_F(Scenario, AFailedMatchReturnsToTheSelectScreenAndCountsNothing) {
+  int nMatches = 0;
+  std::string strKeys = "1000 tap Enter\n2000 tap End\n";
+  for (int nTime = 20000; nTime <= 40000; nTime += 1000) strKeys += std::to_string(nTime) + " tap End\n";
+  GameRun run = PlayGame(strKeys + "60000 quit\n", [&](frmFld& f) {
+    if (++nMatches == 2) {
+      // The player's fighter charges a full gauge: its decision overflows.
+      f.Fighters(2, 1).Power = 32767;
+      f.HeldH1(2) = f.HeldH2(2) = VbTrue;
+    } else {
+      EmptySide(f, 1);
+    }
+  });
+  ASSERT_GE(run.CodesAtStart.size(), 3u);
+  EXPECT_EQ(run.LadderWinsAtStart[1], 1);
+  EXPECT_EQ(run.LadderWinsAtStart[2], 1);                      // the failed match was not counted
+  EXPECT_EQ(run.CodesAtStart[2][0], run.CodesAtStart[1][0]);  // the same opponent again
+  EXPECT_EQ(run.Count("\"ev\":\"msgbox\",\"title\":\"Setstate Error\""), 1);
+  EXPECT_EQ(run.Count("\"winner\":0"), 2);  // the start-up preload and the failed match
+  EXPECT_EQ(run.Count("\"ev\":\"sound\",\"op\":\"play\",\"buf\":28"), 0);
+  std::vector<int> screens = run.Screens();
+  ASSERT_GE(screens.size(), 4u);
+  EXPECT_EQ(std::vector<int>(screens.begin(), screens.begin() + 4), (std::vector<int>{0, 1, 3, 1}));
+  EXPECT_EQ(std::count(screens.begin(), screens.end(), 4), 0);
+}

@@ -19,6 +19,17 @@ void SnapshotFighters(frmFld& fld) { fld.PrevFighters = fld.Fighters; }
 
 namespace {
 
+// What the last moments of the previous match left live: a hit spark still
+// showing, a pending hit pause, keys still held. A match starts without them.
+void ClearLastMatchLeftovers(frmFld& fld) {
+  for (Integer side = 1; side <= 2; ++side) {
+    for (Integer member = 1; member <= 2; ++member) fld.Fighters(side, member).HitFlag = VbFalse;
+    fld.HitPause(side) = VbFalse;
+    ReleaseFightKeys(fld, side);
+  }
+  fld.FireHitTicks = 0;
+}
+
 // The set-up from the codes on, and the match; errors leave through
 // exceptions. A picture that cannot be loaded stops the set-up with 1.
 Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& Code12,
@@ -58,6 +69,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   fld.ClockSecond = 0;
   fld.FightCaption = 20;
   fld.FailedPictures = 0;
+  ClearLastMatchLeftovers(fld);
   const Single dDraw = fld.Rng.Rnd() * 100.0f;
   fld.CaptionFromLeft = Flag(Mod(static_cast<Long>(Int(dDraw)), 2) != 0);
 
@@ -79,6 +91,10 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
       FightTick(fld);
       fld.Sys.Idle();
     }
+    // A match left by a failed decision has no winner, whatever an
+    // earlier round or match left in Winner.
+    fld.MatchDecided = MatchOver(fld);
+    if (!fld.MatchDecided) fld.Winner = 0;
   }
   return fld.Winner;
 }
@@ -88,6 +104,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
 Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code12, const std::string& Code21,
                 const std::string& Code22, Integer PlayMatch, Integer ControlArg) {
   fld.FightTicksRun = 0;
+  fld.MatchDecided = false;
   fld.Sys.ParkPointer();
   Integer result = 1;
   fld.FightInterval = 130;

@@ -157,8 +157,9 @@ bool DecideAction(frmFld& fld, Integer side) {
   Integer nPicked = 0;  // the action the attack rule started
 
   if (IsTrue(fld.HeldF1(side)) && IsTrue(fld.HeldF2(side)) && fld.Fighters(side, nPartner).Energy > 0 &&
-      !IsTrue(fld.SingleMode)) {
-    // Both foot keys tag the partner in.
+      !IsTrue(fld.SingleMode) && !IsTrue(fld.Downed(side))) {
+    // Both foot keys tag the partner in; a fighter already defeated this
+    // round cannot: the round's own switch brings the partner in.
     SwitchMember(fld, side);
     return true;
   }

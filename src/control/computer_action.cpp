@@ -137,9 +137,10 @@ bool DecideComputer(frmFld& fld, Integer side) {
   const FighterRecord& partner = fld.Fighters(side, nMember == 1 ? 2 : 1);
 
   // Tag out a fighter that has lost more than 100 points it could win back,
-  // once the partner is back within 9 points of its own limit.
+  // once the partner is back within 9 points of its own limit; never a
+  // fighter already defeated this round.
   if (IntSub(partner.EnergyTrail, partner.Energy) <= 9 && partner.Energy > 0 &&
-      IntSub(f.EnergyTrail, f.Energy) > 100) {
+      IntSub(f.EnergyTrail, f.Energy) > 100 && !IsTrue(fld.Downed(side))) {
     SwitchMember(fld, side);
     return true;
   }

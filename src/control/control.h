@@ -11,6 +11,9 @@ class frmFld;
 // The fight branch of the key handlers (InFight True).
 void FightKeyDown(frmFld& fld, Integer KeyCode);
 void FightKeyUp(frmFld& fld, Integer KeyCode);
+// Forgets the side's held keys and its Down latch; a match starts with none
+// held, whatever the last one left.
+void ReleaseFightKeys(frmFld& fld, Integer side);
 
 // The command history of the side's active fighter.
 void PushCommand(frmFld& fld, Integer side, const std::string& token);

@@ -73,6 +73,13 @@ void FightKeyDown(frmFld& fld, Integer KeyCode) {
   fld.InputAge(pKey->Side) = 0;
 }
 
+void ReleaseFightKeys(frmFld& fld, Integer side) {
+  for (HeldKey held : {HeldKey::Up, HeldKey::Down, HeldKey::Left, HeldKey::Right, HeldKey::H1, HeldKey::H2,
+                       HeldKey::F1, HeldKey::F2})
+    HeldFlags(fld, held)(side) = VbFalse;
+  fld.DownLatch(side) = VbFalse;
+}
+
 // Releases only count once a key was pressed in this fight; the Down latch
 // stays set until the side's next decision.
 void FightKeyUp(frmFld& fld, Integer KeyCode) {

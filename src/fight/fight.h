@@ -16,6 +16,8 @@ void RecoverEnergy(frmFld& fld);
 void CheckRoundEnd(frmFld& fld);
 void Defeat(frmFld& fld, Integer side);
 void SwitchMember(frmFld& fld, Integer side);
+// The match is decided: a side has its second knock-out, or time is up.
+bool MatchOver(const frmFld& fld);
 
 // Plays the side's action one frame on; true when the action of this tick is
 // decided (control must not run for the side).

@@ -30,7 +30,7 @@ namespace {
 // (its last picture stays for 29 held ticks) or the defeated side's other
 // member comes in, while the winner stands again.
 void FinishRound(frmFld& fld, const FightTickCalls& calls) {
-  if (fld.Knockouts(1) == 2 || fld.Knockouts(2) == 2 || fld.Timer < 1) {
+  if (MatchOver(fld)) {
     fld.SoundReloaded = VbFalse;
     FightStop(fld, 0);
     fld.TickSkip = 30;

@@ -21,6 +21,8 @@ static long long TimeUpTotal(frmFld& fld, Integer side) {
   return nTotal;
 }
 
+bool MatchOver(const frmFld& fld) { return fld.Knockouts(1) == 2 || fld.Knockouts(2) == 2 || fld.Timer < 1; }
+
 // Once per simulated tick: time up (side 1 loses on equal totals), then the
 // knock-outs; in a double knock-out side 1 falls.
 void CheckRoundEnd(frmFld& fld) {

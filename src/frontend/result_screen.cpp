@@ -48,12 +48,16 @@ void DrawTextCut(frmFld& fld, bool bLost, const TextCut& cut) {
 
 void ResultScreen(frmFld& fld) {
   fld.ResultDone = VbFalse;
+  // A match without a winner has nothing to show: the screen ends at once
+  // and goes on as after a loss, so that it can never be entered again and
+  // again without letting an event through.
+  const bool bHasWinner = fld.Winner == 1 || fld.Winner == 2;
   // No window events are let through: keys wait for the next screen.
-  while (!IsTrue(fld.ResultDone)) {
+  while (bHasWinner && !IsTrue(fld.ResultDone)) {
     ResultTick(fld);
     if (!IsTrue(fld.ResultDone)) fld.Sys.WaitWithoutEvents();
   }
-  if (fld.Winner == 1) {
+  if (fld.Winner != 2) {
     // Continue against the computer fighters that won.
     if (fld.GameMode == 1) {
       fld.CpuPick1 = fld.Pick11;
@@ -66,7 +70,7 @@ void ResultScreen(frmFld& fld) {
       fld.Pick21 = fld.Pick22 = surf::NoSelect;
     }
     SetScreenState(fld, 1);
-  } else if (fld.Winner == 2) {
+  } else {
     SetScreenState(fld, 0);
   }
   FrontPlay(fld, 21, VbTrue);
@@ -125,9 +129,10 @@ void ResultTick(frmFld& fld) {
 
 void ForfeitKeyPress(frmFld& fld, Integer KeyAscii) {
   if (KeyAscii != vk::Escape || !IsTrue(fld.SoundReloaded)) return;
-  // A side already down this round cannot forfeit it again: a second
-  // knock-out from one round would skip its partner or overshoot the count
-  // that ends the match.
-  if (IsTrue(fld.Downed(2))) return;
+  // A round already lost by either side cannot be forfeited: a second
+  // knock-out from one round would skip side 2's partner or overshoot the
+  // count that ends the match, and after side 1's defeat it would take the
+  // round, or the match, from side 2, which has just won it.
+  if (IsTrue(fld.Downed(1)) || IsTrue(fld.Downed(2))) return;
   Defeat(fld, 2);
 }

@@ -59,6 +59,19 @@ void ShowLoadingScreen(frmFld& fld) {
   FrontFlip(fld);
 }
 
+// A one-player match that could not be loaded or played to its end counts
+// for nobody: the select screen comes back with the same computer fighters,
+// the player chooses again, and the run goes on where it was.
+void BackToSelectUncounted(frmFld& fld) {
+  fld.CpuPick1 = fld.Pick11;
+  if (fld.GameMode == 2) fld.CpuPick2 = fld.Pick12;
+  fld.Pick21 = fld.Pick22 = surf::NoSelect;
+  fld.Picked21 = fld.Picked22 = VbFalse;
+  fld.InFight = VbFalse;
+  FrontPlay(fld, 21, VbTrue);
+  SetScreenState(fld, 1);
+}
+
 // The next ladder match follows at once, without a select screen.
 void NextLadderMatch(frmFld& fld) {
   fld.InFight = VbFalse;
@@ -91,6 +104,10 @@ void StartMatch(frmFld& fld) {
   std::string strCode12 = bTeam ? fld.Codes(1, 2).Str() : std::string("0");
   std::string strCode22 = bTeam ? fld.Codes(2, 2).Str() : std::string("0");
   fld.Winner = NewGame(fld, strCode11, strCode12, strCode21, strCode22, fld.PlayMatch, fld.Control(1));
+  if (bOnePlayer && !fld.MatchDecided) {
+    BackToSelectUncounted(fld);
+    return;
+  }
 
   switch (fld.GameMode) {
     case 3:

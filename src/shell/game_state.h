@@ -157,6 +157,9 @@ class frmFld : public WindowEvents {
 
   // ---- Harness bookkeeping (not game state) ----
   long long FightTicksRun = 0;  // fight ticks past the gate in this match (trace "n")
+  // The last NewGame played its match to its end (two knock-outs or the
+  // clock); false after a failed set-up, a failed decision or a load only.
+  bool MatchDecided = false;
   bool SelectWaitRunning = false;  // the pause after the last confirmation is running
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)

@@ -27,11 +27,9 @@ int RunQuickMatch(frmFld& fld) {
   fld.Winner = NewGame(fld, strCodes.substr(0, 1), strCodes.substr(1, 1), strCodes.substr(2, 1),
                        strCodes.substr(3, 1), fld.PlayMatch, fld.Control(1));
   // NewGame answers 1 both for a win of side 1 and for a match that could
-  // not be loaded or played; only a match that ran to its end has a winner:
-  // the fight loop was left, and by two knock-outs or the clock, not by a
-  // failed decision.
-  const bool bDecided = fld.Knockouts(1) == 2 || fld.Knockouts(2) == 2 || fld.Timer < 1;
-  if (fld.TickSkip != 1 || !bDecided || (fld.Winner != 1 && fld.Winner != 2)) {
+  // not be loaded; only a match that ran to its end (two knock-outs or the
+  // clock, not a failed decision) has a winner.
+  if (!fld.MatchDecided || (fld.Winner != 1 && fld.Winner != 2)) {
     std::fprintf(stderr, "tagfight: the match %s could not be played to its end\n", strCodes.c_str());
     return 1;
   }
