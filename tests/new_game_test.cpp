@@ -63,6 +63,15 @@ class NewGameTest : public ::testing::Test {
     return NewGame(fld, strCodes.substr(0, 1), strCodes.substr(1, 1), strCodes.substr(2, 1), strCodes.substr(3, 1),
                    VbFalse, ControlArg);
   }
+  // "a" and "b" with every action a match uses, so that a match plays.
+  void WritePlayableCharacters() {
+    for (char cCode : std::string("ab")) {
+      fixture::Character c;
+      c.Code = cCode;
+      c.ActionCount = 31;
+      fixture::WriteCharacter(dir.Path(), c);
+    }
+  }
   void Write(const std::string& strFile, const std::string& strText) {
     fixture::WriteBytes(dir.Path() / strFile, strText);
   }
@@ -451,12 +460,7 @@ TEST_F(NewGameTest, EveryReturnWritesTheMatchEvent) {
 // ---- A played match ----
 
 TEST_F(NewGameTest, APlayedMatchRunsTheFightLoopUntilItEnds) {
-  for (char cCode : std::string("ab")) {
-    fixture::Character c;
-    c.Code = cCode;
-    c.ActionCount = 31;
-    fixture::WriteCharacter(dir.Path(), c);
-  }
+  WritePlayableCharacters();
   fld.Options.Cpu2 = true;
   fld.Winner = 0;
   const Integer result = NewGame(fld, "a", "0", "b", "0", VbTrue, VbTrue);
@@ -472,12 +476,7 @@ TEST_F(NewGameTest, APlayedMatchRunsTheFightLoopUntilItEnds) {
 // match left in Winner; a failed set-up still answers 1, and neither is
 // decided.
 TEST_F(NewGameTest, AFailedMatchReportsNoWinner) {
-  for (char cCode : std::string("ab")) {
-    fixture::Character c;
-    c.Code = cCode;
-    c.ActionCount = 31;
-    fixture::WriteCharacter(dir.Path(), c);
-  }
+  WritePlayableCharacters();
   for (Integer nLastWinner : {1, 2}) {
     fld.Winner = nLastWinner;
     // The keyboard side charges a full gauge: the decision overflows.
