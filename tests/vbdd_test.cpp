@@ -163,8 +163,8 @@ TEST(VbddCreate, RefusedFilesLeaveTheNumberEmptyAndSayWhy) {
       {"text", true, {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!', '!', '!', '!', '!'},
        "not a bitmap"},
       {"0 x 0", true, Header(0, 0), "0 x 0 is not a picture size"},
-      {"20000 x 20000", true, Header(20000, 20000), "20000 x 20000 is larger than 8192 x 8192"},
-      {"8193 x 1", true, Header(8193, 1), "8193 x 1 is larger than 8192 x 8192"},
+      {"20000 x 20000", true, Header(20000, 20000), "20000 x 20000 is larger than 4096 x 4096, the largest picture a surface of the game holds"},
+      {"4097 x 1", true, Header(4097, 1), "4097 x 1 is larger than 4096 x 4096, the largest picture a surface of the game holds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

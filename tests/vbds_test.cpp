@@ -42,9 +42,6 @@ TEST(VbdsCreate, FailuresShowTheMessageBoxNamingTheFile) {
     bool FailLoad;
     const char* Fault;
   };
-  WaveSpec truncated;
-  truncated.Data = {1, 2};
-  truncated.DeclaredLength = 0xFFFFFFFF;
   WaveSpec adpcm;
   adpcm.Tag = 2;
   adpcm.Bits = 4;
@@ -54,7 +51,6 @@ TEST(VbdsCreate, FailuresShowTheMessageBoxNamingTheFile) {
       {"missing file", {}, 3, false, "file not found"},
       {"buffer -1", SilentWave(10), -1, false, "Subscript out of range: buffer -1 outside 0..30"},
       {"buffer 31", SilentWave(10), 31, false, "Subscript out of range: buffer 31 outside 0..30"},
-      {"4 GB of data", BuildWave(truncated), 3, false, "\"data\" says 4294967295 bytes, the file holds 2"},
       {"ADPCM", BuildWave(adpcm), 3, false, "ADPCM (format 2) is not supported, only PCM"},
       {"device refuses", SilentWave(10), 3, true, "device refused the samples"},
   };
@@ -73,6 +69,26 @@ TEST(VbdsCreate, FailuresShowTheMessageBoxNamingTheFile) {
       EXPECT_FALSE(layer.snd->HasSound(c.Index));
       EXPECT_NE(layer.Trace().find("\"ev\":\"msgbox\",\"title\":\"Create DS Buffer\""), std::string::npos);
     }
+  }
+}
+
+// A "data" length that runs past the end (0xFFFFFFFF or 0 from tools that
+// write as they go) plays the bytes present, with one warning line.
+TEST(VbdsCreate, ADataLengthPastTheEndPlaysTheBytesPresent) {
+  for (std::int64_t nDeclared : {std::int64_t{0xFFFFFFFF}, std::int64_t{0}, std::int64_t{5}}) {
+    SCOPED_TRACE(nDeclared);
+    SoundLayer layer(true);
+    WaveSpec streamed;
+    streamed.Data = {1, 2, 3, 4};
+    streamed.DeclaredLength = nDeclared;
+    const std::string strPath = layer.Write("x.wav", BuildWave(streamed));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(layer.snd->CreateDSBFromWaveFile(strPath, 3), VbTrue);
+    const std::string strErr = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(layer.platform.Boxes.empty());
+    EXPECT_EQ(layer.device.Loaded[3].size(), 2u * 2u);  // two 16-bit mono samples, as stereo
+    EXPECT_EQ(strErr, "tagfight: warning: " + strPath + ": \"data\" says " + std::to_string(nDeclared) +
+                          " bytes, the file holds 4; the 4 bytes present are played\n");
   }
 }
 

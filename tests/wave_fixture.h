@@ -91,6 +91,8 @@ inline const std::set<std::string>& WavesReadByTheGame() {
       "smpl_chunk_truncated_sampler_specific_data.wav",
       // A 24-bit sample in a 32-bit container: read as 32-bit, which it is.
       "extensible_container_size_bigger_than_sample_size.wav",
+      // A "data" length past the end: the bytes present play, with a warning.
+      "data_chunk_truncated.wav",
   };
   return names;
 }

@@ -39,7 +39,7 @@ struct ParseCase {
   const char* Name;
   std::vector<std::uint8_t> Bytes;
   bool Ok;
-  const char* Error;              // when refused
+  const char* Error;              // when refused: the error; when read: the warning, if any
   std::uint32_t Rate;             // when read: the rate found
   std::vector<std::uint8_t> Samples;
 };
@@ -127,15 +127,23 @@ std::vector<ParseCase> ParseCases() {
     WaveSpec spec;
     spec.Data = four;
     spec.DeclaredLength = 9;
-    cases.push_back({"\"data\" one byte past the end", BuildWave(spec), false,
-                     "\"data\" says 9 bytes, the file holds 8", 0, {}});
+    cases.push_back({"\"data\" one byte past the end", BuildWave(spec), true,
+                     "\"data\" says 9 bytes, the file holds 8; the 8 bytes present are played", 44100, four});
   }
   {
     WaveSpec spec;
     spec.Data = four;
     spec.DeclaredLength = 0xFFFFFFFF;
-    cases.push_back({"\"data\" of 4 GB", BuildWave(spec), false, "\"data\" says 4294967295 bytes, the file holds 8", 0,
-                     {}});
+    cases.push_back({"\"data\" of 4 GB", BuildWave(spec), true,
+                     "\"data\" says 4294967295 bytes, the file holds 8; the 8 bytes present are played", 44100, four});
+  }
+  {
+    // Tools that write as they go leave 0 until they know the length.
+    WaveSpec spec;
+    spec.Data = four;
+    spec.DeclaredLength = 0;
+    cases.push_back({"\"data\" of 0 with samples after it", BuildWave(spec), true,
+                     "\"data\" says 0 bytes, the file holds 8; the 8 bytes present are played", 44100, four});
   }
   {
     WaveSpec spec;
@@ -160,6 +168,7 @@ TEST(WaveReader, FirstFmtThenFirstDataNeverPastTheEnd) {
     }
     EXPECT_EQ(wave.Format.SamplesPerSec, c.Rate);
     EXPECT_EQ(wave.Samples, c.Samples);
+    EXPECT_EQ(wave.Warning, c.Error);  // for a file played all the same: the warning
   }
 }
 
@@ -175,8 +184,8 @@ TEST(WaveReader, FileErrorsNameTheFile) {
   WaveSpec spec;
   spec.DeclaredLength = 100;
   std::string strPath = folder.Write("sound/cut.wav", BuildWave(spec));
-  EXPECT_FALSE(ReadWaveFile(strPath, wave, strError));
-  EXPECT_EQ(strError, strPath + ": \"data\" says 100 bytes, the file holds 0");
+  EXPECT_TRUE(ReadWaveFile(strPath, wave, strError));
+  EXPECT_EQ(wave.Warning, "\"data\" says 100 bytes, the file holds 0; the 0 bytes present are played");
 }
 
 // ---- Conversion ----

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "base/game_file.h"
 #include "base/game_path.h"
 #include "base/vb_math.h"
 #include "content/content.h"
@@ -27,27 +29,45 @@ std::string QuoteForMessage(const std::string& strText) {
 DataFileReader::DataFileReader(const std::string& strAppPath, const std::string& strName)
     : m_strDisplayName(DisplayName(strName)) {
   std::string strPath = ResolveGamePath(strAppPath + strName);
-  std::error_code ec;
-  if (fs::is_directory(strPath, ec)) {
-    throw VbError(VbErrorCode::FileNotFound, m_strDisplayName + ": this is a folder, not a file");
+  std::vector<std::uint8_t> bytes;
+  FileFault eFault = FileFault::None;
+  std::string strFault;
+  if (ReadGameFile(strPath, MaxFileBytes, bytes, eFault, strFault)) {
+    m_strText.assign(bytes.begin(), bytes.end());
+    return;
   }
-  m_File.open(strPath, std::ios::in | std::ios::binary);
-  if (m_File.is_open()) return;
-  fs::path pathParent = fs::path(strPath).parent_path();
-  if (!pathParent.empty() && !fs::is_directory(pathParent, ec)) {
-    throw VbError(VbErrorCode::PathNotFound, m_strDisplayName + ": the folder is missing");
+  switch (eFault) {
+    case FileFault::Missing: {
+      std::error_code ec;
+      fs::path pathParent = fs::path(strPath).parent_path();
+      if (!pathParent.empty() && !fs::is_directory(pathParent, ec)) {
+        throw VbError(VbErrorCode::PathNotFound, m_strDisplayName + ": the folder is missing");
+      }
+      throw VbError(VbErrorCode::FileNotFound, m_strDisplayName + ": the file is missing");
+    }
+    case FileFault::Folder:
+      throw VbError(VbErrorCode::FileNotFound, m_strDisplayName + ": this is a folder, not a file");
+    case FileFault::Denied: throw VbError(VbErrorCode::PermissionDenied, m_strDisplayName + ": " + strFault);
+    case FileFault::ReadError: throw VbError(VbErrorCode::DeviceIoError, m_strDisplayName + ": " + strFault);
+    default: throw VbError(VbErrorCode::PathFileAccessError, m_strDisplayName + ": " + strFault);
   }
-  throw VbError(VbErrorCode::FileNotFound, m_strDisplayName + ": the file is missing");
 }
 
 void DataFileReader::NextLine() {
   ++m_nLine;
   m_nToken = 0;
-  if (!std::getline(m_File, m_strLine)) {
-    m_strLine.clear();
-    Fail(VbErrorCode::InputPastEndOfFile, "the line is missing");
-  }
+  m_strLine.clear();
+  if (m_nNext >= m_strText.size()) Fail(VbErrorCode::InputPastEndOfFile, "the line is missing");
+  std::size_t nEnd = m_strText.find('\n', m_nNext);
+  if (nEnd == std::string::npos) nEnd = m_strText.size();
+  m_strLine.assign(m_strText, m_nNext, nEnd - m_nNext);
+  m_nNext = nEnd + 1;
   if (!m_strLine.empty() && m_strLine.back() == '\r') m_strLine.pop_back();
+  if (m_strLine.size() > MaxLineBytes) {
+    m_strLine.clear();
+    Fail(VbErrorCode::PathFileAccessError,
+         "the line is longer than " + std::to_string(MaxLineBytes) + " characters");
+  }
   m_nTokensOnLine = static_cast<int>(std::count(m_strLine.begin(), m_strLine.end(), ',')) + 1;
 }
 

@@ -5,7 +5,7 @@
 // maker can find what to fix. Used by the data-file loaders and CBack::Init.
 #pragma once
 
-#include <fstream>
+#include <cstddef>
 #include <string>
 
 #include "base/vb_error.h"
@@ -15,12 +15,20 @@ class frmFld;
 
 class DataFileReader {
  public:
-  // Opens strAppPath + strName (a game file name such as "cb\act.dat").
-  // FileNotFound when the file is missing, PathNotFound when its folder is.
+  // The most a data file and one of its lines may hold: far more than any
+  // character needs, far less than a stray file could cost.
+  static constexpr std::size_t MaxFileBytes = 4u << 20;
+  static constexpr std::size_t MaxLineBytes = 64u << 10;
+
+  // Reads strAppPath + strName (a game file name such as "cb\act.dat").
+  // FileNotFound when the file is missing, PathNotFound when its folder is,
+  // PermissionDenied, PathFileAccessError for a folder, a device or FIFO,
+  // or a file over MaxFileBytes, DeviceIoError when it cannot be read.
   DataFileReader(const std::string& strAppPath, const std::string& strName);
 
   // Reads the next whole line (CRLF, LF or the end of the file ends it);
-  // InputPastEndOfFile when there is none.
+  // InputPastEndOfFile when there is none, PathFileAccessError for a line
+  // over MaxLineBytes.
   void NextLine();
   // The next token of the line as text, spaces included.
   std::string Text();
@@ -38,7 +46,8 @@ class DataFileReader {
 
  private:
   std::string m_strDisplayName;
-  std::ifstream m_File;
+  std::string m_strText;     // the whole file
+  std::size_t m_nNext = 0;  // where the next line starts
   std::string m_strLine;
   int m_nLine = 0;
   int m_nToken = 0;

@@ -19,8 +19,10 @@ struct DecodedBitmap {
   std::vector<std::uint8_t> Rgb;
 };
 
-// Largest picture accepted, in either direction.
-constexpr int MaxBitmapSide = 8192;
+// Largest picture accepted, in either direction: a surface of the game
+// never uses more (the screen is 640 x 480), and 4096 x 4096 at one byte a
+// pixel is 16 MiB, however small the file that says so.
+constexpr int MaxBitmapSide = 4096;
 
 // Reads strPath; on failure returns false and a message naming the fault.
 bool DecodeBitmapFile(const std::string& strPath, DecodedBitmap& out, std::string& strError);

@@ -1,5 +1,5 @@
 // Decoding bitmap files for the graphics layer. The file is checked here
-// first (it exists, its headers are sane, its size is 1..8192 in both
+// first (it exists, its headers are sane, its size is 1..4096 in both
 // directions, its pixel data lies inside the file, RLE runs stay inside the
 // picture), so that a broken or hostile file is refused with a clear message
 // before anything large is allocated. SDL then decodes the checked bytes
@@ -12,16 +12,16 @@
 
 #include <bit>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
+#include "base/game_file.h"
 #include "base/game_path.h"
 
 namespace {
 
-// Largest file read: an 8192 x 8192 picture at 32 bits plus headers.
-constexpr std::uint64_t MaxBitmapBytes = 8192ull * 8192ull * 4ull + (1u << 20);
+// Largest file read: the largest picture at 32 bits plus headers.
+constexpr std::uint64_t MaxBitmapBytes =
+    std::uint64_t(MaxBitmapSide) * std::uint64_t(MaxBitmapSide) * 4ull + (1u << 20);
 // Largest header block read before checking (file header, V5 header, masks,
 // a 256-entry colour table).
 constexpr std::size_t HeadBytes = 14 + 124 + 16 + 256 * 4;
@@ -108,7 +108,8 @@ bool ReadHeader(const std::vector<std::uint8_t>& head, BitmapHeader& h, std::str
   }
   if (h.Width > MaxBitmapSide || h.Height > MaxBitmapSide) {
     strFault = std::to_string(h.Width) + " x " + std::to_string(h.Height) + " is larger than " +
-               std::to_string(MaxBitmapSide) + " x " + std::to_string(MaxBitmapSide);
+               std::to_string(MaxBitmapSide) + " x " + std::to_string(MaxBitmapSide) +
+               ", the largest picture a surface of the game holds";
     return false;
   }
   if (nPlanes != 1) {
@@ -349,21 +350,19 @@ bool DecodeBitmapFile(const std::string& strPath, DecodedBitmap& out, std::strin
     strError = strShown + ": " + strFault;
     return false;
   };
-  const std::string strResolved = ResolveGamePath(strPath);
-  std::error_code ec;
-  if (std::filesystem::is_directory(strResolved, ec)) return Fail("a folder, not a file");
-  std::ifstream file(strResolved, std::ios::binary);
-  if (!file) return Fail("file not found");
-  file.seekg(0, std::ios::end);
-  std::streamoff nSize = file.tellg();
-  if (nSize < 0) return Fail("cannot be read");
-  file.seekg(0, std::ios::beg);
+  GameFile file;
+  if (!file.Open(ResolveGamePath(strPath))) return Fail(file.FaultText());
+  auto ReadInto = [&](std::uint8_t* p, std::size_t n) {
+    std::size_t nGot = 0;
+    if (!file.Read(p, n, nGot)) return Fail(file.FaultText());
+    if (nGot != n) return Fail("cut short while it was read");
+    return true;
+  };
 
   BitmapHeader h;
-  h.FileSize = static_cast<std::uint64_t>(nSize);
+  h.FileSize = file.Size();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(h.FileSize, HeadBytes)));
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    return Fail("cannot be read");
+  if (!ReadInto(bytes.data(), bytes.size())) return false;
   std::string strFault;
   if (!ReadHeader(bytes, h, strFault)) return Fail(strFault);
   if (h.DataEnd > MaxBitmapBytes) return Fail("too large to be a picture of the game");
@@ -372,8 +371,7 @@ bool DecodeBitmapFile(const std::string& strPath, DecodedBitmap& out, std::strin
   std::size_t nHave = bytes.size();
   if (h.DataEnd > nHave) {
     bytes.resize(static_cast<std::size_t>(h.DataEnd));
-    if (!file.read(reinterpret_cast<char*>(bytes.data() + nHave), static_cast<std::streamsize>(h.DataEnd - nHave)))
-      return Fail("cannot be read");
+    if (!ReadInto(bytes.data() + nHave, static_cast<std::size_t>(h.DataEnd - nHave))) return false;
   }
   if ((h.Compression == BiRle8 || h.Compression == BiRle4) && !CheckRle(bytes, h, strFault)) return Fail(strFault);
   if (h.Compression == BiBitfields || h.Compression == BiAlphaBitfields) {

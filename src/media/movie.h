@@ -18,6 +18,12 @@ class MovieDecoder {
   // the end of the movie or on a decoding error. nPosition receives the
   // frame's position in frames.
   virtual bool NextFrame(std::vector<std::uint8_t>& bgra, long long& nPosition) = 0;
+  // Why the movie stopped before its end (a read or decoding error), or
+  // empty when it simply ended.
+  virtual const std::string& Fault() const {
+    static const std::string strNone;
+    return strNone;
+  }
 };
 
 // Opens a movie; null when the file is missing or cannot be played

@@ -6,10 +6,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
+#include <unistd.h>
+
+#include "base/game_file.h"
 #include "base/game_path.h"
 
 namespace {
@@ -31,6 +35,8 @@ class FfmpegMovie final : public MovieDecoder {
     av_packet_free(&m_pPacket);
     avcodec_free_context(&m_pCodec);
     avformat_close_input(&m_pFormat);
+    if (m_pIo) av_freep(&m_pIo->buffer);
+    avio_context_free(&m_pIo);
   }
 
   bool Open(const std::string& strPath, std::string& strError);
@@ -39,9 +45,16 @@ class FfmpegMovie final : public MovieDecoder {
   int Height() const override { return m_nHeight; }
   double FramesPerSecond() const override { return av_q2d(m_FrameRate); }
   bool NextFrame(std::vector<std::uint8_t>& bgra, long long& nPosition) override;
+  const std::string& Fault() const override { return m_strFault; }
 
  private:
   bool Convert(std::vector<std::uint8_t>& bgra);
+  static int ReadBytes(void* pOpaque, std::uint8_t* pBuffer, int nBytes);
+  static std::int64_t SeekTo(void* pOpaque, std::int64_t nOffset, int nWhence);
+
+  GameFile m_File;
+  AVIOContext* m_pIo = nullptr;
+  std::string m_strFault;
 
   AVFormatContext* m_pFormat = nullptr;
   AVCodecContext* m_pCodec = nullptr;
@@ -57,17 +70,48 @@ class FfmpegMovie final : public MovieDecoder {
   bool m_bDraining = false;
 };
 
+// FFmpeg reads the file through the game's own open file: only a regular
+// file is ever opened (a FIFO would block the intro), and no protocol or
+// further file named inside the movie is reached.
+int FfmpegMovie::ReadBytes(void* pOpaque, std::uint8_t* pBuffer, int nBytes) {
+  auto* pMovie = static_cast<FfmpegMovie*>(pOpaque);
+  std::size_t nGot = 0;
+  if (!pMovie->m_File.Read(pBuffer, static_cast<std::size_t>(nBytes), nGot)) {
+    pMovie->m_strFault = pMovie->m_File.FaultText();
+    return AVERROR(EIO);
+  }
+  return nGot == 0 ? AVERROR_EOF : static_cast<int>(nGot);
+}
+
+std::int64_t FfmpegMovie::SeekTo(void* pOpaque, std::int64_t nOffset, int nWhence) {
+  auto* pMovie = static_cast<FfmpegMovie*>(pOpaque);
+  if (nWhence == AVSEEK_SIZE) return static_cast<std::int64_t>(pMovie->m_File.Size());
+  nWhence &= ~AVSEEK_FORCE;
+  const off_t nAt = ::lseek(pMovie->m_File.Descriptor(), static_cast<off_t>(nOffset), nWhence);
+  return nAt < 0 ? AVERROR(EIO) : static_cast<std::int64_t>(nAt);
+}
+
 bool FfmpegMovie::Open(const std::string& strPath, std::string& strError) {
-  // Only the named file, read as AVI: no network or other protocols, and no
-  // container that could pull in further files named inside it.
+  if (!m_File.Open(strPath)) {
+    strError = m_File.FaultText();
+    return false;
+  }
+  constexpr int BufferBytes = 1 << 16;
+  auto* pBuffer = static_cast<std::uint8_t*>(av_malloc(BufferBytes));
+  m_pIo = pBuffer ? avio_alloc_context(pBuffer, BufferBytes, 0, this, ReadBytes, nullptr, SeekTo) : nullptr;
+  m_pFormat = m_pIo ? avformat_alloc_context() : nullptr;
+  if (!m_pFormat) {
+    if (!m_pIo) av_free(pBuffer);
+    strError = "out of memory";
+    return false;
+  }
+  m_pFormat->pb = m_pIo;
+  m_pFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // Read as AVI: no container that could pull in further files named inside it.
   const AVInputFormat* pAvi = av_find_input_format("avi");
-  AVDictionary* pOptions = nullptr;
-  av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
-  std::string strUrl = "file:" + strPath;
-  int nResult = avformat_open_input(&m_pFormat, strUrl.c_str(), pAvi, &pOptions);
-  av_dict_free(&pOptions);
+  int nResult = avformat_open_input(&m_pFormat, "", pAvi, nullptr);
   if (nResult < 0) {
-    strError = AvErrorText(nResult);
+    strError = m_strFault.empty() ? AvErrorText(nResult) : m_strFault;
     return false;
   }
   nResult = avformat_find_stream_info(m_pFormat, nullptr);
@@ -145,13 +189,18 @@ bool FfmpegMovie::NextFrame(std::vector<std::uint8_t>& bgra, long long& nPositio
       ++m_nFramesOut;
       bool bConverted = Convert(bgra);
       av_frame_unref(m_pFrame);
-      if (!bConverted) return false;
+      if (!bConverted) {
+        m_strFault = "frame " + std::to_string(m_nFramesOut) + " cannot be converted for the screen";
+        return false;
+      }
       return true;
     }
     if (nResult != AVERROR(EAGAIN) || m_bDraining) return false;
     nResult = av_read_frame(m_pFormat, m_pPacket);
     if (nResult < 0) {
-      // End of the file: let the decoder hand out the frames it still holds.
+      // End of the file (or a read error, said once the movie ends): let the
+      // decoder hand out the frames it still holds.
+      if (nResult != AVERROR_EOF && m_strFault.empty()) m_strFault = AvErrorText(nResult);
       m_bDraining = true;
       avcodec_send_packet(m_pCodec, nullptr);
       continue;

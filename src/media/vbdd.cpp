@@ -11,6 +11,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "base/game_file.h"
 #include "base/game_path.h"
 #include "base/vb_error.h"
 #include "media/bitmap_decode.h"
@@ -117,6 +118,26 @@ void CopyKeyedRow(std::uint8_t* __restrict pDst, const std::uint8_t* __restrict 
   for (; i < n; ++i) pDst[i] = pSrc[i] ? pSrc[i] : pDst[i];
 }
 
+// Why a palette file looks wrong, or empty: no bitmap header, or every
+// entry the same colour (a file of zeros makes every picture black).
+std::string PaletteDoubt(const std::vector<std::uint8_t>& bytes, const std::array<PaletteEntry, 256>& palette) {
+  bool bOneColour = true;
+  for (const PaletteEntry& entry : palette) {
+    if (entry.Red != palette[0].Red || entry.Green != palette[0].Green || entry.Blue != palette[0].Blue) {
+      bOneColour = false;
+      break;
+    }
+  }
+  const bool bBitmap = bytes[0] == 'B' && bytes[1] == 'M';
+  if (bOneColour) {
+    return std::string(bBitmap ? "" : "not a bitmap, and ") + "all 256 colours are " +
+           std::to_string(palette[0].Red) + "," + std::to_string(palette[0].Green) + "," +
+           std::to_string(palette[0].Blue) + ": every picture will show in that one colour";
+  }
+  if (!bBitmap) return "not a bitmap; its bytes 54..1077 are taken as the palette all the same";
+  return std::string();
+}
+
 }  // namespace
 
 vbdd::vbdd(Platform& platform) : m_Platform(platform) {
@@ -135,16 +156,13 @@ Integer vbdd::Init(const std::string& strFile) {
   m_Palette = GreyRamp();
 
   const std::string strShown = DisplayName(strFile);
-  const std::string strResolved = ResolveGamePath(strFile);
-  std::error_code ec;
-  std::ifstream file(strResolved, std::ios::binary);
+  GameFile file;
   std::vector<std::uint8_t> bytes(PaletteOffset + PaletteBytes);
-  if (std::filesystem::is_directory(strResolved, ec)) {
-    m_strLastError = strShown + ": a folder, not a file";
-  } else if (!file) {
-    m_strLastError = strShown + ": file not found";
-  } else if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    m_strLastError = strShown + ": cut short (" + std::to_string(file.gcount()) + " bytes, the palette needs " +
+  std::size_t nGot = 0;
+  if (!file.Open(ResolveGamePath(strFile)) || !file.Read(bytes.data(), bytes.size(), nGot)) {
+    m_strLastError = strShown + ": " + file.FaultText();
+  } else if (nGot < bytes.size()) {
+    m_strLastError = strShown + ": cut short (" + std::to_string(nGot) + " bytes, the palette needs " +
                      std::to_string(bytes.size()) + ")";
   } else {
     for (std::size_t i = 0; i < 256; ++i) {
@@ -152,6 +170,11 @@ Integer vbdd::Init(const std::string& strFile) {
       m_Palette[i] = PaletteEntry{pEntry[2], pEntry[1], pEntry[0], pEntry[3]};
     }
     m_bHasPalette = true;
+    // The headers are not used, but a file that is no bitmap or whose
+    // colours are all one is most likely not the palette it should be: it is
+    // taken, as always, with a word on what the player will see.
+    const std::string strDoubt = PaletteDoubt(bytes, m_Palette);
+    if (!strDoubt.empty()) std::fprintf(stderr, "tagfight: warning: %s: %s\n", strShown.c_str(), strDoubt.c_str());
     return VbTrue;
   }
   std::fprintf(stderr, "tagfight: %s; no palette, pictures shown in grey\n", m_strLastError.c_str());

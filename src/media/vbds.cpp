@@ -4,6 +4,8 @@
 // the game time, so that a headless run behaves like the real game.
 #include "media/vbds.h"
 
+#include <cstdio>
+
 #include "base/game_path.h"
 
 namespace {
@@ -70,6 +72,8 @@ Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex
   std::string strError;
   if (!ReadWaveFile(strFile, wave, strError)) return Fail(strError);
   const std::string strShown = DisplayName(strFile);
+  // One line each time the file is read: the sound still plays.
+  if (!wave.Warning.empty()) std::fprintf(stderr, "tagfight: warning: %s: %s\n", strShown.c_str(), wave.Warning.c_str());
   const int nRate = pDevice ? pDevice->SampleRate() : HeadlessRate;
   std::uint64_t nFrames = 0;
   if (pDevice) {

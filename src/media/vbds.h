@@ -31,10 +31,15 @@ struct WaveFormat {
 struct WaveData {
   WaveFormat Format;
   std::vector<std::uint8_t> Samples;  // the bytes after "data", as in the file
+  // What was wrong with a file that is played all the same (a "data" length
+  // that runs past the end of the file), or empty.
+  std::string Warning;
 };
 
 // Reads a wave file by the game's rule. On failure returns false with a
-// message naming the file and the fault.
+// message naming the file and the fault. A "data" length past the end of the
+// file (streaming tools write 0xFFFFFFFF, or 0, before they know it) takes
+// the bytes present, with out.Warning saying so.
 bool ReadWaveFile(const std::string& strFile, WaveData& out, std::string& strError);
 // Same on bytes already in memory (tests).
 bool ParseWaveBytes(const std::vector<std::uint8_t>& bytes, WaveData& out, std::string& strError);

@@ -3,13 +3,15 @@
 // first "fmt" in the file and the first "data" after it, so the letters
 // "fmt" inside an earlier chunk are taken for the format (the game has
 // always read its files this way). A "data" length that reaches past the
-// end of the file is refused: the sound would be cut or garbage.
+// end of the file, or a length of 0 with samples after it, is what tools
+// that write as they go leave behind: the bytes present are the sound, and
+// the reader says so in a warning rather than losing the sound (and, since
+// the bank stops at its first failure, every sound after it).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
+#include "base/game_file.h"
 #include "base/game_path.h"
 #include "media/vbds.h"
 
@@ -108,9 +110,10 @@ bool ParseWaveBytes(const std::vector<std::uint8_t>& bytes, WaveData& out, std::
   }
   std::uint64_t nLength = Get32(bytes, q + 4);
   std::uint64_t nPresent = bytes.size() - (q + 8);
-  if (nLength > nPresent) {
-    strError = "\"data\" says " + std::to_string(nLength) + " bytes, the file holds " + std::to_string(nPresent);
-    return false;
+  if (nLength > nPresent || (nLength == 0 && nPresent > 0)) {
+    out.Warning = "\"data\" says " + std::to_string(nLength) + " bytes, the file holds " + std::to_string(nPresent) +
+                  "; the " + std::to_string(nPresent) + " bytes present are played";
+    nLength = nPresent;
   }
   out.Samples.assign(bytes.begin() + static_cast<std::ptrdiff_t>(q + 8),
                      bytes.begin() + static_cast<std::ptrdiff_t>(q + 8 + nLength));
@@ -120,34 +123,13 @@ bool ParseWaveBytes(const std::vector<std::uint8_t>& bytes, WaveData& out, std::
 bool ReadWaveFile(const std::string& strFile, WaveData& out, std::string& strError) {
   out = WaveData();
   const std::string strShown = DisplayName(strFile);
-  const std::string strResolved = ResolveGamePath(strFile);
-  std::error_code ec;
-  if (std::filesystem::is_directory(strResolved, ec)) {
-    strError = strShown + ": a folder, not a file";
-    return false;
-  }
-  std::ifstream file(strResolved, std::ios::binary);
-  if (!file) {
-    strError = strShown + ": file not found";
-    return false;
-  }
-  file.seekg(0, std::ios::end);
-  std::streamoff nSize = file.tellg();
-  file.seekg(0, std::ios::beg);
-  if (nSize < 0) {
-    strError = strShown + ": cannot be read";
-    return false;
-  }
-  if (static_cast<std::uint64_t>(nSize) > MaxWaveFileBytes) {
-    strError = strShown + ": " + std::to_string(nSize) + " bytes is too large for a sound of the game";
-    return false;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(nSize));
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    strError = strShown + ": cannot be read";
-    return false;
-  }
+  std::vector<std::uint8_t> bytes;
+  FileFault eFault = FileFault::None;
   std::string strFault;
+  if (!ReadGameFile(ResolveGamePath(strFile), MaxWaveFileBytes, bytes, eFault, strFault)) {
+    strError = strShown + ": " + strFault;
+    return false;
+  }
   if (!ParseWaveBytes(bytes, out, strFault)) {
     strError = strShown + ": " + strFault;
     return false;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/game_file.h"
 #include "platform/keys.h"
 
 namespace {
@@ -184,25 +185,10 @@ bool ParseScript(const std::string& strText, Script& out, std::string& strError)
 }
 
 bool LoadScriptFile(const std::string& strPath, Script& out, std::string& strError) {
-  std::ifstream file(strPath, std::ios::binary);
-  if (!file) {
-    strError = "cannot open the file";
-    return false;
-  }
-  std::string strText;
-  char buffer[65536];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    strText.append(buffer, static_cast<std::size_t>(file.gcount()));
-    if (static_cast<std::streamsize>(strText.size()) > MaxScriptBytes) {
-      strError = "the file is larger than 16 MiB";
-      return false;
-    }
-  }
-  if (file.bad()) {
-    strError = "cannot read the file";
-    return false;
-  }
-  return ParseScript(strText, out, strError);
+  std::vector<std::uint8_t> bytes;
+  FileFault eFault = FileFault::None;
+  if (!ReadGameFile(strPath, static_cast<std::uint64_t>(MaxScriptBytes), bytes, eFault, strError)) return false;
+  return ParseScript(std::string(bytes.begin(), bytes.end()), out, strError);
 }
 
 ScriptRecorder::~ScriptRecorder() {

@@ -7,6 +7,11 @@
 #include "shell/intro.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "base/game_path.h"
 
 namespace {
 
@@ -46,8 +51,14 @@ void Form1::Form_Activate() {
 
 void Form1::OpenStageMovie(const char* szFile) {
   m_pMovie.reset();
+  m_strMovieFile = szFile;
   std::string strError;
   m_pMovie = OpenMovieFile(m_strAppPath + szFile, strError);
+  // A movie that is not there is simply skipped; one that is there but
+  // cannot be played is a fault of the content, said on stderr.
+  std::error_code ec;
+  if (!m_pMovie && std::filesystem::exists(ResolveGamePath(m_strAppPath + szFile), ec))
+    std::fprintf(stderr, "tagfight: %s cannot be played: %s\n", DisplayName(szFile).c_str(), strError.c_str());
   m_nPosition = 0;
   m_nFramesShown = 0;
   m_nMovieStartTick = m_Platform.TickCount();
@@ -75,6 +86,9 @@ void Form1::PlayStep() {
   long long nPosition = 0;
   if (!m_pMovie->NextFrame(m_Frame, nPosition)) {
     // The movie has ended: the last picture stays and no more positions come.
+    if (!m_pMovie->Fault().empty())
+      std::fprintf(stderr, "tagfight: %s stopped early: %s\n", DisplayName(m_strMovieFile).c_str(),
+                   m_pMovie->Fault().c_str());
     m_pMovie.reset();
     return;
   }

@@ -46,6 +46,7 @@ class Form1 : public WindowEvents {
   Platform& m_Platform;
   std::string m_strAppPath;
   std::unique_ptr<MovieDecoder> m_pMovie;  // mciAni; null when closed or unplayable
+  std::string m_strMovieFile;              // its game file name, for messages
   long long m_nPosition = 0;               // the player's current position, in frames
   Long m_nMovieStartTick = 0;              // tick count when the movie started playing
   long long m_nFramesShown = 0;

@@ -107,6 +107,7 @@ bool ContentFolder::CheckWave(const std::string& strName, Findings& findings, do
       findings.Error(strName, "the game's wave reader refuses it: " + strError);
       return false;
     }
+    if (!wave.Warning.empty()) findings.Warning(strName, wave.Warning);
     std::vector<std::int16_t> samples;
     if (!ConvertWave(wave, DeviceRate, samples, strError)) {
       findings.Error(strName, "the sound layer cannot play it: " + strError);
