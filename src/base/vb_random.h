@@ -21,6 +21,17 @@ class VbRandom {
 
   std::uint64_t StartSeed() const { return m_nStartSeed; }
 
+  // The generator's whole state, for saving a fight and restoring it.
+  struct SavedState {
+    std::uint64_t StartSeed = 1, Reseeds = 0, State = 0;
+  };
+  SavedState Save() const { return {m_nStartSeed, m_nReseeds, m_nState}; }
+  void Restore(const SavedState& saved) {
+    m_nStartSeed = saved.StartSeed;
+    m_nReseeds = saved.Reseeds;
+    m_nState = saved.State;
+  }
+
  private:
   std::uint64_t m_nStartSeed = 1;
   std::uint64_t m_nReseeds = 0;

@@ -87,9 +87,13 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   if (fld.OnMatchLoaded) fld.OnMatchLoaded(fld);
 
   if (IsTrue(PlayMatch)) {
-    while (fld.TickSkip != 1) {
-      FightTick(fld);
-      fld.Sys.Idle();
+    if (fld.RunFight) {
+      fld.RunFight(fld);
+    } else {
+      while (fld.TickSkip != 1) {
+        FightTick(fld);
+        fld.Sys.Idle();
+      }
     }
     // A match left by a failed decision has no winner, whatever an
     // earlier round or match left in Winner.

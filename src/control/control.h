@@ -14,6 +14,13 @@ void FightKeyUp(frmFld& fld, Integer KeyCode);
 // Forgets the side's held keys and its Down latch; a match starts with none
 // held, whatever the last one left.
 void ReleaseFightKeys(frmFld& fld, Integer side);
+// The sixteen fight keys by number 0..15 in the order of the key table
+// (side 1: W S A D R T F G, side 2: Up Down Left Right Home PageUp End
+// PageDown): the key code of a number (0 outside), and the number of a key
+// code (-1 for any other key). Recorded tick inputs name keys this way.
+constexpr int FightKeyTotal = 16;
+Integer FightKeyCode(int nKey);
+int FightKeyNumber(Integer KeyCode);
 
 // The command history of the side's active fighter.
 void PushCommand(frmFld& fld, Integer side, const std::string& token);

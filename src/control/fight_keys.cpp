@@ -60,6 +60,17 @@ VbArray<FixedString<2>, 1, 5>& ActiveHistory(frmFld& fld, Integer side) {
 
 }  // namespace
 
+Integer FightKeyCode(int nKey) {
+  constexpr int nTotal = static_cast<int>(sizeof FightKeys / sizeof FightKeys[0]);
+  static_assert(nTotal == FightKeyTotal);
+  return nKey >= 0 && nKey < nTotal ? FightKeys[nKey].KeyCode : Integer{0};
+}
+
+int FightKeyNumber(Integer KeyCode) {
+  const FightKey* pKey = FindFightKey(KeyCode);
+  return pKey ? static_cast<int>(pKey - FightKeys) : -1;
+}
+
 // Any key marks the fight as touched; a fight key also pushes its token,
 // sets its held flag (Down latches too, for the next decision) and makes the
 // side's history young again.

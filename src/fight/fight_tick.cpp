@@ -20,7 +20,7 @@
 
 const FightTickCalls& FightTickCalls::Game() {
   static const FightTickCalls calls{::AgeCommands, ::LoadSounds, ::DrawScene,
-                                    ::SnapshotFighters, ::ChooseAction, ::ComputerAction};
+                                    ::SnapshotFighters, ::ChooseAction, ::ComputerAction, nullptr};
   return calls;
 }
 
@@ -105,7 +105,8 @@ void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
     return;
   }
   StepRoundClock(fld, now);
-  fld.Sys.DoEvents();
+  if (calls.LetEventsThrough) calls.LetEventsThrough(fld);
+  else fld.Sys.DoEvents();
   calls.SnapshotFighters(fld);
   if (!IsTrue(fld.SingleMode)) RecoverEnergy(fld);
   for (Integer side = 1; side <= 2; ++side) {
@@ -169,6 +170,11 @@ void TraceFightTick(frmFld& fld) {
 void FightTickWith(frmFld& fld, const FightTickCalls& calls) {
   Long now = 0;
   if (!TickGateNoPark(fld, fld.LastTick.Fight, fld.FightInterval, now)) return;
+  FightTickAt(fld, calls, now);
+}
+
+void FightTickAt(frmFld& fld, const FightTickCalls& calls, Long now) {
+  fld.LastTick.Fight = now;
   ++fld.FightTicksRun;
   try {
     RunTick(fld, calls, now);

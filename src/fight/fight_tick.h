@@ -17,6 +17,10 @@ struct FightTickCalls {
   std::function<void(frmFld&)> SnapshotFighters;
   std::function<bool(frmFld&, Integer)> ChooseAction;
   std::function<bool(frmFld&, Integer)> ComputerAction;
+  // The one pass inside the tick that lets window events through; when
+  // empty, the platform's own (a driver of recorded input hands the tick's
+  // keys over here instead).
+  std::function<void(frmFld&)> LetEventsThrough;
 
   // The game's own procedures.
   static const FightTickCalls& Game();
@@ -24,6 +28,10 @@ struct FightTickCalls {
 
 // FightTick with the given calls.
 void FightTickWith(frmFld& fld, const FightTickCalls& calls);
+// A tick whose gate opened at tick count now, without asking the clock:
+// counts it, runs it and writes its trace event. FightTickWith uses it
+// after its gate; drivers of recorded input call it with the tick's time.
+void FightTickAt(frmFld& fld, const FightTickCalls& calls, Long now);
 
 // The trace's "tick" event for the state as it stands (written only while
 // the trace is on).

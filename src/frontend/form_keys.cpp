@@ -16,6 +16,7 @@ void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
   } else if (IsTrue(InFight) && PauseKeyDown(*this, KeyCode)) {
     return;
   } else if (IsTrue(InFight)) {
+    if (OnFightKey) OnFightKey(FightKeyEvent::Down, KeyCode);
     FightKeyDown(*this, KeyCode);
   } else if (GameMode == 0) {
     MenuKeyDown(*this, KeyCode);
@@ -25,12 +26,16 @@ void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
 }
 
 void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
-  if (IsTrue(InFight)) FightKeyUp(*this, KeyCode);
+  if (IsTrue(InFight)) {
+    if (OnFightKey) OnFightKey(FightKeyEvent::Up, KeyCode);
+    FightKeyUp(*this, KeyCode);
+  }
 }
 
 void frmFld::Form_KeyPress(Integer KeyAscii) {
   if (IsTrue(InFight) && PauseKeyPress(*this, KeyAscii)) return;
   if (IsTrue(InFight)) {
+    if (OnFightKey) OnFightKey(FightKeyEvent::Press, KeyAscii);
     ForfeitKeyPress(*this, KeyAscii);
   } else if (GameMode != 0) {
     SelectKeyPress(*this, KeyAscii);

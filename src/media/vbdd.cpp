@@ -225,7 +225,7 @@ Integer vbdd::BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Intege
   if (nDstTop < 0) { nSrcTop -= nDstTop; nDstTop = 0; }
   nSrcRight = std::min<long long>(nSrcRight, nSrcLeft + (ScreenWidth - nDstLeft));
   nSrcBottom = std::min<long long>(nSrcBottom, nSrcTop + (ScreenHeight - nDstTop));
-  if (nSrcRight <= nSrcLeft || nSrcBottom <= nSrcTop) return VbTrue;
+  if (nSrcRight <= nSrcLeft || nSrcBottom <= nSrcTop || !m_bPicturesOn) return VbTrue;
 
   const std::size_t nRowPixels = static_cast<std::size_t>(nSrcRight - nSrcLeft);
   const std::uint8_t* pSrc = source.Pixels.data() + nSrcTop * source.width + nSrcLeft;
@@ -236,6 +236,7 @@ Integer vbdd::BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Intege
 }
 
 Integer vbdd::Flip() {
+  if (!m_bPicturesOn) return VbTrue;
   if (!m_Platform.Present(m_BackBuffer.data(), m_Palette.data())) return VbFalse;
   ++m_nFlips;
   m_Platform.GetTrace().Event("flip", {{"n", Trace::Num(m_nFlips)}});
@@ -252,7 +253,9 @@ Integer vbdd::Flip() {
   return VbTrue;
 }
 
-void vbdd::ClearBack() { std::fill(m_BackBuffer.begin(), m_BackBuffer.end(), 0); }
+void vbdd::ClearBack() {
+  if (m_bPicturesOn) std::fill(m_BackBuffer.begin(), m_BackBuffer.end(), 0);
+}
 
 const SurfaceEntry& vbdd::Surface(int ddsIndex) const {
   if (ddsIndex < 0 || ddsIndex > MaxSurface)

@@ -53,6 +53,11 @@ class vbdd {
   // Fills the back buffer with index 0.
   void ClearBack();
 
+  // With pictures off, blits and Flip check and answer as usual but leave
+  // the back buffer and the screen alone (ticks run again without output).
+  void SetPicturesOn(bool bOn) { m_bPicturesOn = bOn; }
+  bool PicturesOn() const { return m_bPicturesOn; }
+
   // Writes every flipped picture to strDir/NNNNNN.bmp (--frames).
   void SetFramesDir(const std::string& strDir) { m_strFramesDir = strDir; }
   // Pictures shown so far.
@@ -78,6 +83,7 @@ class vbdd {
   std::vector<std::uint8_t> m_BackBuffer;
   std::string m_strFramesDir;
   long long m_nFlips = 0;
+  bool m_bPicturesOn = true;
   bool m_bFramesFailed = false;  // a picture of --frames could not be written (said once)
   std::string m_strLastError;
 };

@@ -57,6 +57,10 @@ Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex
                                                          : std::filesystem::file_time_type{};
   if (buffer.Filled && bStat && !ec && buffer.File == strFile && buffer.Resolved == strResolved &&
       buffer.FileSize == nSize && buffer.FileTime == fileTime) {
+    if (m_pRecorder) {
+      m_pRecorder->push_back({SoundEvent::Op::Stop, static_cast<std::int8_t>(dsbIndex), buffer.Looping});
+      return VbTrue;
+    }
     if (pDevice) pDevice->Stop(dsbIndex);
     buffer.Playing = false;
     buffer.Looping = false;
@@ -105,6 +109,10 @@ Integer vbds::PlayDSB(Integer dsbIndex, Integer bLoop) {
   Buffer& buffer = m_Buffers[dsbIndex];
   if (!buffer.Filled) return VbFalse;
   const bool bLooping = IsTrue(bLoop);
+  if (m_pRecorder) {
+    m_pRecorder->push_back({SoundEvent::Op::Play, static_cast<std::int8_t>(dsbIndex), bLooping});
+    return VbTrue;
+  }
   if (AudioDevice* pDevice = m_Platform.Audio()) {
     std::string strError;
     if (!pDevice->Play(dsbIndex, bLooping, strError)) {
@@ -125,6 +133,10 @@ void vbds::StopDSB(Integer dsbIndex) {
   if (!BufferIndexOk(dsbIndex)) return;
   Buffer& buffer = m_Buffers[dsbIndex];
   if (!buffer.Filled) return;
+  if (m_pRecorder) {
+    m_pRecorder->push_back({SoundEvent::Op::Stop, static_cast<std::int8_t>(dsbIndex), buffer.Looping});
+    return;
+  }
   if (AudioDevice* pDevice = m_Platform.Audio()) pDevice->Stop(dsbIndex);
   buffer.Playing = false;
   m_Platform.GetTrace().Event("sound", {{"op", Trace::Str("stop")},

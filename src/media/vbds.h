@@ -50,6 +50,15 @@ bool ConvertWave(const WaveData& wave, int nRate, std::vector<std::int16_t>& out
 // result in frames at nRate, without converting (the headless sound layer).
 bool ConvertedFrames(const WaveData& wave, int nRate, std::uint64_t& nFrames, std::string& strError);
 
+// A play or stop that the sound layer held back instead of sounding it.
+struct SoundEvent {
+  enum class Op : std::uint8_t { Play, Stop };
+  Op What = Op::Play;
+  std::int8_t Buffer = 0;  // 0..30
+  bool Loop = false;       // Play: looped; Stop: the buffer was playing looped
+  bool operator==(const SoundEvent&) const = default;
+};
+
 class vbds {
  public:
   static constexpr int BufferCount = 31;
@@ -64,6 +73,13 @@ class vbds {
   Integer PlayDSB(Integer dsbIndex, Integer bLoop);
   void StopDSB(Integer dsbIndex);
   Integer IsPlaying(Integer dsbIndex);
+
+  // While a list is given, plays and stops (also the stop of a refill from
+  // the same unchanged file) are appended to it instead of reaching the
+  // device, the buffers' playing state and the trace; null ends that.
+  // Ticks run again without output use it, and their caller decides what
+  // is heard.
+  void SetSoundRecorder(std::vector<SoundEvent>* pEvents) { m_pRecorder = pEvents; }
 
   // Test access: whether a buffer holds a sound, and its file.
   bool HasSound(int dsbIndex) const;
@@ -85,4 +101,5 @@ class vbds {
   };
   Platform& m_Platform;
   std::array<Buffer, BufferCount> m_Buffers;
+  std::vector<SoundEvent>* m_pRecorder = nullptr;
 };

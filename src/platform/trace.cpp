@@ -36,7 +36,7 @@ std::string Trace::Str(const std::string& strValue) {
 }
 
 void Trace::Event(const char* szEvent, std::initializer_list<Field> fields) {
-  if (!m_pFile) return;
+  if (!Enabled()) return;
   long long nTime = m_fnClock ? m_fnClock() : 0;
   std::string strLine = "{\"t\":" + std::to_string(nTime) + ",\"ev\":" + Str(szEvent);
   for (const Field& field : fields) {

@@ -18,7 +18,10 @@ class Trace {
   Trace& operator=(const Trace&) = delete;
 
   bool Open(const std::string& strPath);  // false when the file cannot be written
-  bool Enabled() const { return m_pFile != nullptr; }
+  bool Enabled() const { return m_pFile != nullptr && !m_bMuted; }
+  // While muted nothing is written (ticks run again without output).
+  void SetMuted(bool bMuted) { m_bMuted = bMuted; }
+  bool Muted() const { return m_bMuted; }
   void SetClock(std::function<long long()> fnClock) { m_fnClock = std::move(fnClock); }
 
   // A field of an event: name and its JSON text (already encoded).
@@ -33,4 +36,5 @@ class Trace {
  private:
   std::function<long long()> m_fnClock;
   std::FILE* m_pFile = nullptr;
+  bool m_bMuted = false;
 };

@@ -166,6 +166,13 @@ class frmFld : public WindowEvents {
   int MatchRate = 1;           // rate of the game's clock while the match runs
   // Tests: called by NewGame when a match is loaded, before it is played.
   std::function<void(frmFld&)> OnMatchLoaded;
+  // Replays, the sync test and online play: runs the loaded match in place
+  // of NewGame's own fight loop (the loop ends when TickSkip is 1).
+  std::function<void(frmFld&)> RunFight;
+  // Called with every key event that reaches the fight keys during a match,
+  // before they handle it (recording a match's tick inputs).
+  enum class FightKeyEvent { Down, Up, Press };
+  std::function<void(FightKeyEvent, Integer)> OnFightKey;
 
   // ---- Views over the fight picture (not game state; they only draw) ----
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view

@@ -1,0 +1,66 @@
+// The fight loop of NewGame with a recorder on the fight keys: the key
+// events go to the tick being gathered (before its gate, or at its pass
+// inside), and a tick that ran past its gate closes its input.
+#include "replay/record_fight.h"
+
+#include "fight/fight_tick.h"
+#include "shell/game_state.h"
+
+namespace {
+
+// Listens to the fight keys for as long as it lives.
+class KeyRecorder {
+ public:
+  KeyRecorder(frmFld& fld, TickInput& current) : m_Fld(fld) {
+    fld.OnFightKey = [this, &current](frmFld::FightKeyEvent what, Integer code) {
+      if (!Listening) return;
+      TickKey key{static_cast<TickKey::Kind>(what), code};
+      if (IsTickKey(key)) (InsideTick ? current.Mid : current.Before).push_back(key);
+    };
+  }
+  ~KeyRecorder() { m_Fld.OnFightKey = nullptr; }
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+  bool Listening = true;
+  bool InsideTick = false;
+
+ private:
+  frmFld& m_Fld;
+};
+
+static_assert(static_cast<int>(frmFld::FightKeyEvent::Down) == static_cast<int>(TickKey::Kind::Down));
+static_assert(static_cast<int>(frmFld::FightKeyEvent::Up) == static_cast<int>(TickKey::Kind::Up));
+static_assert(static_cast<int>(frmFld::FightKeyEvent::Press) == static_cast<int>(TickKey::Kind::Press));
+
+}  // namespace
+
+void RecordFight(frmFld& fld, FightState& start, FightInputs& inputs,
+                 const std::function<void(const FightInputs&)>& fnAfterTick) {
+  SaveFightState(fld, start);
+  inputs = FightInputs();
+  TickInput current;
+  KeyRecorder recorder(fld, current);
+  FightTickCalls calls = FightTickCalls::Game();
+  calls.LetEventsThrough = [&recorder](frmFld& f) {
+    recorder.InsideTick = true;
+    f.Sys.DoEvents();
+    recorder.InsideTick = false;
+  };
+  while (fld.TickSkip != 1) {
+    const long long nTicks = fld.FightTicksRun;
+    FightTickWith(fld, calls);
+    if (fld.FightTicksRun != nTicks) {
+      current.Now = fld.LastTick.Fight;
+      inputs.Ticks.push_back(std::move(current));
+      current = TickInput();
+      if (fnAfterTick) {
+        recorder.Listening = false;
+        fnAfterTick(inputs);
+        recorder.Listening = true;
+      }
+    }
+    fld.Sys.Idle();
+  }
+  inputs.After = std::move(current.Before);
+}
