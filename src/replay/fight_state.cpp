@@ -120,6 +120,7 @@ void VisitFightState(V& v, F& fld) {
     for (int j = 1; j <= 2; ++j) v("Codes", fld.Codes(i, j), i, j);
   v("FightInterval", fld.FightInterval);
   v("FightTicksRun", fld.FightTicksRun);
+  v("FailedPictures", fld.FailedPictures);
   v.Random(fld.Rng);
   for (int member = 1; member <= 2; ++member)
     for (int side = 1; side <= 2; ++side) {

@@ -17,7 +17,7 @@ class frmFld;
 
 // The size of every saved state in bytes (one format; replay files carry
 // their format version).
-constexpr std::size_t FightStateBytes = 634;
+constexpr std::size_t FightStateBytes = 638;
 
 // A saved fight state: a fixed-size little-endian record of FightStateBytes
 // bytes. A value type: copy it, keep it in a ring, send it.
