@@ -10,12 +10,15 @@ Action numbers with a fixed role are the game's; the others from 16 up are
 this cast's command moves:
   16 light punch, 17 back-forward command move, 18 throw attempt,
   19 heavy punch, 23 light kick, 24 heavy kick, 25 rising special,
-  26 rushing special; 22 the projectile, 15 the super.
+  26 rushing special; 22 the projectile, 15 the super; 27 to 30 guarded
+  versions of the rush, the heavy punch, the sweep and the rising special
+  that only the computer plays.
 """
 
 from dataclasses import dataclass, field, replace
 
-ACTION_COUNT = 27
+ACTION_COUNT = 31
+WALK_FRAMES = 12
 
 
 @dataclass(frozen=True)
@@ -71,8 +74,13 @@ DEFAULT_NAMES = {
 }
 
 
-def _d(m, base, kick=False):
-    return int(round(base * (m.kick_power if kick else m.power)))
+# Every blow hits this much harder than its base value, so that a match is
+# won by knock-out well inside the round clock; projectiles keep their base.
+PACE = 1.6
+
+
+def _d(m, base, kick=False, pace=PACE):
+    return int(round(base * pace * (m.kick_power if kick else m.power)))
 
 
 def _ko(v):
@@ -102,16 +110,18 @@ def build(m: Moves):
     A[4] = Act([F("guard", g1=True)], name="Guard")
     A[5] = Act([F("crouch_guard", g1=True, g2=True)], name="Low guard")
     w = m.walk
-    A[6] = Act([F("walk1", dx=w), F("walk2", dx=w), F("walk3", dx=w), F("walk4", dx=w)], name="Walk")
-    A[7] = Act([F("hurt1"), F("hurt2"), F("hurt1")], name="Stagger")
+    # A walk action ends with one standing tick before the next starts, so
+    # a long cycle keeps a held walk moving: three strides, twelve steps.
+    A[6] = Act([F(f"walk{1 + i % 4}", dx=w) for i in range(WALK_FRAMES)], name="Walk")
+    A[7] = Act([F("hurt1"), F("hurt2")], name="Stagger")
     A[8] = Act([F("hurt1", **G), F("fly", 40, -18, **G), F("fly", 22, -18, **G), F("down", 0, -8, **G),
                 F("down", **G), F("down", **G)], name="Fall")
     A[9] = Act([F("stand1")], name="Unused")
     A[10] = Act([F("hurt2", **G), F("fly", 46, -26, **G), F("fly", 62, -26, **G), F("fly", 30, -22, **G),
-                 F("down", 0, -6, **G), F("down", **G), F("down", **G), F("rise", **G), F("crouch", **G)],
+                 F("down", 0, -6, **G), F("down", **G), F("down", **G), F("crouch", **G), F("crouch", **G)],
                 name="Knocked down")
     arc = jump_arc(m)
-    jd = m.jump_dx
+    jd = m.jump_dx * 3 // 2
     jdx = [0] + [jd] * 7 + [jd // 2]
     plain = ["crouch", "jump_rise", "jump_rise", "jump_tuck", "jump_tuck", "jump_tuck", "jump_rise", "jump_rise",
              "crouch"]
@@ -123,20 +133,22 @@ def build(m: Moves):
     A[13] = Act([F(p, arc[i], jdx[i], d1=jk if p == "jump_kick" else 0) for i, p in
                  enumerate(["crouch", "jump_rise"] + ["jump_kick"] * 5 + ["jump_rise", "crouch"])],
                 name="Jump kick")
-    A[14] = Act([F("grab"), F("lift", d2=m.throw), F("toss", dx=-4), F("toss"), F("stand1")], name=names["throw"])
-    A[15] = Act([F("charge1"), F("fire_wind"), F("super_push", d1=_d(m, m.super_) if not m.super_low else 9,
+    A[14] = Act([F("grab"), F("lift", d2=int(round(m.throw * PACE))), F("toss", dx=-4), F("toss"), F("stand1")], name=names["throw"])
+    # The super opens with a flash and gathers its glow before the release.
+    A[15] = Act([F("super_flash"), F("charge1"), F("charge2"), F("fire_wind"),
+                 F("super_push", d1=_d(m, m.super_) if not m.super_low else 9,
                                                  d2=_d(m, m.super_) if m.super_low else 0)],
                 keys=keys["super"], name=names["super"])
-    A[16] = Act([F("jab", dx=4, d1=_d(m, 31)), F("stand1")], keys=("H1",), name=names["jab"])
+    A[16] = Act([F("cross_wind"), F("jab", dx=4, d1=_d(m, 31)), F("stand1")], keys=("H1",), name=names["jab"])
     A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 55)), F("cross_wind")], keys=keys["cmd"],
                 name=names["cmd"])
     A[18] = Act([F("grab", dx=4), F("grab"), F("stand1")], keys=keys["throw"], name=names["throw"])
     A[19] = Act([F("cross_wind"), F("cross", dx=6, d1=_d(m, 60)), F("cross_wind")], keys=("H2",),
                 name=names["cross"])
-    A[20] = Act([F("crouch_punch", d1=_d(m, 28)), F("crouch")], name=names["cpunch"])
-    A[21] = Act([F("sweep", d1=9, d2=_d(m, 44, True)), F("crouch"), F("crouch")], name=names["sweep"])
-    A[22] = Act([F("fire_wind"), F("fire_wind"), F("fire_push", d1=0 if m.fire_low else _d(m, m.fire),
-                                                  d2=_d(m, m.fire) if m.fire_low else 0)],
+    A[20] = Act([F("crouch"), F("crouch_punch", d1=_d(m, 28)), F("crouch")], name=names["cpunch"])
+    A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 44, True)), F("crouch"), F("crouch")], name=names["sweep"])
+    A[22] = Act([F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_push", d1=0 if m.fire_low else _d(m, m.fire, pace=1.0),
+                                                  d2=_d(m, m.fire, pace=1.0) if m.fire_low else 0)],
                 keys=keys["fire"], name=names["fire"])
     A[23] = Act([F("chamber"), F("snap", dx=4, d1=_d(m, 42, True)), F("chamber")], keys=("F1",), name=names["snap"])
     A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 64, True))), F("chamber"), F("stand1")],
@@ -148,6 +160,21 @@ def build(m: Moves):
     r1, r2 = m.rush_dx
     A[26] = Act([F("cross_wind", dx=6), F("rush", 0, r1, d1=_d(m, 42)), F("rush", 0, r2, d1=_ko(_d(m, 36))),
                  F("cross_wind")], keys=keys["rush"], name=names["rush"])
+    # Moves only the computer plays: they have no keys (a keyed move always
+    # wins a player's command over them), and the computer draws its
+    # close-range moves from every action from 16 up. Each keeps a guard up
+    # through its wind-up and strike, so that a poke or a projectile thrown
+    # in the same moment cannot stop it.
+    H = dict(g1=True)
+    A[27] = Act([F("cross_wind", dx=6, **H), F("rush", 0, r1, d1=_d(m, 42), **H),
+                 F("rush", 0, r2, d1=_ko(_d(m, 36)), **H), F("cross_wind")], name="Guarded " + names["rush"])
+    A[28] = Act([F("cross_wind", **H), F("cross", dx=6, d1=_d(m, 60), **H), F("cross_wind")],
+                name="Guarded " + names["cross"])
+    A[29] = Act([F("crouch", **G), F("sweep", d1=9, d2=_d(m, 44, True), **G), F("crouch"), F("crouch")],
+                name="Guarded " + names["sweep"])
+    A[30] = Act([F("crouch", **G), F("uppercut", u1, 6, d1=_ko(_d(m, 50)), **H),
+                 F("uppercut", u2, 4, d1=_ko(_d(m, 36))), F("jump_rise", u2 * 0.7), F("jump_rise", u2 * 0.25),
+                 F("crouch")], name="Guarded " + names["upper"])
     return A
 
 

@@ -1005,7 +1005,15 @@ def _aura(P, j, pose):
     top = j.head[1] + b.px(b.head) * 1.4
     width = b.px(0.2)
     phase = 0.0 if pose.aura == 1 else 0.5
-    for layer, (scale, shade) in enumerate([(1.0, n // 2 - 1), (0.7, n - 2), (0.42, n - 1)]):
+    layers = [(1.0, rm, n // 2 - 1), (0.7, rm, n - 2), (0.42, rm, n - 1)]
+    if pose.aura == 3:
+        # the super's flash: a wider, taller blaze with a white-hot core
+        fl = ramp("flash")
+        top *= 1.18
+        width *= 1.45
+        phase = 0.25
+        layers = [(1.0, rm, n - 2), (0.78, fl, 0), (0.55, fl, 2), (0.3, fl, len(fl.indices) - 1)]
+    for layer, (scale, rm, shade) in enumerate(layers):
         pts = []
         tongues = 7
         for i in range(tongues * 2 + 1):

@@ -119,6 +119,9 @@ def base_poses(st: Style):
                   ff=(st.width + 0.04, 0.0), fn=(-st.rear - 0.04, 0.0), mouth="open", aura=1)
     P["charge1"] = charge
     P["charge2"] = charge.but(pelvis=(0.0, st.drop - 0.08), head=-16, aura=2)
+    # the super's opening flash: arms thrown wide in a blaze of light
+    P["super_flash"] = charge.but(pelvis=(0.0, st.drop - 0.04), head=-18, hf=(0.6, -0.55), hn=(-0.4, -0.6),
+                                  aura=3)
     # Victory
     P["win1"] = Pose(pelvis=(0.0, 0.95), lean=2, hf=(0.35, 0.15), hn=(0.1, 0.55), ff=(0.16, 0.0),
                      fn=(-0.2, 0.0))

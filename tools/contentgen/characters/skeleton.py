@@ -70,7 +70,7 @@ class Pose:
     launch: str = ""           # where a projectile leaves: hf, hn, ff, fn, staff; "" both hands
     staff: object = None       # (angle deg, ahead, behind) held in the lead hand, height units
     grip2: float = 0.0         # with a staff: the rear hand holds it this far behind the lead hand
-    aura: int = 0              # 0 none, 1 and 2 the two frames of the charge glow
+    aura: int = 0              # 0 none, 1 and 2 the two frames of the charge glow, 3 the super's flash
     mouth: str = ""            # "" closed, "open" shouting
     eyes: str = ""             # "" open, "shut"
     arms_front: bool = False   # draw the far arm over the torso
