@@ -113,6 +113,12 @@ int main(int argc, char** argv) {
   Script script;
   if (!options.ScriptFile.empty() && !LoadScriptFile(options.ScriptFile, script, strError))
     return Fail("cannot read the script " + options.ScriptFile + ": " + strError);
+  for (const ScriptEvent& event : script.Events) {
+    if (event.Time <= MaxGameTimeMs) continue;
+    std::fprintf(stderr, "tagfight: --script %s line %d: %lld ms is later than 24 hours of game time (%lld ms)\n"
+                 "Try 'tagfight --help'.\n", options.ScriptFile.c_str(), event.Line, event.Time, MaxGameTimeMs);
+    return 2;
+  }
   if (options.QuitAfterMs >= 0) AddQuit(script, options.QuitAfterMs);
   if (options.Headless && !options.VersusCodes.empty() && !HasQuit(script))
     AddQuit(script, (script.Events.empty() ? 0 : script.Events.back().Time) + QuickMatchLimitMs);

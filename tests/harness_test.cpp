@@ -227,7 +227,11 @@ TEST_F(Harness, OtherStartupFailures) {
 }
 
 TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
+  // A day of game time is the most a run may ask for.
+  fixture::WriteBytes(Work("late.txt"), "0 tap Space\n86400001 quit\n");
   const std::vector<std::vector<std::string>> cases = {
+      {"--quit-after", "86400001"}, {"--quit-after", "1000000000000"},
+      {"--headless", "--data", GameDir(), "--script", Work("late.txt").string()},
       {"--bogus"},          {"--versus", "abc"},       {"--versus", "abcm"},    {"--versus", "0abc"},
       {"--versus", "ab0c"}, {"--versus", "ABCD"},      {"--versus"},            {"--window", "0"},
       {"--window", "17"},   {"--seed", "x"},           {"--seed", "-1"},        {"--quit-after", "-5"},

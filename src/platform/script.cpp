@@ -126,6 +126,7 @@ bool ParseScript(const std::string& strText, Script& out, std::string& strError)
     std::string strWhere = "line " + std::to_string(nLine) + ": ";
 
     ScriptEvent event;
+    event.Line = nLine;
     if (!ParseTime(words[0], event.Time)) {
       strError = strWhere + "\"" + Printable(words[0]) + "\" is not a time in milliseconds (0.." +
                  std::to_string(MaxScriptTime) + ")";

@@ -17,6 +17,7 @@ struct ScriptEvent {
   Kind What = Kind::Down;
   Integer KeyCode = 0;   // virtual-key code
   Integer KeyAscii = 0;  // character code delivered with a key-down, 0 if none
+  int Line = 0;          // its line in the script file; 0 for events the program adds
 };
 
 struct Script {

@@ -107,8 +107,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       out.FramesDir = strValue;
     } else if (strArg == "--quit-after") {
       if (!TakeValue("a time in milliseconds")) return false;
-      if (!ParseNumber(strValue, MaxQuitAfterMs, nNumber)) {
+      if (!ParseNumber(strValue, UINT64_MAX, nNumber)) {
         strError = "--quit-after: \"" + strValue + "\" is not a time in milliseconds";
+        return false;
+      }
+      if (nNumber > static_cast<unsigned long long>(MaxGameTimeMs)) {
+        strError = "--quit-after: " + strValue + " ms is later than 24 hours of game time (" +
+                   std::to_string(MaxGameTimeMs) + " ms)";
         return false;
       }
       out.QuitAfterMs = static_cast<long long>(nNumber);
@@ -156,13 +161,15 @@ std::string UsageText() {
          "                    time after the last scripted event (with --versus: 30\n"
          "                    minutes after it), with the normal shutdown\n"
          "  --script FILE     input to deliver: lines \"MS down KEY\", \"MS up KEY\",\n"
-         "                    \"MS tap KEY\", \"MS quit\" (MS: game time in milliseconds;\n"
+         "                    \"MS tap KEY\", \"MS quit\" (MS: game time in milliseconds,\n"
+         "                    at most 86400000;\n"
          "                    KEY: A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp,\n"
          "                    PageDown, Enter, Esc, Space; # starts a comment)\n"
          "  --record FILE     write the keys pressed in this run as a script\n"
          "  --trace FILE      write what happens as JSON Lines\n"
          "  --frames DIR      write every picture shown as DIR/NNNNNN.bmp\n"
-         "  --quit-after MS   close the game at game time MS (the normal shutdown runs)\n"
+         "  --quit-after MS   close the game at game time MS (the normal shutdown runs;\n"
+         "                    at most 86400000, 24 hours)\n"
          "  --versus CODES    play one match at once, skipping intro and menus: four\n"
          "                    codes a..l, or 0 for no second member, in slot order\n"
          "                    1-1, 1-2, 2-1, 2-2 (e.g. a0b0 or abcd); side 1 is the\n"

@@ -26,8 +26,10 @@ struct CommandLine {
 
 // Largest window scale accepted.
 constexpr int MaxWindowScale = 16;
-// Largest --quit-after accepted (about 31 years of game time).
-constexpr long long MaxQuitAfterMs = 1000000000000LL;
+// Latest game time a run may ask for, by --quit-after or in a script: 24
+// hours. (Headless, a day on the title screen takes about half a minute; a
+// later time would keep a run going for ever in effect.)
+constexpr long long MaxGameTimeMs = 24LL * 60 * 60 * 1000;
 
 // Reads the options; false with a message (no "tagfight:" prefix) when an
 // option is unknown, lacks its value or has a bad one.
