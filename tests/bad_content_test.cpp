@@ -141,6 +141,9 @@ TEST_P(BadContentTest, MatchEndsThroughTheGamesOwnHandling) {
         EXPECT_TRUE(strTitle.find("\"title\":\"NewGame\"") != std::string::npos ||
                     strTitle.find("\"title\":\"Setstate Error\"") != std::string::npos)
             << strTitle;
+        // A match ended by its data names the character's folder or file.
+        if (strTitle.find("\"title\":\"NewGame\"") != std::string::npos)
+          EXPECT_NE(strTitle.find("ca/"), std::string::npos) << strTitle;
       }
     }
   }

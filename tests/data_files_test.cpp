@@ -418,7 +418,41 @@ TEST_F(DataFiles, AStanceThatLiftsTheFighterOutOfRangeIsAnOverflow) {
   auto error = ErrorOf([&] { LoadData(fld); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Code(), VbErrorCode::Overflow);
-  EXPECT_NE(std::string(error->what()).find("ca/act.dat action 2 frame 1"), std::string::npos) << error->what();
+  EXPECT_NE(std::string(error->what()).find("ca/act.dat line 4 token 4: DY -32500 is out of range -4096..4096"),
+            std::string::npos)
+      << error->what();
+}
+
+// Values the fight adds up are refused when read, naming file, line, token
+// and the range, instead of overflowing in the middle of a match.
+TEST_F(DataFiles, ExtremeValuesAreRefusedNamingFileLineAndToken) {
+  struct Case {
+    const char* File;
+    std::string Text;
+    const char* Said;
+  };
+  const Case cases[] = {
+      {"ca/act.dat", CrLf({"1,N,1,1,1,1,1", "1,0,1,0,32767,0,0,0,0"}), "ca/act.dat line 2 token 5: DX 32767 is out of range -960..960"},
+      {"ca/act.dat", CrLf({"1,N,1,1,1,1,1", "1,0,1,0,0,-20000,0,0,0"}), "ca/act.dat line 2 token 6: damage -20000 is out of range"},
+      {"ca/spr.dat", CrLf({"1", "1,0,0,32767,99,0,0,9,9,0,0,0,0"}), "ca/spr.dat line 2 token 4: coordinate 32767 is out of range -8192..8192"},
+      {"ca/spr.dat", CrLf({"1", "1,0,0,9,9,0,0,9,9,-32767,0,0,0"}), "ca/spr.dat line 2 token 10: coordinate -32767 is out of range"},
+      {"ca/fire.dat", CrLf({"1,1,4,60,30,20,10,1,2,18,9,1,32767", "0,0,4,60,30,20,10"}),
+       "ca/fire.dat line 1 token 13: advance 32767 is out of range -960..960"},
+      {"ca/fire.dat", CrLf({"1,0,4,60,30,-5000,10", "0,0,4,60,30,20,10"}), "ca/fire.dat line 1 token 6: W -5000 is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Said);
+    fixture::Character ch;
+    ch.Pictures = false;
+    fixture::WriteCharacter(dir.Path(), ch);
+    Write(c.File, c.Text);
+    SetCodes(fld, "a000");
+    fld.PrevFighters(1, 1).Code = "";
+    auto error = ErrorOf([&] { LoadData(fld); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), VbErrorCode::Overflow);
+    EXPECT_NE(std::string(error->what()).find(c.Said), std::string::npos) << error->what();
+  }
 }
 
 }  // namespace

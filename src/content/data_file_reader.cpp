@@ -95,6 +95,15 @@ Integer DataFileReader::Number() {
   }
 }
 
+Integer DataFileReader::NumberWithin(int nMin, int nMax, const char* szWhat) {
+  const Integer n = Number();
+  if (n < nMin || n > nMax) {
+    Fail(VbErrorCode::Overflow, std::string(szWhat) + " " + std::to_string(n) + " is out of range " +
+                                    std::to_string(nMin) + ".." + std::to_string(nMax));
+  }
+  return n;
+}
+
 Integer DataFileReader::FlagToken() { return Flag(Number() != 0); }
 
 std::string DataFileReader::Where() const {

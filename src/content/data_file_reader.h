@@ -35,6 +35,10 @@ class DataFileReader {
   // The next token as a 16-bit number: TypeMismatch when empty or not a
   // number, Overflow outside -32768..32767.
   Integer Number();
+  // The next token as a number within nMin..nMax: Overflow naming strWhat
+  // (e.g. "DX") and the range when outside. For the values the fight adds
+  // up, so that no sum of them can leave the number range in a match.
+  Integer NumberWithin(int nMin, int nMax, const char* szWhat);
   // The next token as a flag: True when its number is nonzero.
   Integer FlagToken();
 

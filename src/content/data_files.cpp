@@ -19,6 +19,17 @@ constexpr int MaxFrames = 30;
 constexpr int MaxSprites = 40;
 constexpr int MaxImages = 3;
 
+// What the fight can add up without leaving the number range: steps and
+// heights of a frame, damage, sheet and box coordinates (a picture is at
+// most 4096 pixels, boxes may reach past it), projectile sizes and moves.
+// Far beyond what any character uses, far below what overflows a match.
+constexpr int MaxStep = 960;        // a frame's DX: one stage width
+constexpr int MaxHeight = 4096;     // a frame's DY
+constexpr int MaxDamage = 9999;
+constexpr int MaxCoordinate = 8192;  // sprite rectangles and boxes
+constexpr int MaxFireSize = 4096;    // projectile offsets, sizes and boxes
+constexpr int MaxFireMove = 960;     // projectile rise and advance per tick
+
 std::string DataFileName(const frmFld& fld, int side, int member, const char* szFile) {
   return "c" + fld.Codes(side, member).Str() + "\\" + szFile;
 }
@@ -51,10 +62,10 @@ void ReadActionLine(DataFileReader& reader, ActionRecord& action) {
     if (f > MaxFrames) FailBeyondLimit(reader, "frame", f, nFrames, MaxFrames);
     FrameRecord& frame = action.Frames(f);
     frame.Sprite = reader.Number();
-    frame.DY = reader.Number();
-    frame.DX = reader.Number();
-    frame.Damage1 = reader.Number();
-    frame.Damage2 = reader.Number();
+    frame.DY = reader.NumberWithin(-MaxHeight, MaxHeight, "DY");
+    frame.DX = reader.NumberWithin(-MaxStep, MaxStep, "DX");
+    frame.Damage1 = reader.NumberWithin(-MaxDamage, MaxDamage, "damage");
+    frame.Damage2 = reader.NumberWithin(-MaxDamage, MaxDamage, "damage");
     frame.Guard1 = reader.FlagToken();
     frame.Guard2 = reader.FlagToken();
   }
@@ -101,18 +112,10 @@ void ReadSpriteFile(const frmFld& fld, int side, int member, FighterRecord& figh
     }
     SpriteRecord& sprite = fighter.Sprites(s);
     sprite.N1 = reader.Number();
-    sprite.Left = reader.Number();
-    sprite.Top = reader.Number();
-    sprite.Right = reader.Number();
-    sprite.Bottom = reader.Number();
-    sprite.BodyX1 = reader.Number();
-    sprite.BodyY1 = reader.Number();
-    sprite.BodyX2 = reader.Number();
-    sprite.BodyY2 = reader.Number();
-    sprite.AtkX1 = reader.Number();
-    sprite.AtkY1 = reader.Number();
-    sprite.AtkX2 = reader.Number();
-    sprite.AtkY2 = reader.Number();
+    Integer* const coordinates[] = {&sprite.Left,   &sprite.Top,    &sprite.Right,  &sprite.Bottom, &sprite.BodyX1,
+                                    &sprite.BodyY1, &sprite.BodyX2, &sprite.BodyY2, &sprite.AtkX1,  &sprite.AtkY1,
+                                    &sprite.AtkX2,  &sprite.AtkY2};
+    for (Integer* pValue : coordinates) *pValue = reader.NumberWithin(-MaxCoordinate, MaxCoordinate, "coordinate");
   }
 }
 
@@ -122,20 +125,20 @@ void ReadProjectileLine(DataFileReader& reader, ProjectileRecord& fire) {
   fire.Mirror = reader.FlagToken();
   fire.Count = reader.Number();
   fire.Life = reader.Number();
-  fire.Y0 = reader.Number();
-  fire.X0 = reader.Number();
-  fire.W = reader.Number();
-  fire.H = reader.Number();
+  fire.Y0 = reader.NumberWithin(-MaxFireSize, MaxFireSize, "Y0");
+  fire.X0 = reader.NumberWithin(-MaxFireSize, MaxFireSize, "X0");
+  fire.W = reader.NumberWithin(-MaxFireSize, MaxFireSize, "W");
+  fire.H = reader.NumberWithin(-MaxFireSize, MaxFireSize, "H");
   const int nImages = fire.Count;
   for (int i = 1; i <= nImages; ++i) {
     if (i > MaxImages) FailBeyondLimit(reader, "image", i, nImages, MaxImages);
     StepRecord& step = fire.Steps(i);
-    step.BoxX1 = reader.Number();
-    step.BoxY1 = reader.Number();
-    step.BoxX2 = reader.Number();
-    step.BoxY2 = reader.Number();
-    step.Rise = reader.Number();
-    step.Advance = reader.Number();
+    step.BoxX1 = reader.NumberWithin(-MaxFireSize, MaxFireSize, "box coordinate");
+    step.BoxY1 = reader.NumberWithin(-MaxFireSize, MaxFireSize, "box coordinate");
+    step.BoxX2 = reader.NumberWithin(-MaxFireSize, MaxFireSize, "box coordinate");
+    step.BoxY2 = reader.NumberWithin(-MaxFireSize, MaxFireSize, "box coordinate");
+    step.Rise = reader.NumberWithin(-MaxFireMove, MaxFireMove, "rise");
+    step.Advance = reader.NumberWithin(-MaxFireMove, MaxFireMove, "advance");
   }
   fire.Y = fire.Y0;
 }

@@ -30,6 +30,23 @@ void ClearLastMatchLeftovers(frmFld& fld) {
   fld.FireHitTicks = 0;
 }
 
+// A run-time error of the fight comes from the data of the characters in
+// it: the message names their folders and the tick, after what the error
+// itself says.
+std::string InTheFight(const frmFld& fld, const std::string& strWhere, bool bFromData) {
+  std::string strFolders;
+  for (int side = 1; side <= 2; ++side) {
+    for (int member = 1; member <= 2; ++member) {
+      const std::string strCode = fld.Codes(side, member).Str();
+      if (strCode == "0" || strFolders.find("c" + strCode + "/") != std::string::npos) continue;
+      strFolders += (strFolders.empty() ? "c" : ", c") + strCode + "/";
+    }
+  }
+  return (strWhere.empty() ? std::string() : strWhere + "; ") + "in fight tick " +
+         std::to_string(fld.FightTicksRun) + " of " + strFolders +
+         (bFromData ? ": a value of their act.dat, spr.dat or fire.dat the fight cannot use" : "");
+}
+
 // The set-up from the codes on, and the match; errors leave through
 // exceptions. A picture that cannot be loaded stops the set-up with 1.
 Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& Code12,
@@ -87,13 +104,18 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   if (fld.OnMatchLoaded) fld.OnMatchLoaded(fld);
 
   if (IsTrue(PlayMatch)) {
-    if (fld.RunFight) {
-      fld.RunFight(fld);
-    } else {
-      while (fld.TickSkip != 1) {
-        FightTick(fld);
-        fld.Sys.Idle();
+    try {
+      if (fld.RunFight) {
+        fld.RunFight(fld);
+      } else {
+        while (fld.TickSkip != 1) {
+          FightTick(fld);
+          fld.Sys.Idle();
+        }
       }
+    } catch (const VbError& e) {
+      // A match given up for its pictures has said why already.
+      throw VbError(e.Code(), InTheFight(fld, e.Where(), e.Code() != VbErrorCode::ApplicationDefined));
     }
     // A match left by a failed decision has no winner, whatever an
     // earlier round or match left in Winner.
