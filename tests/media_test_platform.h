@@ -62,8 +62,8 @@ class RecordingAudioDevice : public AudioDevice {
     bool Loop;
   };
   std::vector<Call> Calls;
-  std::array<std::vector<std::int16_t>, 31> Loaded;
-  std::array<bool, 31> Playing{};
+  std::array<std::vector<std::int16_t>, AudioDevice::MovieChannel + 1> Loaded;
+  std::array<bool, AudioDevice::MovieChannel + 1> Playing{};
   bool FailLoad = false, FailPlay = false;
 
   int SampleRate() const override { return 44100; }

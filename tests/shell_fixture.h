@@ -79,9 +79,17 @@ inline void WriteGameFolder(const fs::path& root) {
   fixture::WriteBytes(root / "sound" / "chalkak.wav", WaveBytes(ChalkakMs));
 }
 
+// A 16-bit PCM sound stream for AviBytes: interleaved samples.
+struct AviSound {
+  int Rate = 0;
+  int Channels = 1;
+  std::vector<std::int16_t> Samples;
+};
+
 // An uncompressed 24-bit AVI of nFrames frames at nFps; frame n is filled
-// with the colour (red n, green 2n, blue 255 - n).
-inline std::string AviBytes(int nWidth, int nHeight, int nFrames, int nFps) {
+// with the colour (red n, green 2n, blue 255 - n). With pSound, a second
+// stream carries the sound, spread evenly over the frames.
+inline std::string AviBytes(int nWidth, int nHeight, int nFrames, int nFps, const AviSound* pSound = nullptr) {
   const std::uint32_t nStride = static_cast<std::uint32_t>((nWidth * 3 + 3) & ~3);
   const std::uint32_t nFrameBytes = nStride * static_cast<std::uint32_t>(nHeight);
   auto Chunk = [](const std::string& strId, const std::string& strBody) {
@@ -100,7 +108,7 @@ inline std::string AviBytes(int nWidth, int nHeight, int nFrames, int nFps) {
   PutLe(avih, 0x10, 4);                    // flags: has index
   PutLe(avih, static_cast<std::uint32_t>(nFrames), 4);
   PutLe(avih, 0, 4);                       // initial frames
-  PutLe(avih, 1, 4);                       // streams
+  PutLe(avih, pSound ? 2 : 1, 4);          // streams
   PutLe(avih, nFrameBytes, 4);             // suggested buffer size
   PutLe(avih, static_cast<std::uint32_t>(nWidth), 4);
   PutLe(avih, static_cast<std::uint32_t>(nHeight), 4);
@@ -136,9 +144,51 @@ inline std::string AviBytes(int nWidth, int nHeight, int nFrames, int nFps) {
   PutLe(strf, 0, 4);
 
   std::string hdrl = Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf));
+  std::uint32_t nBlock = 0, nSoundFrames = 0;
+  if (pSound) {
+    nBlock = static_cast<std::uint32_t>(2 * pSound->Channels);
+    nSoundFrames = static_cast<std::uint32_t>(pSound->Samples.size()) / static_cast<std::uint32_t>(pSound->Channels);
+    std::string auds = "auds";
+    PutLe(auds, 0, 4);  // handler
+    PutLe(auds, 0, 4);  // flags
+    PutLe(auds, 0, 4);  // priority, language
+    PutLe(auds, 0, 4);  // initial frames
+    PutLe(auds, nBlock, 4);  // scale
+    PutLe(auds, static_cast<std::uint32_t>(pSound->Rate) * nBlock, 4);  // rate: bytes a second
+    PutLe(auds, 0, 4);  // start
+    PutLe(auds, nSoundFrames * nBlock, 4);
+    PutLe(auds, 0, 4);
+    PutLe(auds, 0xFFFFFFFF, 4);
+    PutLe(auds, nBlock, 4);  // sample size
+    PutLe(auds, 0, 4);  // frame rectangle
+    PutLe(auds, 0, 4);
+    std::string wfx;
+    PutLe(wfx, 1, 2);  // PCM
+    PutLe(wfx, static_cast<std::uint32_t>(pSound->Channels), 2);
+    PutLe(wfx, static_cast<std::uint32_t>(pSound->Rate), 4);
+    PutLe(wfx, static_cast<std::uint32_t>(pSound->Rate) * nBlock, 4);
+    PutLe(wfx, nBlock, 2);
+    PutLe(wfx, 16, 2);
+    PutLe(wfx, 0, 2);
+    hdrl += List("strl", Chunk("strh", auds) + Chunk("strf", wfx));
+  }
   std::string movi, idx1;
   std::uint32_t nOffset = 4;
   for (int n = 0; n < nFrames; ++n) {
+    if (pSound) {
+      // The sound frames from this picture's share on.
+      std::size_t nFrom = static_cast<std::size_t>(nSoundFrames) * n / nFrames;
+      std::size_t nTo = static_cast<std::size_t>(nSoundFrames) * (n + 1) / nFrames;
+      std::string pcm;
+      for (std::size_t i = nFrom * pSound->Channels; i < nTo * pSound->Channels; ++i)
+        PutLe(pcm, static_cast<std::uint16_t>(pSound->Samples[i]), 2);
+      movi += Chunk("01wb", pcm);
+      idx1 += "01wb";
+      PutLe(idx1, 0x10, 4);
+      PutLe(idx1, nOffset, 4);
+      PutLe(idx1, static_cast<std::uint32_t>(pcm.size()), 4);
+      nOffset += 8 + static_cast<std::uint32_t>(pcm.size() + pcm.size() % 2);
+    }
     std::string frame(nFrameBytes, '\0');
     for (int y = 0; y < nHeight; ++y)
       for (int x = 0; x < nWidth; ++x) {

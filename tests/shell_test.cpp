@@ -1,5 +1,6 @@
 // The game shell: the tick gate, the intro's movie thresholds and keys (with
-// stand-in movies and with a real AVI file through FFmpeg), the shutdown's
+// stand-in movies and with a real AVI file through FFmpeg), the movies'
+// sound tracks, the shutdown's
 // closing sound, and the rule that game logic never sees SDL or FFmpeg.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "shell/game_state.h"
 #include "shell/intro.h"
 #include "shell/tick_gate.h"
+#include "media_test_platform.h"
 #include "shell_fixture.h"
 #include "test_platform.h"
 
@@ -197,6 +199,111 @@ TEST(Intro, ClicksSkipLikeKeys) {
   EXPECT_EQ(opened, (std::vector<std::string>{"/game/logo\\logo.avi", "/game/logo\\vorn.avi"}));
 }
 
+// A movie with a sound track of its own and no pictures.
+class SoundMovie : public MovieDecoder {
+ public:
+  SoundMovie(std::vector<std::int16_t> sound, std::vector<int>& rates) : m_Sound(std::move(sound)), m_Rates(rates) {}
+  int Width() const override { return 4; }
+  int Height() const override { return 2; }
+  double FramesPerSecond() const override { return 15.0; }
+  bool NextFrame(std::vector<std::uint8_t>&, long long&) override { return false; }
+  std::vector<std::int16_t> SoundTrack(int nRate) override {
+    m_Rates.push_back(nRate);
+    return m_Sound;
+  }
+
+ private:
+  std::vector<std::int16_t> m_Sound;
+  std::vector<int>& m_Rates;
+};
+
+class SoundPlatform : public TestPlatform {
+ public:
+  RecordingAudioDevice Device;
+  AudioDevice* Audio() override { return &Device; }
+  // The calls on the movie channel, as "op" strings.
+  std::vector<std::string> MovieCalls() const {
+    std::vector<std::string> calls;
+    for (const auto& call : Device.Calls)
+      if (call.Channel == AudioDevice::MovieChannel) calls.push_back(call.Op);
+    return calls;
+  }
+};
+
+TEST(Intro, EachMovieSoundTrackPlaysWithItAndStopsWhenItCloses) {
+  const std::vector<std::int16_t> logo(200, 7), vorn(300, -9);
+  struct Case {
+    const char* Name;
+    bool Sound1, Sound2;
+    bool CloseWindow;  // the window closes during movie 2 instead of a second key
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {"both movies sound", true, true, false, {"load", "play", "stop", "free", "load", "play", "stop", "free"}},
+      {"a silent first movie", false, true, false, {"load", "play", "stop", "free"}},
+      {"a silent second movie", true, false, false, {"load", "play", "stop", "free"}},
+      {"the window closes", true, true, true, {"load", "play", "stop", "free", "load", "play", "stop", "free"}},
+      {"silent movies", false, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SoundPlatform sys;
+    std::vector<int> rates;
+    Form1 intro(sys, "/game/");
+    intro.OpenMovieFile = [&](const std::string& strPath, std::string&) -> std::unique_ptr<MovieDecoder> {
+      bool bFirst = strPath == "/game/logo\\logo.avi";
+      bool bSound = bFirst ? c.Sound1 : c.Sound2;
+      return std::make_unique<SoundMovie>(bSound ? (bFirst ? logo : vorn) : std::vector<std::int16_t>(), rates);
+    };
+    intro.Form_Load();
+    intro.Form_Activate();
+    if (c.Sound1) {
+      EXPECT_EQ(sys.Device.Loaded[AudioDevice::MovieChannel], logo) << c.Name;
+    }
+    intro.Form_KeyPress(32);
+    if (c.Sound2) {
+      EXPECT_EQ(sys.Device.Loaded[AudioDevice::MovieChannel], vorn) << c.Name;
+    }
+    if (c.CloseWindow) {
+      intro.Form_Close();
+    } else {
+      intro.Form_KeyPress(32);
+      EXPECT_TRUE(intro.Ended()) << c.Name;
+    }
+    EXPECT_EQ(sys.MovieCalls(), c.Expected) << c.Name;
+    EXPECT_FALSE(sys.Device.Playing[AudioDevice::MovieChannel]) << c.Name;
+    EXPECT_EQ(rates, (std::vector<int>{44100, 44100})) << c.Name;
+    // The sound buffers' channels are left alone.
+    EXPECT_EQ(sys.MovieCalls().size(), sys.Device.Calls.size()) << c.Name;
+  }
+}
+
+TEST(Intro, AMovieTheDeviceCannotPlayStaysSilentAndStillRuns) {
+  for (bool bFailLoad : {true, false}) {
+    SoundPlatform sys;
+    sys.Device.FailLoad = bFailLoad;
+    sys.Device.FailPlay = !bFailLoad;
+    std::vector<int> rates;
+    Form1 intro(sys, "/game/");
+    intro.OpenMovieFile = [&](const std::string&, std::string&) -> std::unique_ptr<MovieDecoder> {
+      return std::make_unique<SoundMovie>(std::vector<std::int16_t>(100, 1), rates);
+    };
+    intro.Form_Load();
+    intro.Form_Activate();
+    EXPECT_EQ(intro.MovieStage, 1);
+    intro.Form_Click();
+    EXPECT_EQ(intro.MovieStage, 2);
+    intro.Form_Click();
+    EXPECT_TRUE(intro.Ended());
+    EXPECT_FALSE(sys.Device.Playing[AudioDevice::MovieChannel]);
+    // A refused load leaves nothing to stop; a refused play is cleaned up.
+    std::vector<std::string> once = bFailLoad ? std::vector<std::string>{"load"}
+                                              : std::vector<std::string>{"load", "play", "stop", "free"};
+    std::vector<std::string> both = once;
+    both.insert(both.end(), once.begin(), once.end());
+    EXPECT_EQ(sys.MovieCalls(), both) << bFailLoad;
+  }
+}
+
 // ---- The movie player on FFmpeg ----
 
 TEST(Movie, DecodesAnAviFrameByFrameWithPositions) {
@@ -224,6 +331,62 @@ TEST(Movie, DecodesAnAviFrameByFrameWithPositions) {
   EXPECT_FALSE(pMovie->NextFrame(bgra, nPosition));
 }
 
+TEST(Movie, SoundTrackComesAtTheDeviceRateInStereo) {
+  // One second of a 220.5 Hz square wave, mono at 11025 Hz, or stereo with
+  // the right channel silent.
+  for (int nChannels : {1, 2}) {
+    shellfix::AviSound sound{11025, nChannels, {}};
+    for (int i = 0; i < 11025; ++i) {
+      std::int16_t v = (i / 25) % 2 ? 8000 : -8000;
+      sound.Samples.push_back(v);
+      if (nChannels == 2) sound.Samples.push_back(0);
+    }
+    fixture::TempDir dir;
+    fixture::WriteBytes(dir.Path() / "m.avi", shellfix::AviBytes(8, 6, 15, 15, &sound));
+    std::string strError;
+    auto pMovie = OpenMovie((dir.Path() / "m.avi").string(), strError);
+    ASSERT_TRUE(pMovie) << strError;
+    for (int nRate : {22050, 44100}) {
+      std::vector<std::int16_t> out = pMovie->SoundTrack(nRate);
+      ASSERT_EQ(out.size() % 2, 0u);
+      // One second at nRate, give or take the resampler's few samples.
+      EXPECT_NEAR(static_cast<double>(out.size()) / 2, nRate, nRate / 100) << nChannels << " " << nRate;
+      // The square wave's level and its 441 sign changes a second.
+      int nChanges = 0, nPeak = 0, nRightPeak = 0;
+      for (std::size_t i = 2; i < out.size(); i += 2) {
+        if ((out[i] < 0) != (out[i - 2] < 0)) ++nChanges;
+        nPeak = std::max(nPeak, std::abs(static_cast<int>(out[i])));
+        nRightPeak = std::max(nRightPeak, std::abs(static_cast<int>(out[i + 1])));
+      }
+      EXPECT_NEAR(nChanges, 441, 6) << nChannels << " " << nRate;
+      EXPECT_GT(nPeak, 6000) << nChannels << " " << nRate;
+      if (nChannels == 1) {
+        EXPECT_GT(nRightPeak, 6000) << "mono plays on both sides";
+      } else {
+        EXPECT_LT(nRightPeak, 100) << "the sides stay apart";
+      }
+    }
+    // The pictures are still all there after the sound was read.
+    std::vector<std::uint8_t> bgra;
+    long long nPosition = -1;
+    int nFrames = 0;
+    while (pMovie->NextFrame(bgra, nPosition)) ++nFrames;
+    EXPECT_EQ(nFrames, 15);
+  }
+}
+
+TEST(Movie, SilentMovieHasNoSoundTrack) {
+  fixture::TempDir dir;
+  fixture::WriteBytes(dir.Path() / "m.avi", shellfix::AviBytes(8, 6, 5, 15));
+  std::string strError;
+  auto pMovie = OpenMovie((dir.Path() / "m.avi").string(), strError);
+  ASSERT_TRUE(pMovie) << strError;
+  EXPECT_TRUE(pMovie->SoundTrack(22050).empty());
+  // A rate no device has gives nothing rather than a huge buffer.
+  EXPECT_TRUE(pMovie->SoundTrack(0).empty());
+  EXPECT_TRUE(pMovie->SoundTrack(-44100).empty());
+}
+
 TEST(Movie, FindsTheFileWhateverItsCase) {
   fixture::TempDir dir;
   fixture::WriteBytes(dir.Path() / "LOGO" / "Logo.AVI", shellfix::AviBytes(4, 4, 3, 10));
@@ -234,7 +397,8 @@ TEST(Movie, FindsTheFileWhateverItsCase) {
 
 TEST(Movie, BrokenFilesAreRefusedOrEndCleanly) {
   fixture::TempDir dir;
-  const std::string strGood = shellfix::AviBytes(8, 6, 20, 15);
+  shellfix::AviSound sound{22050, 2, std::vector<std::int16_t>(2 * 22050, 1000)};
+  const std::string strGood = shellfix::AviBytes(8, 6, 20, 15, &sound);
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
       {"garbage", std::string(5000, '\x5A')},
@@ -252,6 +416,8 @@ TEST(Movie, BrokenFilesAreRefusedOrEndCleanly) {
       EXPECT_FALSE(strError.empty()) << szName;
       continue;
     }
+    // Whatever is left of the sound track, never more than the whole.
+    EXPECT_LE(pMovie->SoundTrack(22050).size(), 2u * 22050 + 64) << szName;
     std::vector<std::uint8_t> bgra;
     long long nPosition = 0;
     int nFrames = 0;

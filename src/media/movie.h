@@ -1,5 +1,6 @@
 // Movie decoding for the intro: opens a video file and hands out its frames
-// as BGRA pictures with their position in frames. Implemented on FFmpeg.
+// as BGRA pictures with their position in frames, and its sound track as
+// samples for the audio device. Implemented on FFmpeg.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ class MovieDecoder {
     static const std::string strNone;
     return strNone;
   }
+  // The whole sound track from its start, as signed 16-bit interleaved
+  // stereo at nRate; empty when the movie has none or it cannot be decoded
+  // (the movie then plays silent).
+  virtual std::vector<std::int16_t> SoundTrack(int /*nRate*/) { return {}; }
 };
 
 // Opens a movie; null when the file is missing or cannot be played

@@ -1,13 +1,19 @@
 // The intro's movie player on FFmpeg: opens an AVI file, decodes its video
 // frames one after the other into BGRA pictures and tells each frame's
-// position in frames (its presentation time in frame periods).
+// position in frames (its presentation time in frame periods). The sound
+// track is decoded whole, from a second opening of the file, and converted
+// to the audio device's format.
 #include "media/movie.h"
+
+#include <algorithm>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavformat/avio.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -20,12 +26,112 @@ namespace {
 
 // Largest movie accepted in either direction.
 constexpr int MaxMovieSide = 4096;
+// Longest sound track taken; anything after it is left out.
+constexpr int MaxSoundSeconds = 300;
+// Sound tracks of more channels than this are not played.
+constexpr int MaxSoundChannels = 8;
 
 std::string AvErrorText(int nError) {
   char szText[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(nError, szText, sizeof szText);
   return szText;
 }
+
+// Decodes the sound track of an opened movie (its format context, which it
+// reads to the end) into interleaved stereo S16 at nRate.
+class SoundTrackReader {
+ public:
+  explicit SoundTrackReader(AVFormatContext* pFormat) : m_pFormat(pFormat) {}
+  ~SoundTrackReader() {
+    swr_free(&m_pResampler);
+    av_frame_free(&m_pFrame);
+    av_packet_free(&m_pPacket);
+    avcodec_free_context(&m_pCodec);
+  }
+
+  std::vector<std::int16_t> Read(int nRate) {
+    m_nMaxSamples = static_cast<std::size_t>(nRate) * 2 * MaxSoundSeconds;
+    if (nRate < 8000 || nRate > 192000 || !Open(nRate)) return {};
+    bool bMore = true;
+    while (bMore && av_read_frame(m_pFormat, m_pPacket) >= 0) {
+      // A damaged packet is skipped; the next one may decode again.
+      if (m_pPacket->stream_index == m_nStream && avcodec_send_packet(m_pCodec, m_pPacket) >= 0) bMore = Drain();
+      av_packet_unref(m_pPacket);
+    }
+    if (bMore) {
+      avcodec_send_packet(m_pCodec, nullptr);
+      if (Drain()) Convert(nullptr);  // what the resampler still holds
+    }
+    return std::move(m_Samples);
+  }
+
+ private:
+  bool Open(int nRate) {
+    const AVCodec* pDecoder = nullptr;
+    m_nStream = av_find_best_stream(m_pFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &pDecoder, 0);
+    if (m_nStream < 0 || !pDecoder) return false;
+    m_pCodec = avcodec_alloc_context3(pDecoder);
+    if (!m_pCodec || avcodec_parameters_to_context(m_pCodec, m_pFormat->streams[m_nStream]->codecpar) < 0)
+      return false;
+    m_pCodec->thread_count = 1;
+    if (avcodec_open2(m_pCodec, pDecoder, nullptr) < 0) return false;
+    m_nInRate = m_pCodec->sample_rate;
+    m_nInChannels = m_pCodec->ch_layout.nb_channels;
+    if (m_nInRate < 1000 || m_nInRate > 384000 || m_nInChannels < 1 || m_nInChannels > MaxSoundChannels) return false;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (swr_alloc_set_opts2(&m_pResampler, &stereo, AV_SAMPLE_FMT_S16, nRate, &m_pCodec->ch_layout,
+                            m_pCodec->sample_fmt, m_nInRate, 0, nullptr) < 0 ||
+        swr_init(m_pResampler) < 0)
+      return false;
+    m_pPacket = av_packet_alloc();
+    m_pFrame = av_frame_alloc();
+    return m_pPacket && m_pFrame;
+  }
+
+  // Takes every frame the decoder has ready; false once the track is full
+  // or the resampler fails.
+  bool Drain() {
+    while (avcodec_receive_frame(m_pCodec, m_pFrame) >= 0) {
+      // A frame in another format than the stream's is left out: the
+      // resampler was set up for the stream's.
+      bool bFits = m_pFrame->format == m_pCodec->sample_fmt && m_pFrame->sample_rate == m_nInRate &&
+                   m_pFrame->ch_layout.nb_channels == m_nInChannels && m_pFrame->nb_samples > 0;
+      bool bMore = !bFits || Convert(m_pFrame);
+      av_frame_unref(m_pFrame);
+      if (!bMore) return false;
+    }
+    return true;
+  }
+
+  // Appends the converted samples of pFrame (null: flush the resampler).
+  bool Convert(const AVFrame* pFrame) {
+    int nIn = pFrame ? pFrame->nb_samples : 0;
+    int nOut = swr_get_out_samples(m_pResampler, nIn);
+    if (nOut < 0) return false;
+    if (nOut == 0) return true;
+    std::size_t nOld = m_Samples.size();
+    std::size_t nRoom = m_nMaxSamples - nOld;
+    bool bCut = static_cast<std::size_t>(nOut) * 2 > nRoom;
+    if (bCut) nOut = static_cast<int>(nRoom / 2);
+    if (nOut == 0) return false;
+    m_Samples.resize(nOld + static_cast<std::size_t>(nOut) * 2);
+    auto* pOut = reinterpret_cast<std::uint8_t*>(m_Samples.data() + nOld);
+    int nDone = swr_convert(m_pResampler, &pOut, nOut, pFrame ? const_cast<const std::uint8_t**>(pFrame->extended_data) : nullptr,
+                            nIn);
+    m_Samples.resize(nOld + static_cast<std::size_t>(std::max(nDone, 0)) * 2);
+    return nDone >= 0 && !bCut;
+  }
+
+  AVFormatContext* m_pFormat;
+  AVCodecContext* m_pCodec = nullptr;
+  SwrContext* m_pResampler = nullptr;
+  AVPacket* m_pPacket = nullptr;
+  AVFrame* m_pFrame = nullptr;
+  int m_nStream = -1;
+  int m_nInRate = 0, m_nInChannels = 0;
+  std::size_t m_nMaxSamples = 0;
+  std::vector<std::int16_t> m_Samples;
+};
 
 class FfmpegMovie final : public MovieDecoder {
  public:
@@ -46,12 +152,23 @@ class FfmpegMovie final : public MovieDecoder {
   double FramesPerSecond() const override { return av_q2d(m_FrameRate); }
   bool NextFrame(std::vector<std::uint8_t>& bgra, long long& nPosition) override;
   const std::string& Fault() const override { return m_strFault; }
+  std::vector<std::int16_t> SoundTrack(int nRate) override {
+    // From a second opening of the file, so that reading the sound ahead
+    // does not disturb the pictures.
+    FfmpegMovie sound;
+    std::string strError;
+    if (!sound.OpenInput(m_strPath, strError)) return {};
+    return SoundTrackReader(sound.m_pFormat).Read(nRate);
+  }
 
  private:
+  // Opens the file as AVI and reads its stream headers.
+  bool OpenInput(const std::string& strPath, std::string& strError);
   bool Convert(std::vector<std::uint8_t>& bgra);
   static int ReadBytes(void* pOpaque, std::uint8_t* pBuffer, int nBytes);
   static std::int64_t SeekTo(void* pOpaque, std::int64_t nOffset, int nWhence);
 
+  std::string m_strPath;
   GameFile m_File;
   AVIOContext* m_pIo = nullptr;
   std::string m_strFault;
@@ -91,7 +208,8 @@ std::int64_t FfmpegMovie::SeekTo(void* pOpaque, std::int64_t nOffset, int nWhenc
   return nAt < 0 ? AVERROR(EIO) : static_cast<std::int64_t>(nAt);
 }
 
-bool FfmpegMovie::Open(const std::string& strPath, std::string& strError) {
+bool FfmpegMovie::OpenInput(const std::string& strPath, std::string& strError) {
+  m_strPath = strPath;
   if (!m_File.Open(strPath)) {
     strError = m_File.FaultText();
     return false;
@@ -119,6 +237,11 @@ bool FfmpegMovie::Open(const std::string& strPath, std::string& strError) {
     strError = AvErrorText(nResult);
     return false;
   }
+  return true;
+}
+
+bool FfmpegMovie::Open(const std::string& strPath, std::string& strError) {
+  if (!OpenInput(strPath, strError)) return false;
   const AVCodec* pDecoder = nullptr;
   m_nStream = av_find_best_stream(m_pFormat, AVMEDIA_TYPE_VIDEO, -1, -1, &pDecoder, 0);
   if (m_nStream < 0 || !pDecoder) {
@@ -132,7 +255,7 @@ bool FfmpegMovie::Open(const std::string& strPath, std::string& strError) {
     return false;
   }
   m_pCodec->thread_count = 1;
-  nResult = avcodec_open2(m_pCodec, pDecoder, nullptr);
+  int nResult = avcodec_open2(m_pCodec, pDecoder, nullptr);
   if (nResult < 0) {
     strError = AvErrorText(nResult);
     return false;

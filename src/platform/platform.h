@@ -34,9 +34,12 @@ class WindowEvents {
 };
 
 // Sound output: one channel per sound buffer, samples in the device format
-// (signed 16-bit, interleaved stereo, at SampleRate()).
+// (signed 16-bit, interleaved stereo, at SampleRate()), and one more channel
+// after them for the sound track of the intro movies.
 class AudioDevice {
  public:
+  static constexpr int MovieChannel = 31;
+
   virtual ~AudioDevice() = default;
   virtual int SampleRate() const = 0;
   // Hands the samples of channel nChannel to the device (replacing any);

@@ -1,6 +1,7 @@
 // The audio device of the real game on SDL2_mixer: 22050 Hz (the rate of the
 // game's sounds, so they need no resampling and take half the memory), signed 16-bit
-// stereo, one mixer channel per sound buffer. Each channel owns its samples
+// stereo, one mixer channel per sound buffer and one for the intro movies'
+// sound. Each channel owns its samples
 // and the chunk that points at them (a chunk made from raw samples does not
 // own its memory).
 #include "platform/sdl_audio.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr int DeviceRate = 22050;
-constexpr int DeviceChannels = 31;
+constexpr int DeviceChannels = AudioDevice::MovieChannel + 1;
 constexpr int ChunkFrames = 1024;  // mixing block: about 23 ms
 
 class SdlAudioDevice : public AudioDevice {

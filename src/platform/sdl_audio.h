@@ -1,5 +1,5 @@
 // The audio device of the real game on SDL2_mixer: one mixer channel per
-// sound buffer (31), signed 16-bit stereo.
+// sound buffer (31) and one for the intro movies' sound, signed 16-bit stereo.
 #pragma once
 
 #include <memory>

@@ -3,7 +3,9 @@
 // reports its position after every frame; the first movie gives way to the
 // second at position 120, the second ends the intro after position 128. A
 // click or a key skips ahead. A movie that cannot be played shows nothing and
-// reports no positions, so only a click or key moves the intro on.
+// reports no positions, so only a click or key moves the intro on. A movie's
+// sound track starts together with its first picture and is stopped
+// whenever the movie is closed; both run on the same clock from then on.
 #include "shell/intro.h"
 
 #include <cmath>
@@ -36,6 +38,7 @@ void Form1::Run() {
     PlayStep();
     m_Platform.Idle();
   }
+  StopMovieSound();
   m_Platform.SetWindowEvents(pPrevious);
 }
 
@@ -50,6 +53,7 @@ void Form1::Form_Activate() {
 }
 
 void Form1::OpenStageMovie(const char* szFile) {
+  StopMovieSound();
   m_pMovie.reset();
   m_strMovieFile = szFile;
   std::string strError;
@@ -61,6 +65,7 @@ void Form1::OpenStageMovie(const char* szFile) {
     std::fprintf(stderr, "tagfight: %s cannot be played: %s\n", DisplayName(szFile).c_str(), strError.c_str());
   m_nPosition = 0;
   m_nFramesShown = 0;
+  StartMovieSound();
   m_nMovieStartTick = m_Platform.TickCount();
   m_Platform.PresentBlack();
   m_Platform.GetTrace().Event("intro", {{"file", Trace::Str(szFile)},
@@ -114,7 +119,28 @@ void Form1::SwitchToMovie2() {
   MovieStage = 2;
 }
 
+void Form1::StartMovieSound() {
+  AudioDevice* pAudio = m_Platform.Audio();
+  if (!pAudio || !m_pMovie) return;
+  std::vector<std::int16_t> samples = m_pMovie->SoundTrack(pAudio->SampleRate());
+  if (samples.empty()) return;
+  // A device that refuses the sound leaves the movie silent.
+  std::string strError;
+  m_bSoundPlaying = pAudio->Load(AudioDevice::MovieChannel, samples, strError);
+  if (m_bSoundPlaying && !pAudio->Play(AudioDevice::MovieChannel, false, strError)) StopMovieSound();
+}
+
+void Form1::StopMovieSound() {
+  if (!m_bSoundPlaying) return;
+  m_bSoundPlaying = false;
+  if (AudioDevice* pAudio = m_Platform.Audio()) {
+    pAudio->Stop(AudioDevice::MovieChannel);
+    pAudio->Free(AudioDevice::MovieChannel);
+  }
+}
+
 void Form1::EndIntro() {
+  StopMovieSound();
   m_pMovie.reset();
   m_bEnded = true;
   m_Platform.GetTrace().Event("intro", {{"end", Trace::Bool(true)}});
@@ -131,4 +157,7 @@ void Form1::Form_Click() {
 
 void Form1::Form_KeyPress(Integer) { Form_Click(); }
 
-void Form1::Form_Close() { m_bClosed = true; }
+void Form1::Form_Close() {
+  StopMovieSound();
+  m_bClosed = true;
+}

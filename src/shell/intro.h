@@ -1,6 +1,8 @@
 // The intro window Form1: plays "logo\logo.avi" and then "logo\vorn.avi",
 // centred on black; a click or key skips to the second movie, and during the
-// second ends the intro. Then the game screen takes over.
+// second ends the intro. Then the game screen takes over. Where there is an
+// audio device, each movie's sound track plays with its pictures and stops
+// when the movie is closed.
 #pragma once
 
 #include <functional>
@@ -40,6 +42,9 @@ class Form1 : public WindowEvents {
   void OpenStageMovie(const char* szFile);
   void SwitchToMovie2();
   void EndIntro();
+  // Starts the open movie's sound track on the movie channel, if it has one.
+  void StartMovieSound();
+  void StopMovieSound();
   // Shows the next frame when its time has come; otherwise notes when it is due.
   void PlayStep();
 
@@ -51,6 +56,7 @@ class Form1 : public WindowEvents {
   Long m_nMovieStartTick = 0;              // tick count when the movie started playing
   long long m_nFramesShown = 0;
   std::vector<std::uint8_t> m_Frame;
+  bool m_bSoundPlaying = false;           // the movie channel holds a sound track
   bool m_bEnded = false;
   bool m_bClosed = false;
 };

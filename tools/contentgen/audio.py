@@ -8,7 +8,17 @@ import wave
 
 import numpy as np
 
+import loudness
+
 RATE = 22050
+
+# Loudness of each kind of sound (EBU R128 integrated, LUFS), and the peak
+# ceiling of every effect and voice: voices and effects sit together, the
+# music some 9 LU under them, and a few sounds at once stay clear of
+# clipping in the mixer. The intro movies play alone, a little above the
+# menu music that follows them.
+LOUDNESS = {"effect": -22.0, "voice": -22.0, "music": -31.0, "movie": -26.0}
+PEAK_CEILING_DB = -6.2
 
 
 def t_axis(seconds, rate=RATE):
@@ -33,6 +43,22 @@ def read_wav(path):
         assert w.getsampwidth() == 2, path
         x = np.frombuffer(w.readframes(n), dtype="<i2").astype(np.float64) / 32768.0
     return (x.reshape(-1, ch) if ch > 1 else x), rate
+
+
+def level(x, kind):
+    """x brought to the loudness of its kind, peaks under the ceiling."""
+    return loudness.match(x, RATE, LOUDNESS[kind], PEAK_CEILING_DB)
+
+
+def write_level(path, x, kind, channels=1):
+    write_wav(path, level(x, kind), RATE, channels)
+
+
+def relevel_file(path, kind):
+    """Rewrites a wave file of ours at the loudness of its kind."""
+    x, rate = read_wav(path)
+    assert rate == RATE, path
+    write_wav(path, level(x, kind), RATE, x.shape[1] if x.ndim > 1 else 1)
 
 
 def normalize(x, peak=0.9):

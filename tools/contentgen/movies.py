@@ -1,7 +1,8 @@
 """The two intro movies of "logo": logo.avi (376 x 240, the studio's
 animated mark) and vorn.avi (420 x 340, the game's title intro). Drawn frame
 by frame with cairo and encoded by FFmpeg as MS Video 1 in AVI, bit-exact,
-so the same frames give the same file."""
+so the same frames give the same file; each carries its sound track
+(moviesound.py) as 16-bit PCM stereo."""
 
 import math
 import os
@@ -10,7 +11,9 @@ import subprocess
 import numpy as np
 
 import art
+import audio as au
 import frontend
+import moviesound
 import textart as ta
 
 FPS = 20
@@ -27,10 +30,22 @@ def _ease(t):
     return t * t * (3 - 2 * t)
 
 
-def encode(path, frames, w, h):
-    """frames: an iterable of cairo ARGB32 surfaces of w x h."""
+def encode(path, frames, w, h, sound=None):
+    """frames: an iterable of cairo ARGB32 surfaces of w x h; sound: stereo
+    float samples at the game's rate, or None for a silent movie."""
+    with au.TempDir() as tmp:
+        audio_in = []
+        if sound is not None:
+            wav = au.scratch(tmp, "sound.wav")
+            au.write_wav(wav, sound, au.RATE, channels=2)
+            audio_in = ["-i", wav, "-map", "0:v", "-map", "1:a", "-c:a", "pcm_s16le"]
+        _encode(path, frames, w, h, audio_in)
+
+
+def _encode(path, frames, w, h, audio_in):
     cmd = ["ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", f"{w}x{h}",
-           "-r", str(FPS), "-i", "-", "-c:v", "msvideo1", "-pix_fmt", "rgb555le", "-threads", "1",
+           "-r", str(FPS), "-i", "-"] + audio_in + [
+           "-c:v", "msvideo1", "-pix_fmt", "rgb555le", "-threads", "1",
            "-fflags", "+bitexact", "-flags", "+bitexact", "-map_metadata", "-1", path]
     p = subprocess.Popen(cmd, stdin=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
@@ -155,7 +170,8 @@ def _logo_frame(k, n, w=376, h=240):
 
 def logo(out):
     n = 126
-    encode(os.path.join(out, "logo", "logo.avi"), (_logo_frame(k, n) for k in range(n)), 376, 240)
+    encode(os.path.join(out, "logo", "logo.avi"), (_logo_frame(k, n) for k in range(n)), 376, 240,
+           moviesound.logo_sting(n, FPS))
 
 
 # The title intro ------------------------------------------------------------
@@ -245,7 +261,8 @@ def _intro_frame(k, n, w=420, h=340):
 
 def vorn(out):
     n = 136
-    encode(os.path.join(out, "logo", "vorn.avi"), (_intro_frame(k, n) for k in range(n)), 420, 340)
+    encode(os.path.join(out, "logo", "vorn.avi"), (_intro_frame(k, n) for k in range(n)), 420, 340,
+           moviesound.title_sting(n, FPS))
 
 
 JOBS = [logo, vorn]

@@ -229,18 +229,42 @@ def fight_theme():
 
 # Rendering -------------------------------------------------------------------
 
-def render_loop(song, loop_beats, dst, gain=0.5):
-    loop = int(round(loop_beats * 60 / song.bpm * RATE))
-    assert loop % 64 == 0, "the loop must fill whole synthesiser blocks"
+def synthesise(smf, gain=0.5):
+    """Plays a MIDI file (bytes) with FluidSynth: float stereo samples."""
     with au.TempDir() as tmp:
         mid = au.scratch(tmp, "song.mid")
         raw = au.scratch(tmp, "song.raw")
         with open(mid, "wb") as f:
-            f.write(song.smf(2, loop_beats, 1))
+            f.write(smf)
         au.run(["fluidsynth", "-n", "-i", "-q", "-C", "0", "-R", "1", "-g", str(gain), "-r", str(RATE),
                 "-o", "synth.sample-rate=%d" % RATE, "-o", "synth.cpu-cores=1",
                 "-T", "raw", "-O", "float", "-E", "little", "-F", raw, SOUND_FONT, mid])
-        x = np.fromfile(raw, dtype="<f4").astype(np.float64).reshape(-1, 2)
+        return np.fromfile(raw, dtype="<f4").astype(np.float64).reshape(-1, 2)
+
+
+def excerpt(song, first_beat, beats, at_beat):
+    """A new song of the same sounds playing beats first_beat .. first_beat +
+    beats of song, starting at beat at_beat; notes cut at the end."""
+    part = Song(song.bpm)
+    part.setup = list(song.setup)
+    lo, hi, shift = first_beat * TPB, (first_beat + beats) * TPB, (at_beat - first_beat) * TPB
+    ons = {}
+    for t, o, e in sorted(song.events, key=lambda ev: (ev[0], ev[1])):
+        key = (e[0] & 15, e[1])
+        if e[0] & 0xF0 == 0x90 and lo <= t < hi:
+            ons[key] = t
+            part.events.append((t + shift, o, e))
+        elif e[0] & 0xF0 == 0x80 and key in ons:
+            del ons[key]
+            part.events.append((min(t, hi) + shift, o, e))
+    part.events += [(hi + shift, 0, bytes([0x80 | ch, p, 0])) for ch, p in ons]
+    return part
+
+
+def render_loop(song, loop_beats, dst, gain=0.5):
+    loop = int(round(loop_beats * 60 / song.bpm * RATE))
+    assert loop % 64 == 0, "the loop must fill whole synthesiser blocks"
+    x = synthesise(song.smf(2, loop_beats, 1), gain)
     need = 2 * loop + 512
     if len(x) < need:
         x = np.pad(x, ((0, need - len(x)), (0, 0)))
@@ -250,8 +274,7 @@ def render_loop(song, loop_beats, dst, gain=0.5):
     seg[:fade] = x[2 * loop:2 * loop + fade] * (1 - w) + seg[:fade] * w
     peak = np.max(np.abs(seg))
     seg = np.tanh(seg * (0.9 / peak) * 1.2) / np.tanh(1.2)  # gentle limiting, sample by sample
-    seg *= 0.89
-    au.write_wav(dst, seg, RATE, channels=2)
+    au.write_level(dst, seg, "music", channels=2)
 
 
 def mmain(out):

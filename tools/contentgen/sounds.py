@@ -15,8 +15,9 @@ def _path(out, name):
     return os.path.join(out, "sound", name)
 
 
-def _save(out, name, x, peak=0.85):
-    au.write_wav(_path(out, name), au.normalize(x, peak))
+def _save(out, name, x):
+    """Writes an effect at the effects' loudness."""
+    au.write_level(_path(out, name), x, "effect")
 
 
 def _bell(freq, seconds, tau, partials=((1.0, 1.0), (2.76, 0.45), (5.40, 0.25), (8.93, 0.12))):
@@ -29,13 +30,13 @@ def _bell(freq, seconds, tau, partials=((1.0, 1.0), (2.76, 0.45), (5.40, 0.25), 
 
 def ding(out):
     """Title menu move: a short bright bell."""
-    _save(out, "ding.wav", _bell(1318.5, 0.45, 0.14), 0.7)
+    _save(out, "ding.wav", _bell(1318.5, 0.45, 0.14))
 
 
 def subding(out):
     """Select cursor move: a quick high tick."""
     x = _bell(1975.5, 0.16, 0.04, ((1.0, 1.0), (3.0, 0.3)))
-    _save(out, "subding.wav", x, 0.6)
+    _save(out, "subding.wav", x)
 
 
 def chalkak(out):
@@ -66,7 +67,7 @@ def subchal(out):
     c2 = _bell(1568.0, 0.30, 0.11)
     x = au.mix(0.6 * sw, np.pad(0.6 * c1, (int(0.10 * RATE), 0)), np.pad(0.5 * c2, (int(0.16 * RATE), 0)))
     x = x * au.env_adsr(len(x), 0.0, 0.0, 1.0, 0.08)  # ends in silence
-    _save(out, "subchal.wav", x, 0.75)
+    _save(out, "subchal.wav", x)
 
 
 def error(out):
@@ -77,7 +78,7 @@ def error(out):
     buzz = np.sign(np.sin(2 * np.pi * 146.8 * t)) * 0.5 + np.sign(np.sin(2 * np.pi * 155.6 * t)) * 0.5
     buzz = au.fft_filter(buzz, None, 2500) * au.env_adsr(n, 0.005, 0.05, 0.8, 0.04)
     x = np.concatenate([buzz, np.zeros(int(0.06 * RATE)), buzz * 0.9])
-    _save(out, "error.wav", x, 0.6)
+    _save(out, "error.wav", x)
 
 
 def _whoosh(seconds, f0, f1, seed, q=1.5, body=None):
@@ -94,13 +95,13 @@ def s_wav(out):
     """Start of the command move: a heavy swing through the air."""
     x = _whoosh(0.5, 300, 2600, 41, 1.8, (0.25, 90, 160))
     x = au.mix(x, 0.6 * _whoosh(0.3, 2000, 600, 42, 2.5))
-    _save(out, "s.wav", x, 0.8)
+    _save(out, "s.wav", x)
 
 
 def a_wav(out):
     """Start of the other special moves: a quick sharp swish."""
     x = _whoosh(0.26, 900, 5000, 43, 2.2)
-    _save(out, "a.wav", x, 0.75)
+    _save(out, "a.wav", x)
 
 
 def firehit(out):
@@ -116,7 +117,7 @@ def firehit(out):
         i = int(rng.uniform(0.02, 0.6) * RATE)
         crackle[i] += rng.uniform(-1, 1) * (1 - i / n)
     crackle = au.fft_filter(crackle, 1500, 8000) * 6
-    _save(out, "firehit.wav", 1.0 * boom + 0.9 * punch + 0.35 * hiss + 0.4 * crackle, 0.9)
+    _save(out, "firehit.wav", 1.0 * boom + 0.9 * punch + 0.35 * hiss + 0.4 * crackle)
 
 
 def down(out):
@@ -130,7 +131,7 @@ def down(out):
     # a second, smaller bounce
     bounce = np.pad(0.4 * (au.tone(np.geomspace(85, 45, n // 2), n / 2 / RATE) * au.env_exp(n // 2, 0.07)),
                     (int(0.2 * RATE), 0))
-    _save(out, "down.wav", au.mix(1.0 * thud, 0.7 * slap, 0.9 * rumble, bounce), 0.95)
+    _save(out, "down.wav", au.mix(1.0 * thud, 0.7 * slap, 0.9 * rumble, bounce))
 
 
 def jing(out):
@@ -149,7 +150,7 @@ def jing(out):
     strike = au.fft_filter(au.noise(d, 71), 300, 4000) * au.env_exp(n, 0.03)
     # a swell of the low hum after the strike
     hum = au.tone(f * 0.5, d) * au.env_adsr(n, 0.3, 0.5, 0.4, 2.0) * 0.35
-    _save(out, "jing.wav", x + 0.5 * strike + hum, 0.85)
+    _save(out, "jing.wav", x + 0.5 * strike + hum)
 
 
 def _announcer(out, name, text, pitch, speed, effects):
@@ -157,6 +158,7 @@ def _announcer(out, name, text, pitch, speed, effects):
         raw = au.scratch(tmp, "raw.wav")
         au.espeak(text, raw, voice="en-us+m3", pitch=pitch, speed=speed, amplitude=160)
         au.sox(raw, _path(out, name), *effects)
+    au.relevel_file(_path(out, name), "voice")
 
 
 def youwin(out):

@@ -109,6 +109,7 @@ def _line(profile, code, kind, text, dst, tmp):
     shaped = au.scratch(tmp, f"shaped{kind}{code}.wav")
     au.sox(raw, shaped, "silence", 1, 0.01, "0.5%", *shape)
     au.sox(shaped, dst, "fade", "t", 0.005, 0, tail, "norm", -1.5)
+    au.relevel_file(dst, "voice")
 
 
 def generate_code(out, code):
