@@ -4,6 +4,7 @@
 // closing sound, and the rule that game logic never sees SDL or FFmpeg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -438,6 +439,62 @@ TEST(Intro, PlaysRealMoviesOnTheVirtualClock) {
   intro.Run();
   EXPECT_TRUE(intro.Ended());
   EXPECT_EQ(pSys->GameTime(), 8000 + 8600);
+}
+
+// A movie that is there but cannot be played, or stops on a fault, says so
+// in one line on stderr; a missing movie is simply skipped.
+TEST(Intro, MovieFaultsAreSaidOnStderr) {
+  fixture::TempDir dir;
+  fixture::WriteBytes(dir.Path() / "logo" / "logo.avi", "RIFF, but no movie at all");
+  fixture::WriteBytes(dir.Path() / "logo" / "vorn.avi", shellfix::AviBytes(16, 8, 140, 15));
+  Script script;
+  std::string strError;
+  ASSERT_TRUE(ParseScript("1000 tap Enter\n", script, strError)) << strError;
+  auto pSys = CreateHeadlessPlatform(script);
+  Form1 intro(*pSys, dir.AppPath());
+  testing::internal::CaptureStderr();
+  intro.Run();
+  const std::string strErr = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(intro.Ended());
+  EXPECT_EQ(strErr.rfind("tagfight: logo/logo.avi cannot be played: ", 0), 0u) << strErr;
+  EXPECT_EQ(std::count(strErr.begin(), strErr.end(), '\n'), 1) << strErr;
+}
+
+class FaultyMovie : public MovieDecoder {
+ public:
+  int Width() const override { return 4; }
+  int Height() const override { return 2; }
+  double FramesPerSecond() const override { return 15.0; }
+  bool NextFrame(std::vector<std::uint8_t>& bgra, long long& nPosition) override {
+    if (m_nShown == 3) {
+      m_strFault = "read error: Input/output error";
+      return false;
+    }
+    bgra.assign(4 * 2 * 4, 0);
+    nPosition = m_nShown++;
+    return true;
+  }
+  const std::string& Fault() const override { return m_strFault; }
+
+ private:
+  int m_nShown = 0;
+  std::string m_strFault;
+};
+
+TEST(Intro, AMovieThatStopsOnAFaultSaysSo) {
+  Script script;
+  std::string strError;
+  ASSERT_TRUE(ParseScript("1000 tap Enter\n2000 tap Enter\n", script, strError)) << strError;
+  auto pSys = CreateHeadlessPlatform(script);
+  Form1 intro(*pSys, "/nowhere/");
+  intro.OpenMovieFile = [](const std::string& strPath, std::string&) -> std::unique_ptr<MovieDecoder> {
+    if (strPath.find("logo.avi") == std::string::npos) return nullptr;
+    return std::make_unique<FaultyMovie>();
+  };
+  testing::internal::CaptureStderr();
+  intro.Run();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tagfight: logo/logo.avi stopped early: read error: Input/output error\n");
 }
 
 // ---- Shutdown ----

@@ -70,12 +70,14 @@ struct PaletteCase {
   // Changes the well-formed palette file's bytes.
   void (*Edit)(std::vector<std::uint8_t>&);
   bool ExpectPalette;
+  const char* Warning = "";  // the warning line on stderr, if any
 };
 
 const PaletteCase PaletteCases[] = {
     {"plain", true, [](std::vector<std::uint8_t>&) {}, true},
     {"header says 16 colours", true, [](std::vector<std::uint8_t>& b) { b[46] = 16; }, true},
-    {"garbage headers", true, [](std::vector<std::uint8_t>& b) { std::fill(b.begin(), b.begin() + 54, 0xEE); }, true},
+    {"garbage headers", true, [](std::vector<std::uint8_t>& b) { std::fill(b.begin(), b.begin() + 54, 0xEE); }, true,
+     "pallete.bmp: not a bitmap; its bytes 54..1077 are taken as the palette all the same"},
     {"more bytes after the table", true, [](std::vector<std::uint8_t>& b) { b.resize(5000, 9); }, true},
     {"one byte short", true, [](std::vector<std::uint8_t>& b) { b.resize(54 + 1023); }, false},
     {"header only", true, [](std::vector<std::uint8_t>& b) { b.resize(54); }, false},
@@ -93,8 +95,14 @@ TEST(VbddPalette, ReadsExactly256EntriesAfterTheHeaders) {
     c.Edit(bytes);
     std::string strPath = folder.Path() + "/logo/pallete.bmp";
     if (c.Exists) folder.Write("logo/pallete.bmp", bytes);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(gfx.Init(strPath), VbTrue);
+    const std::string strErr = testing::internal::GetCapturedStderr();
     EXPECT_EQ(gfx.HasPalette(), c.ExpectPalette);
+    if (c.ExpectPalette) {
+      EXPECT_EQ(strErr.empty(), !*c.Warning) << strErr;
+      EXPECT_NE(strErr.find(c.Warning), std::string::npos) << strErr;
+    }
     if (!c.ExpectPalette) {
       EXPECT_NE(gfx.LastError().find("pallete.bmp"), std::string::npos) << gfx.LastError();
     }
@@ -102,6 +110,21 @@ TEST(VbddPalette, ReadsExactly256EntriesAfterTheHeaders) {
     ASSERT_EQ(gfx.Flip(), VbTrue);
     EXPECT_EQ(platform.LastPalette, c.ExpectPalette ? TestPalette() : GreyPalette());
   }
+}
+
+// A palette file of zeros is taken as the palette files always are, but
+// with one warning line: every picture will show in one colour.
+TEST(VbddPalette, APaletteOfOneColourIsTakenWithAWarning) {
+  TempFolder folder;
+  MediaTestPlatform platform;
+  vbdd gfx(platform);
+  const std::string strPath = folder.Write("logo/pallete.bmp", std::vector<std::uint8_t>(54 + 1024, 0));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(gfx.Init(strPath), VbTrue);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tagfight: warning: " + strPath +
+                ": not a bitmap, and all 256 colours are 0,0,0: every picture will show in that one colour\n");
+  EXPECT_TRUE(gfx.HasPalette());
 }
 
 TEST(VbddPalette, AFolderInsteadOfTheFileLeavesNoPalette) {

@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
+#include <vector>
 #include <sys/stat.h>
+
+#include "base/game_file.h"
 
 namespace {
 
@@ -31,7 +34,14 @@ std::string XdgBase(const char* pVariable, const char* pFallback) {
 std::string PicturesFromUserDirsFile() {
   std::string strConfig = XdgBase("XDG_CONFIG_HOME", "/.config");
   if (strConfig.empty()) return std::string();
-  std::ifstream file(strConfig + "/user-dirs.dirs");
+  // Read like every other file of the game: a FIFO or device there never
+  // blocks the start, and a stray large file is not read.
+  constexpr std::uint64_t MaxUserDirsBytes = 64u << 10;
+  std::vector<std::uint8_t> bytes;
+  FileFault eFault = FileFault::None;
+  std::string strFault;
+  if (!ReadGameFile(strConfig + "/user-dirs.dirs", MaxUserDirsBytes, bytes, eFault, strFault)) return std::string();
+  std::istringstream file(std::string(bytes.begin(), bytes.end()));
   std::string strLine;
   const std::string strKey = "XDG_PICTURES_DIR=\"";
   for (int nLines = 0; nLines < 1000 && std::getline(file, strLine); ++nLines) {
