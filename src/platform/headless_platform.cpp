@@ -6,6 +6,8 @@
 #include "platform/headless_platform.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "media/vbds.h"
 #include "platform/input_platform.h"
@@ -25,8 +27,9 @@ constexpr int SpinLimit = 10000;
 
 class HeadlessPlatform final : public InputPlatform {
  public:
-  HeadlessPlatform(const Script& script, Long nTickBase) : InputPlatform(script), m_nTickBase(nTickBase) {
-    GetTrace().SetClock([this] { return m_nNow; });
+  HeadlessPlatform(const Script& script, Long nTickBase, bool bRealClock)
+      : InputPlatform(script), m_nTickBase(nTickBase), m_bRealClock(bRealClock), m_Start(std::chrono::steady_clock::now()) {
+    GetTrace().SetClock([this] { return GameTime(); });
     std::vector<ScriptEvent>& events = ScriptEvents().Events;
     bool bHasQuit = std::any_of(events.begin(), events.end(),
                                 [](const ScriptEvent& e) { return e.What == ScriptEvent::Kind::Quit; });
@@ -39,13 +42,18 @@ class HeadlessPlatform final : public InputPlatform {
   }
 
   Long TickCount() override {
+    FollowRealClock();
     return static_cast<Long>(static_cast<std::uint32_t>(m_nTickBase) + static_cast<std::uint32_t>(m_nNow));
   }
-  long long GameTime() override { return m_nNow; }
+  long long GameTime() override {
+    FollowRealClock();
+    return m_nNow;
+  }
 
   void DoEvents() override {
-    DeliverScripted(m_nNow);
+    DeliverScripted(GameTime());
     CountSpin(true);
+    RunBackgroundWork();
   }
 
   void Idle() override {
@@ -56,12 +64,14 @@ class HeadlessPlatform final : public InputPlatform {
     m_bHasDue = false;
     std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
     if (nWait > 0x7FFFFFFFu) nWait = 0;  // already due
+    nWait = CapWait(nWait);
     if (nWait == 0) {
       DoEvents();
       return;
     }
     AdvanceTo(m_nNow + nWait);
     DeliverScripted(m_nNow);
+    RunBackgroundWork();
   }
 
   void WaitWithoutEvents() override {
@@ -77,6 +87,10 @@ class HeadlessPlatform final : public InputPlatform {
     }
     // Scripted events wait in the queue like real keys: the clock does not
     // stop for events that this pass will not let through.
+    if (m_bRealClock) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(nWait));
+      return;
+    }
     m_nNow += nWait;
     m_nSpins = 0;
   }
@@ -95,7 +109,8 @@ class HeadlessPlatform final : public InputPlatform {
                                {"loop", Trace::Bool(false)},
                                {"file", Trace::Str(strPath)}});
     // The call blocks for the length of the sound; nothing else happens meanwhile.
-    m_nNow += nLengthMs;
+    if (m_bRealClock) std::this_thread::sleep_for(std::chrono::milliseconds(nLengthMs));
+    else m_nNow += nLengthMs;
     return true;
   }
 
@@ -114,10 +129,24 @@ class HeadlessPlatform final : public InputPlatform {
   // The rate the length of a blocking sound is measured at.
   static constexpr int OutputRate = 44100;
 
-  // Moves the clock on to nTime, but never past the next scripted event.
+  // On the real clock, game time is the time since the start.
+  void FollowRealClock() {
+    if (!m_bRealClock) return;
+    auto nMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_Start).count();
+    if (nMs > m_nNow) m_nNow = nMs;
+  }
+
+  // Moves the clock on to nTime, but never past the next scripted event (on
+  // the real clock: waits until then).
   void AdvanceTo(long long nTime) {
     long long nNext = 0;
     if (NextScripted(nNext)) nTime = std::min(nTime, nNext);
+    if (m_bRealClock) {
+      FollowRealClock();
+      if (nTime > m_nNow) std::this_thread::sleep_for(std::chrono::milliseconds(nTime - m_nNow));
+      FollowRealClock();
+      return;
+    }
     if (nTime > m_nNow) {
       m_nNow = nTime;
       m_nSpins = 0;
@@ -126,7 +155,7 @@ class HeadlessPlatform final : public InputPlatform {
 
   // Counts a pass that did not move the clock; see SpinLimit.
   void CountSpin(bool bDeliver) {
-    if (++m_nSpins < SpinLimit) return;
+    if (m_bRealClock || ++m_nSpins < SpinLimit) return;
     m_nSpins = 0;
     long long nTarget = m_nNow + 1;
     if (m_bHasDue) {
@@ -143,11 +172,13 @@ class HeadlessPlatform final : public InputPlatform {
   }
 
   Long m_nTickBase;
+  bool m_bRealClock;
+  std::chrono::steady_clock::time_point m_Start;
   long long m_nNow = 0;
   int m_nSpins = 0;
   long long m_nPresents = 0;
 };
 
-std::unique_ptr<Platform> CreateHeadlessPlatform(const Script& script, Long nTickBase) {
-  return std::make_unique<HeadlessPlatform>(script, nTickBase);
+std::unique_ptr<Platform> CreateHeadlessPlatform(const Script& script, Long nTickBase, bool bRealClock) {
+  return std::make_unique<HeadlessPlatform>(script, nTickBase, bRealClock);
 }

@@ -14,4 +14,8 @@ class HeadlessPlatform;
 // Tick count at game time 0 (the real counter is far from 0 at start-up).
 constexpr Long HeadlessTickBase = 1000000;
 
-std::unique_ptr<Platform> CreateHeadlessPlatform(const Script& script, Long nTickBase = HeadlessTickBase);
+// bRealClock: game time follows the real clock and waits really wait (two
+// headless games playing each other over the network); scripted times are
+// then milliseconds since the start.
+std::unique_ptr<Platform> CreateHeadlessPlatform(const Script& script, Long nTickBase = HeadlessTickBase,
+                                                 bool bRealClock = false);

@@ -19,3 +19,27 @@ void Platform::MessageBox(const std::string& strTitle, const std::string& strTex
   m_Trace.Event("msgbox", {{"title", Trace::Str(strTitle)}, {"text", Trace::Str(strText)}});
   ShowDialog(strTitle, strText);
 }
+
+void Platform::SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs) {
+  m_fnBackground = std::move(fnWork);
+  m_nBackgroundWaitMs = nMaxWaitMs < 0 ? 0 : nMaxWaitMs;
+}
+
+void Platform::RunBackgroundWork() {
+  if (!m_fnBackground || m_bInBackground) return;
+  m_bInBackground = true;
+  // A copy: the work may end itself.
+  std::function<void()> fnWork = m_fnBackground;
+  try {
+    fnWork();
+  } catch (...) {
+    m_bInBackground = false;
+    throw;
+  }
+  m_bInBackground = false;
+}
+
+std::uint32_t Platform::CapWait(std::uint32_t nWaitMs) const {
+  if (!m_fnBackground) return nWaitMs;
+  return nWaitMs < static_cast<std::uint32_t>(m_nBackgroundWaitMs) ? nWaitMs : static_cast<std::uint32_t>(m_nBackgroundWaitMs);
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,10 +102,20 @@ class Platform {
   // The audio device, or null when there is none (headless).
   virtual AudioDevice* Audio() = 0;
 
+  // Work that runs at the end of every pass that lets window events through
+  // (the network of an online session), and the longest Idle may wait
+  // while it is set. Empty fnWork ends it. The work is not run again from
+  // inside itself.
+  void SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs);
+
   Trace& GetTrace() { return m_Trace; }
 
  protected:
   virtual void ShowDialog(const std::string& strTitle, const std::string& strText) = 0;
+  // For the implementations: runs the background work (end of DoEvents),
+  // and cuts a wait of Idle to its limit.
+  void RunBackgroundWork();
+  std::uint32_t CapWait(std::uint32_t nWaitMs) const;
   // The earliest due tick noted since the last Idle, and whether there is one.
   bool m_bHasDue = false;
   Long m_nDueTick = 0;
@@ -112,6 +123,9 @@ class Platform {
  private:
   WindowEvents* m_pEvents = nullptr;
   Trace m_Trace;
+  std::function<void()> m_fnBackground;
+  int m_nBackgroundWaitMs = 0;
+  bool m_bInBackground = false;
 };
 
 // Milliseconds from nFrom to nNow, correct across a wrap of the tick count.

@@ -319,6 +319,7 @@ void SdlPlatform::DoEvents() {
   DeliverScripted(GameTime());
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+  RunBackgroundWork();
 }
 
 void SdlPlatform::Idle() {
@@ -334,6 +335,7 @@ void SdlPlatform::Idle() {
     long long nUntil = std::max(0LL, nNextScripted - GameTime());
     if (nUntil < static_cast<long long>(nWait)) nWait = static_cast<std::uint32_t>(nUntil);
   }
+  nWait = CapWait(nWait);
   if (nWait > 0) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint32_t>(nWait, 0x7FFFFFFF))))
