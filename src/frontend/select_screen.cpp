@@ -225,7 +225,7 @@ void WaitTick(frmFld& fld) {
   if (!TickGate(fld, fld.LastTick.Wait, fld.WaitInterval)) return;
   if (fld.WaitCount <= 0) {
     ++fld.WaitCount;
-  } else {
+  } else if (!fld.SelectWaitOver || fld.SelectWaitOver(fld)) {
     SetScreenState(fld, 3);
     fld.WaitDone = VbTrue;
     fld.SelectDone = VbTrue;

@@ -121,7 +121,7 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
       Send(nPeer, EncodeWelcome({2, m_Settings.Team}));
       event.What = LobbyEvent::Kind::Joined;
       event.Team = m_Settings.Team;
-    } else if (hello.Role == NetRole::Spectator && static_cast<int>(m_Spectators.size()) < MaxSpectators) {
+    } else if (hello.Role == NetRole::Spectator && static_cast<int>(m_Spectators.size()) < m_Settings.Spectators) {
       m_Spectators.push_back(nPeer);
       Send(nPeer, EncodeWelcome({0, m_Settings.Team}));
       event.What = LobbyEvent::Kind::Spectator;
@@ -147,6 +147,7 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
       // The guest steers side 2 only, and its keys come in order.
       if (key.Side != 2 || key.Seq != m_nReceivedSeq + 1) break;
       m_nReceivedSeq = key.Seq;
+      if (!m_bSelectOpen) return;
       LobbyEvent event;
       event.What = LobbyEvent::Kind::SelectKey;
       event.Key = key;

@@ -22,6 +22,7 @@ struct LobbySettings {
   std::uint64_t ContentHash = 0;
   std::string GameVersion;
   bool Team = false;  // host: a team session
+  int Spectators = MaxSpectators;  // host: how many spectators it takes
 };
 
 // What the lobby hands to the front end.
@@ -60,6 +61,9 @@ class Lobby {
   // A select-screen key of this side: the guest asks the host; the host
   // applies it at once (an event comes back) and tells the guest.
   void SendSelectKey(std::uint8_t nOp, std::uint16_t nCode);
+  // Host: whether select keys of the guest are taken now (only while the
+  // select screen is open; later ones are dropped, never applied late).
+  void SetSelectOpen(bool bOpen) { m_bSelectOpen = bOpen; }
   // Host: starts match number Match with this seed and these codes.
   void StartMatch(const MatchStartMsg& msg);
   // Leaves the session: the other side (and every spectator) gets a Bye.
@@ -100,6 +104,7 @@ class Lobby {
   std::vector<int> m_Spectators;
   std::vector<Pending> m_Pending;
   bool m_bJoined = false;
+  bool m_bSelectOpen = true;
   bool m_bOver = false;
   long long m_nStartMs = 0;
   std::uint32_t m_nSentSeq = 0;

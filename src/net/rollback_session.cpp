@@ -64,6 +64,7 @@ void RollbackSession::Receive(const NetPacket& packet, long long nNowMs) {
       // Our own inputs cannot have reached the peer before we had them.
       if (packet.Inputs.Received > m_nTick + static_cast<std::uint32_t>(m_Settings.InputDelay)) break;
       m_nLastHeardMs = nNowMs;
+      m_bHeard = true;
       TakeInputs(packet.Inputs, nNowMs);
       return;
     case PacketType::Snapshot:
@@ -256,6 +257,10 @@ void RollbackSession::SendInputs(long long nNowMs) {
   std::vector<std::uint8_t> bytes = EncodeInputs(msg);
   m_Link.Send(m_Settings.Peer, LinkChannel::Unsequenced, bytes.data(), bytes.size());
   m_nLastSentMs = nNowMs;
+}
+
+void RollbackSession::Greet(long long nNowMs) {
+  if (m_State == State::Running && m_nTick == 0 && nNowMs - m_nLastSentMs >= ResendMs) SendInputs(nNowMs);
 }
 
 void RollbackSession::Leave() {

@@ -92,6 +92,15 @@ class RollbackSession {
   // for the first time (a new picture is due).
   bool Update(long long nNowMs, const NetInput& localInput);
 
+  // Before the first tick: sends this side's (empty) inputs now and then, so
+  // that the peer knows it is ready; no tick runs.
+  void Greet(long long nNowMs);
+  // Whether a valid packet of the peer has arrived for this match.
+  bool HeardFromPeer() const { return m_bHeard; }
+  // The first tick is due at nNowMs (both sides start when they have heard
+  // of each other); the silence timer starts again too.
+  void StartClock(long long nNowMs) { m_nNextDueMs = nNowMs; m_nLastHeardMs = nNowMs; }
+
   // Sends a Bye to the peer (leaving).
   void Leave();
 
@@ -141,6 +150,7 @@ class RollbackSession {
   std::uint32_t m_nResyncFrom = 0;     // host: mismatches before this are already mended
   long long m_nResyncHoldUntilMs = 0;  // host: and none counts until then
 
+  bool m_bHeard = false;
   long long m_nNextDueMs;
   long long m_nLastHeardMs;
   long long m_nLastSentMs = -1000000;

@@ -174,6 +174,7 @@ void frmFld::Form_Activate() {
   Sys.ParkPointer();
   SetLoopStartValues(*this);
   TraceScreenState();
+  if (BeforeMainLoop) BeforeMainLoop(*this);
   while (!IsTrue(QuitFlag)) {
     RunScreen(*this);
     TraceScreenState();

@@ -173,6 +173,12 @@ class frmFld : public WindowEvents {
   // before they handle it (recording a match's tick inputs).
   enum class FightKeyEvent { Down, Up, Press };
   std::function<void(FightKeyEvent, Integer)> OnFightKey;
+  // Online play: runs once after start-up, before the main loop (connects
+  // and waits for the other player).
+  std::function<void(frmFld&)> BeforeMainLoop;
+  // Online play: asked when the pause after the last confirmation is over;
+  // false holds the match back (the guest waits for the host's start).
+  std::function<bool(frmFld&)> SelectWaitOver;
 
   // ---- Views over the fight picture (not game state; they only draw) ----
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "net/enet_link.h"
+#include "net/rollback_session.h"
+
 namespace {
 
 // A decimal number without sign, at most nMax.
@@ -131,6 +134,39 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (strArg == "--two-players") {
       if (!NoValue()) return false;
       out.TwoPlayers = true;
+    } else if (strArg == "--host") {
+      out.NetHost = true;
+      // The port is optional: a number right after the option.
+      if (!bInlineValue && i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
+        strValue = argv[++i];
+        bInlineValue = true;
+      }
+      if (bInlineValue) {
+        if (!ParseNumber(strValue, 65535, nNumber) || nNumber < 1) {
+          strError = "--host: the port must be a whole number from 1 to 65535";
+          return false;
+        }
+        out.NetPort = static_cast<std::uint16_t>(nNumber);
+      }
+    } else if (strArg == "--join") {
+      if (!TakeValue("HOST[:PORT]")) return false;
+      std::string strHost;
+      std::uint16_t nPort = 0;
+      if (!ParseNetAddress(strValue, DefaultNetPort, strHost, nPort)) {
+        strError = "--join: \"" + strValue + "\" is not HOST or HOST:PORT (PORT 1 to 65535)";
+        return false;
+      }
+      out.NetJoin = strValue;
+    } else if (strArg == "--net-delay") {
+      if (!TakeValue("a number of ticks")) return false;
+      if (!ParseNumber(strValue, MaxInputDelay, nNumber)) {
+        strError = "--net-delay: \"" + strValue + "\" is not a whole number from 0 to " + std::to_string(MaxInputDelay);
+        return false;
+      }
+      out.NetDelay = static_cast<int>(nNumber);
+    } else if (strArg == "--team") {
+      if (!NoValue()) return false;
+      out.NetTeam = true;
     } else if (strArg == "--help" || strArg == "-h") {
       out.Help = true;
     } else if (strArg == "--version") {
@@ -139,6 +175,22 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       strError = "unknown option \"" + strArg + "\"";
       return false;
     }
+  }
+  if (out.NetHost && !out.NetJoin.empty()) {
+    strError = "--host and --join cannot be used together";
+    return false;
+  }
+  if ((out.NetHost || !out.NetJoin.empty()) && !out.VersusCodes.empty()) {
+    strError = std::string(out.NetHost ? "--host" : "--join") + " cannot be used with --versus";
+    return false;
+  }
+  if (out.NetTeam && !out.NetHost) {
+    strError = "--team needs --host (the host decides the session's mode)";
+    return false;
+  }
+  if ((out.NetDelay != 0) && !out.NetHost && out.NetJoin.empty()) {
+    strError = "--net-delay needs --host or --join";
+    return false;
   }
   if ((out.Cpu2 || out.TwoPlayers) && out.VersusCodes.empty()) {
     strError = std::string(out.Cpu2 ? "--cpu2" : "--two-players") + " needs --versus";
@@ -176,6 +228,13 @@ std::string UsageText() {
          "                    computer, side 2 the keyboard or script; prints the winner\n"
          "  --cpu2            with --versus: the computer plays side 2 as well\n"
          "  --two-players     with --versus: side 1 is played from the keyboard too\n"
+         "  --host [PORT]     play a friend online: wait for one player on UDP port\n"
+         "                    PORT (default 7370), then both choose on the two-player\n"
+         "                    select screen; this machine is side 1\n"
+         "  --join HOST[:PORT]  play online against the game waiting at HOST (side 2)\n"
+         "  --team            with --host: team matches (two fighters a side)\n"
+         "  --net-delay N     online: hold this side's keys back N ticks (0 to 4,\n"
+         "                    default 0), so fewer ticks are run again\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"

@@ -20,6 +20,11 @@ struct CommandLine {
   std::string VersusCodes;  // --versus CODES
   bool Cpu2 = false;        // --cpu2
   bool TwoPlayers = false;  // --two-players
+  bool NetHost = false;     // --host [PORT]
+  std::uint16_t NetPort = 7370;
+  std::string NetJoin;      // --join HOST[:PORT]
+  int NetDelay = 0;         // --net-delay N
+  bool NetTeam = false;     // --team
   bool Help = false;        // --help
   bool Version = false;     // --version
 };

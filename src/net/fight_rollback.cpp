@@ -1,0 +1,131 @@
+// The fight under rollback: key encoding per side, the merged tick input,
+// and the sound corrections of re-run ticks.
+#include "net/fight_rollback.h"
+
+#include <algorithm>
+
+#include "control/control.h"
+#include "fight/fight_tick.h"
+#include "replay/advance_tick.h"
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr std::uint8_t EscapeKey = 0xFF;  // the forfeit key's number in a NetInput
+constexpr Integer EscapeChar = 27;
+constexpr int KeysPerSide = FightKeyTotal / 2;
+
+}  // namespace
+
+NetInput EncodeSideKeys(int nSide, const std::vector<TickKey>& keys) {
+  NetInput input;
+  for (const TickKey& key : keys) {
+    if (input.Size + 2 > MaxNetInputBytes) break;
+    std::uint8_t nNumber;
+    if (key.What == TickKey::Kind::Press) {
+      if (key.Code != EscapeChar || nSide != 2) continue;
+      nNumber = EscapeKey;
+    } else {
+      int nKey = FightKeyNumber(key.Code);
+      if (nKey < 0) continue;
+      nNumber = static_cast<std::uint8_t>(nKey % KeysPerSide + (nSide - 1) * KeysPerSide);
+    }
+    input.Bytes[input.Size++] = static_cast<std::uint8_t>(key.What);
+    input.Bytes[input.Size++] = nNumber;
+  }
+  return input;
+}
+
+std::vector<TickKey> DecodeSideKeys(int nSide, const NetInput& input) {
+  std::vector<TickKey> keys;
+  for (int i = 0; i + 1 < input.Size; i += 2) {
+    auto nKind = input.Bytes[static_cast<std::size_t>(i)];
+    int nNumber = input.Bytes[static_cast<std::size_t>(i + 1)];
+    if (nKind == static_cast<std::uint8_t>(TickKey::Kind::Press)) {
+      if (nNumber == EscapeKey && nSide == 2) keys.push_back({TickKey::Kind::Press, EscapeChar});
+    } else if (nKind <= static_cast<std::uint8_t>(TickKey::Kind::Up)) {
+      if (nNumber / KeysPerSide == nSide - 1)
+        keys.push_back({static_cast<TickKey::Kind>(nKind), FightKeyCode(nNumber)});
+    }
+  }
+  return keys;
+}
+
+TickInput MergeTickInputs(std::uint32_t nTick, Long nInterval, const NetInput& side1, const NetInput& side2) {
+  TickInput merged;
+  merged.Now = static_cast<Long>(static_cast<std::uint32_t>(OnlineTickBase) + nTick * static_cast<std::uint32_t>(nInterval));
+  merged.Before = DecodeSideKeys(1, side1);
+  std::vector<TickKey> keys2 = DecodeSideKeys(2, side2);
+  merged.Before.insert(merged.Before.end(), keys2.begin(), keys2.end());
+  return merged;
+}
+
+FightRollback::FightRollback(frmFld& fld) : m_Fld(fld) {}
+
+void FightRollback::SaveState(int nSlot) { SaveFightState(m_Fld, m_Slots.at(static_cast<std::size_t>(nSlot))); }
+
+void FightRollback::LoadState(int nSlot) { LoadFightState(m_Fld, m_Slots.at(static_cast<std::size_t>(nSlot))); }
+
+void FightRollback::AdvanceTick(std::uint32_t nTick, const NetInput& side1, const NetInput& side2, bool bRerun) {
+  std::vector<SoundEvent> sounds;
+  if (!FightOver(m_Fld)) {
+    TickInput input = MergeTickInputs(nTick, m_Fld.FightInterval, side1, side2);
+    // Sounds always come back as events: this side decides what is heard.
+    TickOutput output = bRerun ? TickOutput::Silent(&sounds) : TickOutput{true, false, false, &sounds};
+    AdvanceFightTick(m_Fld, input, output);
+  }
+  std::vector<SoundEvent>& heard = m_Heard[nTick % m_Heard.size()];
+  if (bRerun) {
+    Correct(heard, sounds);
+  } else {
+    for (const SoundEvent& event : sounds) Sound(event);
+  }
+  heard = std::move(sounds);
+}
+
+void FightRollback::Sound(const SoundEvent& event) {
+  if (!m_Fld.Snd) return;
+  if (event.What == SoundEvent::Op::Play) m_Fld.Snd->PlayDSB(event.Buffer, event.Loop ? VbTrue : VbFalse);
+  else m_Fld.Snd->StopDSB(event.Buffer);
+}
+
+void FightRollback::Correct(const std::vector<SoundEvent>& heard, const std::vector<SoundEvent>& now) {
+  // What the corrected tick no longer does is undone (a play is stopped;
+  // a stop that no longer happens cannot be taken back), what it does now
+  // is done late; what both runs did stays as it was heard.
+  std::vector<SoundEvent> left = heard;
+  for (const SoundEvent& event : now) {
+    auto it = std::find(left.begin(), left.end(), event);
+    if (it != left.end()) left.erase(it);
+    else Sound(event);
+  }
+  for (const SoundEvent& event : left)
+    if (event.What == SoundEvent::Op::Play && m_Fld.Snd) m_Fld.Snd->StopDSB(event.Buffer);
+}
+
+std::uint64_t FightRollback::StateHash() { return CurrentFightStateHash(m_Fld, m_Scratch); }
+
+bool FightRollback::ExportState(std::vector<std::uint8_t>& out) {
+  SaveFightState(m_Fld, m_Scratch);
+  out = m_Scratch.Bytes;
+  return true;
+}
+
+bool FightRollback::ImportState(const std::vector<std::uint8_t>& state) {
+  FightState saved;
+  saved.Bytes = state;
+  return LoadFightState(m_Fld, saved);
+}
+
+void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) {
+  // Ticks after the end of the match change nothing and are not part of it.
+  if (m_bConfirmedOver) return;
+  m_Confirmed.Ticks.push_back(MergeTickInputs(nTick, m_Fld.FightInterval, side1, side2));
+  // The trace counts ticks of the match, not runs of them.
+  m_Fld.FightTicksRun = static_cast<long long>(nTick) + 1;
+  TraceFightTick(m_Fld);
+  if (FightOver(m_Fld)) {
+    m_bConfirmedOver = true;
+    m_nOverTick = nTick;
+  }
+}

@@ -1,0 +1,65 @@
+// The real fight under the rollback session: each side's tick input travels
+// as its own fight keys (only that side's keys can be in it), the two are
+// merged into the fight's tick input, and the fight's saved states, hash and
+// tick calls do the rest. Re-run ticks draw nothing; their sounds correct
+// what was heard. Confirmed ticks write the trace's "tick" event and are
+// kept for the match's replay. Used by the online match loop.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "media/vbds.h"
+#include "net/rollback_session.h"
+#include "replay/fight_state.h"
+#include "replay/tick_input.h"
+
+class frmFld;
+
+// The tick count at which online tick n runs: the same on both sides, so
+// the round clock counts alike.
+constexpr Long OnlineTickBase = 1000000;
+
+// This side's keys of one tick, as NetInput: (kind, fight key number) pairs;
+// keys of the other side's set are steered to this side's. Esc (the
+// forfeit) counts for side 2 only. Keys beyond the input's room are dropped.
+NetInput EncodeSideKeys(int nSide, const std::vector<TickKey>& keys);
+// The keys of a side's NetInput; anything that is not one of that side's
+// keys is left out, so a side can never press the other side's keys.
+std::vector<TickKey> DecodeSideKeys(int nSide, const NetInput& input);
+// The fight's tick input of online tick nTick from both sides' inputs.
+TickInput MergeTickInputs(std::uint32_t nTick, Long nInterval, const NetInput& side1, const NetInput& side2);
+
+class FightRollback : public RollbackGame {
+ public:
+  explicit FightRollback(frmFld& fld);
+
+  void SaveState(int nSlot) override;
+  void LoadState(int nSlot) override;
+  void AdvanceTick(std::uint32_t nTick, const NetInput& side1, const NetInput& side2, bool bRerun) override;
+  std::uint64_t StateHash() override;
+  bool ExportState(std::vector<std::uint8_t>& out) override;
+  bool ImportState(const std::vector<std::uint8_t>& state) override;
+  void TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) override;
+  // A missing input: no new key events (held keys stay held in the fight).
+  NetInput PredictInput(const NetInput&) override { return NetInput{}; }
+
+  // The confirmed match so far: every tick's input, in order.
+  const FightInputs& Confirmed() const { return m_Confirmed; }
+  // The first confirmed tick after which the match was over, if any.
+  bool ConfirmedOver() const { return m_bConfirmedOver; }
+  std::uint32_t OverTick() const { return m_nOverTick; }
+
+ private:
+  void Correct(const std::vector<SoundEvent>& heard, const std::vector<SoundEvent>& now);
+  void Sound(const SoundEvent& event);
+
+  frmFld& m_Fld;
+  std::array<FightState, RollbackSlots + 1> m_Slots;
+  FightState m_Scratch;
+  std::array<std::vector<SoundEvent>, 64> m_Heard;  // what each recent tick made heard
+  FightInputs m_Confirmed;
+  bool m_bConfirmedOver = false;
+  std::uint32_t m_nOverTick = 0;
+};

@@ -1,0 +1,364 @@
+// Online play: the session object stands between the window and the game
+// screen. It takes the local keys (steered to this side), talks to the other
+// machine while the screens let window events through, applies the select
+// keys in the host's order, starts matches with the host's seed and runs
+// them with rollback in place of NewGame's fight loop.
+#include "shell/online_play.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <optional>
+
+#include "control/control.h"
+#include "frontend/front_draw.h"
+#include "media/surface_numbers.h"
+#include "net/enet_link.h"
+#include "net/fight_rollback.h"
+#include "net/lobby.h"
+#include "net/rollback_session.h"
+#include "platform/keys.h"
+#include "replay/advance_tick.h"
+#include "shell/game_state.h"
+
+namespace {
+
+// Longest wait of a screen loop while online: packets are taken this often.
+constexpr int NetPassMs = 4;
+// After the last confirmed tick, how long this side keeps sending its inputs
+// for a peer that has not yet got them all.
+constexpr int LingerMs = 2000;
+// Peers the host's link takes: the guest, and one more to turn away.
+constexpr int HostPeers = 2;
+
+constexpr int KeysPerSide = FightKeyTotal / 2;
+
+// A fight or select key of either set, as the same key of side nSide's set;
+// 0 for any other key.
+Integer OwnSideKey(int nSide, Integer KeyCode) {
+  int nKey = FightKeyNumber(KeyCode);
+  if (nKey < 0) return 0;
+  return FightKeyCode(nKey % KeysPerSide + (nSide - 1) * KeysPerSide);
+}
+
+bool KeyOfSide(int nSide, Integer KeyCode) {
+  int nKey = FightKeyNumber(KeyCode);
+  return nKey >= 0 && nKey / KeysPerSide == nSide - 1;
+}
+
+char PickCode(Integer nPick) {
+  std::string strCode = PortraitCode(nPick);
+  return strCode.size() == 1 ? strCode[0] : '0';
+}
+
+}  // namespace
+
+class OnlineSession : public WindowEvents {
+ public:
+  OnlineSession(frmFld& fld, const OnlineOptions& options) : m_Fld(fld), m_Options(options) {}
+
+  void Hook() {
+    m_Fld.BeforeMainLoop = [this](frmFld&) { Connect(); };
+  }
+
+  void End(const std::string& strText);
+  void Close() {
+    if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+  }
+
+  // ---- the window's events while online ----
+  void Form_KeyDown(Integer KeyCode, Integer Shift) override;
+  void Form_KeyUp(Integer KeyCode, Integer Shift) override;
+  void Form_KeyPress(Integer KeyAscii) override;
+  void Form_Click() override { m_Fld.Form_Click(); }
+  void Form_Close() override {
+    Close();
+    m_Fld.Form_Close();
+  }
+
+ private:
+  enum class Phase { Waiting, Select, Match, Over };
+
+  int Side() const { return m_Options.Host ? 1 : 2; }
+  int Peer() const { return m_Options.Host ? m_pLobby->GuestPeer() : m_pLobby->HostPeer(); }
+  bool OnSelectScreen() const { return m_Fld.ScreenState == 1 && !IsTrue(m_Fld.InFight) && m_Phase == Phase::Select; }
+  void NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields);
+
+  void Connect();
+  void Pump();
+  void TakeLobbyEvents();
+  bool WaitOver();
+  void RunMatch();
+  void LeaveToTitle();
+
+  frmFld& m_Fld;
+  OnlineOptions m_Options;
+  std::unique_ptr<NetLink> m_pLink;
+  std::unique_ptr<Lobby> m_pLobby;
+  Phase m_Phase = Phase::Waiting;
+  std::vector<TickKey> m_LocalKeys;  // this side's keys since the last tick
+  std::optional<MatchStartMsg> m_PendingStart;
+  std::uint16_t m_nMatch = 0;
+  std::function<void(frmFld&)> m_fnOfflineFight;
+};
+
+void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields) {
+  Trace& trace = m_Fld.Sys.GetTrace();
+  if (!trace.Enabled()) return;
+  std::vector<Trace::Field> all = {{"what", Trace::Str(szWhat)}};
+  all.insert(all.end(), fields.begin(), fields.end());
+  // Trace::Event takes a list; the few shapes used are spelled out.
+  switch (all.size()) {
+    case 1: trace.Event("net", {all[0]}); break;
+    case 2: trace.Event("net", {all[0], all[1]}); break;
+    case 3: trace.Event("net", {all[0], all[1], all[2]}); break;
+    default: trace.Event("net", {all[0], all[1], all[2], all[3]}); break;
+  }
+}
+
+void OnlineSession::Connect() {
+  std::string strError;
+  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, 0};
+  long long nNow = m_Fld.Sys.GameTime();
+  if (m_Options.Host) {
+    m_pLink = ListenEnet("", m_Options.Port, HostPeers, strError);
+    if (m_pLink) m_pLobby = std::make_unique<Lobby>(Lobby::Host(*m_pLink, settings, nNow));
+  } else {
+    std::string strHost;
+    std::uint16_t nPort = DefaultNetPort;
+    ParseNetAddress(m_Options.Join, DefaultNetPort, strHost, nPort);
+    m_pLink = ConnectEnet(strHost, nPort, strError);
+    if (m_pLink) m_pLobby = std::make_unique<Lobby>(Lobby::Guest(*m_pLink, 0, NetRole::Player, settings, nNow));
+  }
+  if (!m_pLobby) {
+    m_Phase = Phase::Over;
+    m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
+    return;
+  }
+  // The waiting screen: the title picture, the address on the terminal.
+  m_Fld.Gfx->ClearBack();
+  FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
+  FrontFlip(m_Fld);
+  if (m_Options.Host) {
+    std::string strAddresses;
+    for (const std::string& strAddress : LocalAddresses()) strAddresses += (strAddresses.empty() ? "" : ", ") + strAddress;
+    std::fprintf(stderr, "tagfight: waiting for a player on UDP port %u (this machine: %s); Esc gives up\n",
+                 static_cast<unsigned>(m_Options.Port), strAddresses.empty() ? "no network address" : strAddresses.c_str());
+    NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(strAddresses)}});
+  } else {
+    std::fprintf(stderr, "tagfight: connecting to %s; Esc gives up\n", m_Options.Join.c_str());
+    NetEvent("join", {{"host", Trace::Str(m_Options.Join)}});
+  }
+  m_Fld.Sys.SetWindowEvents(this);
+  m_Fld.Sys.SetBackgroundWork([this] { Pump(); }, NetPassMs);
+  while (m_Phase == Phase::Waiting && !IsTrue(m_Fld.QuitFlag)) {
+    m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + 50u));
+    m_Fld.Sys.Idle();
+  }
+  if (m_Phase != Phase::Select) return;
+  // As if the two-player entry of the title menu had been chosen.
+  m_fnOfflineFight = m_Fld.RunFight;
+  m_Fld.RunFight = [this](frmFld&) { RunMatch(); };
+  m_Fld.SelectWaitOver = [this](frmFld&) { return WaitOver(); };
+  m_Fld.GameMode = m_pLobby->Team() ? 4 : 3;
+  SetScreenState(m_Fld, 1);
+  FrontPlay(m_Fld, 23, VbFalse);
+}
+
+void OnlineSession::Pump() {
+  if (m_Phase == Phase::Match || !m_pLobby) return;  // the match loop reads the link itself
+  if (m_Phase == Phase::Over) return;
+  LinkEvent event;
+  for (int n = 0; n < 64 && m_pLink->Receive(event, 0); ++n) m_pLobby->Take(event, m_Fld.Sys.GameTime());
+  m_pLobby->Update(m_Fld.Sys.GameTime());
+  if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen() && !m_Fld.SelectWaitRunning);
+  TakeLobbyEvents();
+}
+
+void OnlineSession::TakeLobbyEvents() {
+  LobbyEvent event;
+  while (m_pLobby && m_pLobby->Next(event)) {
+    switch (event.What) {
+      case LobbyEvent::Kind::Joined:
+        if (m_Phase == Phase::Waiting) m_Phase = Phase::Select;
+        std::fprintf(stderr, "tagfight: online: %s\n", m_Options.Host ? "a player joined" : "joined the host");
+        NetEvent("connect", {{"side", Trace::Num(Side())}, {"team", Trace::Bool(event.Team)}});
+        break;
+      case LobbyEvent::Kind::Refused:
+        std::fprintf(stderr, "tagfight: online: %s\n", event.Text.c_str());
+        NetEvent("refused", {{"text", Trace::Str(event.Text)}});
+        break;
+      case LobbyEvent::Kind::SelectKey:
+        // Each side steers only its own cursor; the host's order is final.
+        if (OnSelectScreen() && event.Key.Op == 0 && KeyOfSide(event.Key.Side, event.Key.Code))
+          m_Fld.Form_KeyDown(static_cast<Integer>(event.Key.Code), 0);
+        break;
+      case LobbyEvent::Kind::MatchStart:
+        m_PendingStart = event.Match;
+        break;
+      case LobbyEvent::Kind::Ended:
+        End(event.Text);
+        return;
+      case LobbyEvent::Kind::Spectator:
+        break;
+    }
+  }
+}
+
+bool OnlineSession::WaitOver() {
+  if (m_Phase != Phase::Select) return false;
+  bool bTeam = m_Fld.GameMode == 4;
+  std::array<char, 4> codes{PickCode(m_Fld.Pick11), bTeam ? PickCode(m_Fld.Pick12) : '0', PickCode(m_Fld.Pick21),
+                            bTeam ? PickCode(m_Fld.Pick22) : '0'};
+  if (m_Options.Host) {
+    MatchStartMsg start;
+    start.Match = ++m_nMatch;
+    // From the host's generator: a run with --seed repeats.
+    start.Seed = m_Fld.Rng.StartSeed() * 6364136223846793005ULL + 1442695040888963407ULL * m_nMatch;
+    start.Codes = codes;
+    m_pLobby->SetSelectOpen(false);
+    m_pLobby->StartMatch(start);
+    m_Fld.Rng.Seed(start.Seed);
+    NetEvent("match", {{"match", Trace::Num(start.Match)}, {"codes", Trace::Str(std::string(codes.begin(), codes.end()))}});
+    return true;
+  }
+  if (!m_PendingStart) return false;
+  MatchStartMsg start = *m_PendingStart;
+  m_PendingStart.reset();
+  if (start.Codes != codes) {
+    End("The two machines disagree on the chosen fighters.");
+    return false;
+  }
+  m_nMatch = start.Match;
+  m_Fld.Rng.Seed(start.Seed);
+  NetEvent("match", {{"match", Trace::Num(start.Match)}, {"codes", Trace::Str(std::string(codes.begin(), codes.end()))}});
+  return true;
+}
+
+void OnlineSession::RunMatch() {
+  if (m_Phase != Phase::Select) {
+    if (m_fnOfflineFight) m_fnOfflineFight(m_Fld);
+    return;
+  }
+  m_Phase = Phase::Match;
+  m_LocalKeys.clear();
+  Platform& sys = m_Fld.Sys;
+  FightRollback game(m_Fld);
+  RollbackSettings settings{Side(), Peer(), m_Options.InputDelay, m_Fld.FightInterval, m_nMatch};
+  RollbackSession session(game, *m_pLink, settings, sys.GameTime());
+  session.OnNetEvent = [this](const char* szWhat, long long nValue) {
+    NetEvent(szWhat, {{std::string(szWhat) == "rollback" ? "depth" : "tick", Trace::Num(nValue)}});
+  };
+  auto Wait = [&](long long nUntilMs) {
+    long long nWait = std::clamp<long long>(nUntilMs - sys.GameTime(), 0, NetPassMs);
+    sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(sys.TickCount()) + static_cast<std::uint32_t>(nWait)));
+    sys.Idle();
+  };
+  auto Others = [this](LinkEvent& event) { m_pLobby->Take(event, m_Fld.Sys.GameTime()); };
+  // Both sides start the clock once they have heard of each other.
+  while (session.GetState() == RollbackSession::State::Running && !session.HeardFromPeer()) {
+    long long nNow = sys.GameTime();
+    PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
+    session.Greet(nNow);
+    session.Update(nNow, NetInput{});  // only notices a silent peer before the first tick
+    if (session.TicksRun() > 0) break;
+    Wait(nNow + NetPassMs);
+  }
+  session.StartClock(sys.GameTime());
+  long long nOverAtMs = -1;
+  while (session.GetState() == RollbackSession::State::Running) {
+    long long nNow = sys.GameTime();
+    PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
+    if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
+    if (game.ConfirmedOver()) {
+      if (nOverAtMs < 0) nOverAtMs = nNow;
+      if (session.PeerHasInputsBefore(game.OverTick() + 1) || nNow - nOverAtMs > LingerMs) break;
+    }
+    Wait(session.NextDueMs());
+  }
+  const RollbackStats& stats = session.Stats();
+  NetEvent("summary", {{"rollbacks", Trace::Num(stats.Rollbacks)},
+                       {"worst", Trace::Num(stats.WorstRollback)},
+                       {"resyncs", Trace::Num(stats.Resyncs)}});
+  if (stats.Resyncs > 0)
+    std::fprintf(stderr, "tagfight: online: %lld resyncs in this match (the two machines ran it differently)\n", stats.Resyncs);
+  if (game.ConfirmedOver()) {
+    m_Phase = Phase::Select;
+    return;
+  }
+  switch (session.GetState()) {
+    case RollbackSession::State::PeerLeft: End("The other player left."); break;
+    case RollbackSession::State::TimedOut: End("No word from the other player for 5 seconds; the match is over."); break;
+    default: End("The connection to the other player was lost."); break;
+  }
+  // The fight loop ends, and the match start goes on to the title menu.
+  m_Fld.TickSkip = 1;
+  m_Fld.GameMode = 0;
+}
+
+void OnlineSession::End(const std::string& strText) {
+  if (m_Phase == Phase::Over) return;
+  bool bInMatch = m_Phase == Phase::Match;
+  m_Phase = Phase::Over;
+  if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+  NetEvent("bye", {{"text", Trace::Str(strText)}});
+  if (!strText.empty()) m_Fld.Sys.MessageBox("Online", strText);
+  m_Fld.Sys.SetBackgroundWork(nullptr, 0);
+  m_Fld.Sys.SetWindowEvents(&m_Fld);
+  m_Fld.RunFight = m_fnOfflineFight;
+  m_Fld.SelectWaitOver = nullptr;
+  if (!bInMatch) LeaveToTitle();
+}
+
+void OnlineSession::LeaveToTitle() {
+  SetScreenState(m_Fld, 0);
+  m_Fld.SelectDone = VbTrue;
+  m_Fld.WaitDone = VbTrue;
+  m_Fld.GameMode = 0;
+}
+
+void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
+  switch (m_Phase) {
+    case Phase::Over: m_Fld.Form_KeyDown(KeyCode, Shift); return;
+    case Phase::Waiting: return;
+    case Phase::Select:
+      if (Integer nOwn = OwnSideKey(Side(), KeyCode); nOwn != 0 && OnSelectScreen())
+        m_pLobby->SendSelectKey(0, static_cast<std::uint16_t>(nOwn));
+      Pump();  // the host's own key is applied at once
+      return;
+    case Phase::Match:
+      if (KeyCode == vk::Function(3)) m_Fld.Form_KeyDown(KeyCode, Shift);  // the hitbox view only draws
+      else if (FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Down, KeyCode});
+      return;
+  }
+}
+
+void OnlineSession::Form_KeyUp(Integer KeyCode, Integer Shift) {
+  if (m_Phase == Phase::Over) m_Fld.Form_KeyUp(KeyCode, Shift);
+  else if (m_Phase == Phase::Match && FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Up, KeyCode});
+}
+
+void OnlineSession::Form_KeyPress(Integer KeyAscii) {
+  switch (m_Phase) {
+    case Phase::Over: m_Fld.Form_KeyPress(KeyAscii); return;
+    case Phase::Waiting:
+    case Phase::Select:
+      // Esc leaves the session (the other side is told) and goes to the title menu.
+      if (KeyAscii == vk::Escape) {
+        if (m_Phase == Phase::Waiting) m_Phase = Phase::Select;  // ends the waiting loop
+        End("");
+      }
+      return;
+    case Phase::Match:
+      // Only side 2's Esc forfeits, as in the local two-player modes.
+      if (KeyAscii == vk::Escape) m_LocalKeys.push_back({TickKey::Kind::Press, KeyAscii});
+      return;
+  }
+}
+
+std::unique_ptr<OnlineSession> StartOnlineSession(frmFld& fld, const OnlineOptions& options) {
+  auto pSession = std::make_unique<OnlineSession>(fld, options);
+  pSession->Hook();
+  return pSession;
+}
+
+void EndOnlineSession(OnlineSession& session) { session.Close(); }
