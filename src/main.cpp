@@ -18,6 +18,8 @@
 #include "platform/sdl_platform.h"
 #include "shell/game_state.h"
 #include "shell/intro.h"
+#include "net/content_hash.h"
+#include "shell/online_play.h"
 #include "shell/options.h"
 #include "shell/startup.h"
 
@@ -131,7 +133,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Platform> pPlatform;
   if (options.Headless) {
-    pPlatform = CreateHeadlessPlatform(script);
+    // Online, the other machine's clock is real: so is this one's.
+    bool bOnline = options.NetHost || !options.NetJoin.empty();
+    pPlatform = CreateHeadlessPlatform(script, HeadlessTickBase, bOnline);
     auto* pInput = dynamic_cast<InputPlatform*>(pPlatform.get());
     if (!options.RecordFile.empty() && (!pInput || !pInput->StartRecording(options.RecordFile)))
       return Fail("cannot write the recording " + options.RecordFile);
@@ -159,11 +163,23 @@ int main(int argc, char** argv) {
   // The start-up seeds the generator with this again ("from the clock").
   fld.Rng.Seed(options.HasSeed ? options.Seed : options.Headless ? HeadlessDefaultSeed : ClockSeed());
 
-  if (options.VersusCodes.empty()) {
+  OnlineSessionPtr pOnline;
+  if (options.NetHost || !options.NetJoin.empty()) {
+    OnlineOptions online;
+    online.Host = options.NetHost;
+    online.Port = options.NetPort;
+    online.Join = options.NetJoin;
+    online.InputDelay = options.NetDelay;
+    online.Team = options.NetTeam;
+    online.ContentHash = ContentPackHash(strAppPath);
+    pOnline = StartOnlineSession(fld, online);
+  } else if (options.VersusCodes.empty()) {
     Form1 intro(*pPlatform, strAppPath);
     intro.Run();
     // Closing the window during the intro ends the program before the game.
     if (intro.Closed()) return 0;
   }
-  return RunGameScreen(fld, !options.VersusCodes.empty());
+  int nStatus = RunGameScreen(fld, !options.VersusCodes.empty());
+  if (pOnline) EndOnlineSession(*pOnline);
+  return nStatus;
 }

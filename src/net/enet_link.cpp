@@ -31,11 +31,27 @@ class EnetLink : public NetLink {
     m_Accepted.assign(m_pHost->peerCount, false);
   }
   ~EnetLink() override {
-    // What is queued (a Bye) goes out before the peers are dropped.
-    enet_host_flush(m_pHost);
-    for (std::size_t i = 0; i < m_pHost->peerCount; ++i)
-      if (m_Accepted[i]) enet_peer_disconnect_now(&m_pHost->peers[i], 0);
-    enet_host_flush(m_pHost);
+    // A graceful goodbye: what is queued (a Bye) is delivered and
+    // acknowledged before the peers go, for at most LingerMs; a peer
+    // dropped at once could lose a Bye it had not yet read.
+    constexpr enet_uint32 LingerMs = 300;
+    bool bAny = false;
+    for (std::size_t i = 0; i < m_pHost->peerCount; ++i) {
+      if (m_pHost->peers[i].state != ENET_PEER_STATE_CONNECTED) continue;
+      enet_peer_disconnect_later(&m_pHost->peers[i], 0);
+      bAny = true;
+    }
+    enet_uint32 nStart = enet_time_get();
+    ENetEvent event;
+    while (bAny && enet_time_get() - nStart < LingerMs) {
+      int nResult = enet_host_service(m_pHost, &event, 10);
+      if (nResult < 0) break;
+      if (nResult > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      bAny = false;
+      for (std::size_t i = 0; i < m_pHost->peerCount; ++i)
+        if (m_pHost->peers[i].state != ENET_PEER_STATE_DISCONNECTED && m_pHost->peers[i].state != ENET_PEER_STATE_ZOMBIE)
+          bAny = true;
+    }
     enet_host_destroy(m_pHost);
   }
   void SetServer(ENetPeer* pServer) { m_pServer = pServer; }

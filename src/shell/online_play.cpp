@@ -355,10 +355,12 @@ void OnlineSession::Form_KeyPress(Integer KeyAscii) {
   }
 }
 
-std::unique_ptr<OnlineSession> StartOnlineSession(frmFld& fld, const OnlineOptions& options) {
-  auto pSession = std::make_unique<OnlineSession>(fld, options);
+OnlineSessionPtr StartOnlineSession(frmFld& fld, const OnlineOptions& options) {
+  OnlineSessionPtr pSession(new OnlineSession(fld, options));
   pSession->Hook();
   return pSession;
 }
+
+void OnlineSessionDeleter::operator()(OnlineSession* pSession) const { delete pSession; }
 
 void EndOnlineSession(OnlineSession& session) { session.Close(); }

@@ -21,10 +21,14 @@ struct OnlineOptions {
 };
 
 class OnlineSession;
+struct OnlineSessionDeleter {
+  void operator()(OnlineSession* pSession) const;
+};
+using OnlineSessionPtr = std::unique_ptr<OnlineSession, OnlineSessionDeleter>;
 
 // Hooks the session into the game screen (its start-up, select screen and
 // fight loop). The returned object must outlive the game screen.
-std::unique_ptr<OnlineSession> StartOnlineSession(frmFld& fld, const OnlineOptions& options);
+OnlineSessionPtr StartOnlineSession(frmFld& fld, const OnlineOptions& options);
 
 // Ends the session cleanly (tells the other side) when the game screen closes.
 void EndOnlineSession(OnlineSession& session);

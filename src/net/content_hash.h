@@ -1,0 +1,12 @@
+// The hash of a content pack that the hello of an online session compares:
+// both machines must play the same characters, pictures and sounds, or
+// their fights would differ. Used by main for --host and --join.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// XXH3-64 over every content file below strFolder (relative path and
+// bytes, in path order); programs (files with an execute bit) and
+// anything that is not a regular file are left out.
+std::uint64_t ContentPackHash(const std::string& strFolder);

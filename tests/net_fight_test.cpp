@@ -1,0 +1,141 @@
+// Online matches of the real fight between two game screens in this process,
+// joined by the simulated link (delay, jitter, loss, duplication,
+// reordering): both sides' traces of the confirmed ticks are identical to
+// each other and to an offline replay of the same tick inputs. Also the key
+// encoding: a side can only ever press its own keys.
+#include <gtest/gtest.h>
+
+#include "control/control.h"
+#include "fight_data_fixture.h"
+#include "net/fight_rollback.h"
+#include "net/sim_link.h"
+#include "replay/advance_tick.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using fightdata::MatchRun;
+using fightdata::MatchSetUp;
+using fightdata::TickEvents;
+
+// A player's keys at its tick t: a press of one of its keys every third
+// tick, released two ticks later; different per side and seed.
+std::vector<TickKey> PlayerKeys(int nSide, std::uint32_t t, std::uint32_t nSeed) {
+  auto Key = [&](std::uint32_t n) {
+    std::uint32_t h = (n * 2654435761u) ^ (nSeed * 40503u) ^ static_cast<std::uint32_t>(nSide * 977);
+    // The other side's key set: steered to this side by the encoding.
+    return FightKeyCode(static_cast<int>(h % 16));
+  };
+  std::vector<TickKey> keys;
+  if (t % 3 == 0) keys.push_back({TickKey::Kind::Down, Key(t / 3)});
+  if (t % 3 == 2) keys.push_back({TickKey::Kind::Up, Key(t / 3)});
+  return keys;
+}
+
+struct FightCase {
+  const char* Name;
+  SimLinkSettings Link;
+  int InputDelay;
+  const char* Codes;
+};
+
+class OnlineFightTest : public testing::TestWithParam<FightCase> {};
+
+TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
+  if (!fightdata::HasPack()) GTEST_SKIP() << "no content pack";
+  const FightCase& c = GetParam();
+  std::filesystem::path dir = scratch::NewDir("online-fight");
+  MatchSetUp setUp;
+  setUp.Codes = c.Codes;
+  setUp.Seed = 77;
+  setUp.Cpu2 = false;
+  setUp.TwoPlayers = true;
+  MatchRun host(setUp, (dir / "host.jsonl").string());
+  MatchRun guest(setUp, (dir / "guest.jsonl").string());
+  SimNetwork net(2, c.Link);
+  net.Connect(0, 1);
+  FightInputs confirmed;
+  RollbackStats hostStats, guestStats;
+  bool bBothOver = false;
+  // The host's match loop runs the guest's match, which runs both.
+  host.Play([&](frmFld& fh) {
+    guest.Play([&](frmFld& fg) {
+      FightRollback hostGame(fh), guestGame(fg);
+      RollbackSession h(hostGame, net.Endpoint(0), {1, 1, c.InputDelay, fh.FightInterval, 1}, 0);
+      RollbackSession g(guestGame, net.Endpoint(1), {2, 0, c.InputDelay, fg.FightInterval, 1}, 0);
+      for (long long now = 0; now < 40LL * 60 * 1000; ++now) {
+        net.AdvanceTo(now);
+        PumpRollbackLink(net.Endpoint(0), 1, h, now);
+        PumpRollbackLink(net.Endpoint(1), 0, g, now);
+        h.Update(now, EncodeSideKeys(1, PlayerKeys(1, h.TicksRun(), 3)));
+        g.Update(now, EncodeSideKeys(2, PlayerKeys(2, g.TicksRun(), 3)));
+        if (hostGame.ConfirmedOver() && guestGame.ConfirmedOver()) {
+          bBothOver = true;
+          break;
+        }
+      }
+      confirmed = hostGame.Confirmed();
+      EXPECT_EQ(confirmed, guestGame.Confirmed());
+      hostStats = h.Stats();
+      guestStats = g.Stats();
+    });
+  });
+  ASSERT_TRUE(bBothOver);
+  EXPECT_EQ(hostStats.Resyncs + guestStats.Resyncs, 0);
+  // An input delay longer than the link's delay leaves nothing to correct.
+  if (c.InputDelay == 0) EXPECT_GT(hostStats.Rollbacks + guestStats.Rollbacks, 0);
+  EXPECT_LE(std::max(hostStats.WorstRollback, guestStats.WorstRollback), MaxUnconfirmedTicks);
+
+  MatchRun replay(setUp, (dir / "replay.jsonl").string());
+  replay.Play([&](frmFld& f) {
+    for (const TickInput& input : confirmed.Ticks)
+      if (!AdvanceFightTick(f, input)) break;
+  });
+  // Close the traces before reading them.
+  host.Sys->GetTrace().Open("/dev/null");
+  guest.Sys->GetTrace().Open("/dev/null");
+  replay.Sys->GetTrace().Open("/dev/null");
+  std::vector<std::string> hostTicks = TickEvents(dir / "host.jsonl");
+  ASSERT_GT(hostTicks.size(), 100u);
+  EXPECT_EQ(hostTicks.size(), confirmed.Ticks.size());
+  EXPECT_EQ(hostTicks, TickEvents(dir / "guest.jsonl"));
+  EXPECT_EQ(hostTicks, TickEvents(dir / "replay.jsonl"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OnlineFightTest,
+                         testing::Values(FightCase{"Delay60Jitter20Loss5", {60, 20, 5, 0, 1}, 0, "a0b0"},
+                                         FightCase{"DuplicatesReordersTeams", {40, 120, 10, 20, 2}, 0, "cdef"},
+                                         FightCase{"InputDelayTwo", {100, 30, 5, 5, 3}, 2, "g0h0"}),
+                         [](const testing::TestParamInfo<FightCase>& info) { return std::string(info.param.Name); });
+
+TEST(OnlineKeys, ASideOnlyEverPressesItsOwnKeys) {
+  // Every fight key of either set, pressed and released, and the forfeit.
+  std::vector<TickKey> all;
+  for (int n = 0; n < FightKeyTotal; ++n) {
+    all.push_back({TickKey::Kind::Down, FightKeyCode(n)});
+    all.push_back({TickKey::Kind::Up, FightKeyCode(n)});
+  }
+  all.push_back({TickKey::Kind::Press, 27});
+  all.push_back({TickKey::Kind::Down, 999});  // no fight key
+  for (int nSide : {1, 2}) {
+    std::vector<TickKey> keys = DecodeSideKeys(nSide, EncodeSideKeys(nSide, all));
+    ASSERT_FALSE(keys.empty());
+    for (const TickKey& key : keys) {
+      if (key.What == TickKey::Kind::Press) {
+        EXPECT_EQ(nSide, 2) << "only side 2's Esc forfeits";
+        continue;
+      }
+      EXPECT_EQ(FightKeyNumber(key.Code) / 8, nSide - 1) << key.Code;
+    }
+    // A forged input of the other side's keys decodes to nothing.
+    EXPECT_TRUE(DecodeSideKeys(3 - nSide, EncodeSideKeys(nSide, all)).empty());
+  }
+  // Garbage: any bytes decode without fault, to keys of the side only.
+  NetInput junk;
+  junk.Size = MaxNetInputBytes;
+  for (std::size_t i = 0; i < MaxNetInputBytes; ++i) junk.Bytes[i] = static_cast<std::uint8_t>(i * 37 + 5);
+  for (const TickKey& key : DecodeSideKeys(1, junk))
+    EXPECT_TRUE(key.What != TickKey::Kind::Press && FightKeyNumber(key.Code) / 8 == 0);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Two real game processes playing each other over ENet on 127.0.0.1 (the
+// headless harness on the real clock): both traces hold the same confirmed
+// ticks; a player who leaves or vanishes ends the match on the other side
+// with a message, and nothing hangs. Every run is bounded by --quit-after
+// and a kill after a deadline.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scratch_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A UDP port on 127.0.0.1 that was free a moment ago.
+int FreeLoopbackPort() {
+  int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t nLength = sizeof address;
+  getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength);
+  close(nSocket);
+  return ntohs(address.sin_port);
+}
+
+struct Game {
+  pid_t Pid = -1;
+  fs::path Trace, Err;
+};
+
+Game Start(const fs::path& dir, const std::string& strName, std::vector<std::string> args, const std::string& strScript) {
+  Game game;
+  game.Trace = dir / (strName + ".jsonl");
+  game.Err = dir / (strName + ".err");
+  fs::path script = dir / (strName + ".txt");
+  std::ofstream(script) << strScript;
+  std::vector<std::string> all = {std::string(TAGFIGHT_GAME_DIR) + "/tagfight", "--headless", "--trace",
+                                  game.Trace.string(), "--script", script.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : all) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, game.Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn(&game.Pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return game;
+}
+
+// Waits for the game to end by itself, at most nLimitMs; kills it after.
+// Returns its exit status, or -1 when it had to be killed.
+int Finish(Game& game, int nLimitMs) {
+  for (int n = 0; n < nLimitMs / 20; ++n) {
+    int nStatus = 0;
+    if (waitpid(game.Pid, &nStatus, WNOHANG) == game.Pid) return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(game.Pid, SIGKILL);
+  waitpid(game.Pid, nullptr, 0);
+  return -1;
+}
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Ticks(const fs::path& trace) {
+  std::vector<std::string> out;
+  std::ifstream in(trace);
+  for (std::string strLine; std::getline(in, strLine);)
+    if (strLine.find("\"ev\":\"tick\"") != std::string::npos) out.push_back(strLine.substr(strLine.find(",\"ev\"")));
+  return out;
+}
+
+// Both choose at once: the host confirms side 1 with R, the guest side 2
+// with R too (each steers its own side with either key set).
+const char* HostScript = "1500 tap R\n3000 down D\n4000 up D\n4200 tap F\n";
+const char* GuestScript = "1800 tap R\n3300 down Left\n3800 tap Home\n4100 up Left\n";
+
+TEST(OnlineGame, TwoProcessesPlayTheSameMatch) {
+  fs::path dir = scratch::NewDir("online-game");
+  std::string strPort = std::to_string(FreeLoopbackPort());
+  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "9000"}, HostScript);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "9500"}, GuestScript);
+  EXPECT_EQ(Finish(host, 20000), 0) << Read(host.Err);
+  EXPECT_EQ(Finish(guest, 20000), 0) << Read(guest.Err);
+  std::vector<std::string> hostTicks = Ticks(host.Trace), guestTicks = Ticks(guest.Trace);
+  // The two may stop a few confirmed ticks apart; what both confirmed is the same.
+  std::size_t n = std::min(hostTicks.size(), guestTicks.size());
+  ASSERT_GT(n, 20u) << Read(host.Err) << Read(guest.Err);
+  hostTicks.resize(n);
+  guestTicks.resize(n);
+  EXPECT_EQ(hostTicks, guestTicks);
+  // The keys made it into the match: side 1 moved right, side 2 left.
+  EXPECT_NE(hostTicks.front(), hostTicks.back());
+  EXPECT_EQ(Read(host.Trace).find("\"what\":\"resync\""), std::string::npos);
+  EXPECT_NE(Read(guest.Err).find("The other player left."), std::string::npos) << Read(guest.Err);
+}
+
+struct GoneCase {
+  const char* Name;
+  bool Kill;            // the guest vanishes instead of closing its window
+  const char* HostSees;
+};
+
+class OnlineGoneTest : public testing::TestWithParam<GoneCase> {};
+
+TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
+  const GoneCase& c = GetParam();
+  fs::path dir = scratch::NewDir("online-gone");
+  std::string strPort = std::to_string(FreeLoopbackPort());
+  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "16000"}, HostScript);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "5000"}, GuestScript);
+  if (c.Kill) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    kill(guest.Pid, SIGKILL);
+  }
+  Finish(guest, 10000);
+  EXPECT_EQ(Finish(host, 25000), 0);
+  std::string strErr = Read(host.Err);
+  EXPECT_NE(strErr.find(c.HostSees), std::string::npos) << strErr;
+  // Back on the title menu (screen state 0) after the message.
+  std::string strTrace = Read(host.Trace);
+  std::size_t nBox = strTrace.find("\"ev\":\"msgbox\"");
+  ASSERT_NE(nBox, std::string::npos);
+  EXPECT_NE(strTrace.find("\"ev\":\"screen\",\"state\":0", nBox), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OnlineGoneTest,
+                         testing::Values(GoneCase{"Leaves", false, "The other player left."},
+                                         GoneCase{"Vanishes", true, "the other player"}),
+                         [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
