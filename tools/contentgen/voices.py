@@ -1,12 +1,15 @@
 """Character voices of "sound": for each code a..l a hit cry ("hit" + code),
-a special-move shout ("y" + code) and a win line ("w" + code). Spoken by
-espeak-ng with a voice, pitch and speed per character and shaped by sox
-(pitch, drive, echo, a metal ring for the cyborg, a cavern for the
-sorcerer), so every fighter sounds like itself."""
+a special-move shout ("y" + code) and a win line ("w" + code). The cry and
+the shout are synthesised as a voice in pain and in effort (shouts.py),
+pitched and sized per character; the win line is spoken by espeak-ng with a
+voice, pitch and speed per character. All three are shaped by sox (pitch,
+drive, echo, a metal ring for the cyborg, a cavern for the sorcerer), so
+every fighter sounds like itself."""
 
 import os
 
 import audio as au
+import shouts
 
 CODES = "abcdefghijkl"
 
@@ -44,21 +47,6 @@ VOICES = {
 VARIANT_DIR = "/usr/lib/x86_64-linux-gnu/espeak-ng-data/voices/!v"
 # Variant names a roster may use for a kind of voice rather than a file.
 VARIANT_ALIASES = {"robot": "robosoft"}
-# Cries written as sounds rather than words: espeak-ng would spell them.
-SPEAKABLE = {"kh": "khuh", "ngh": "nnguh", "hrk": "hurk", "grr": "grrah", "hm": "hmph", "om": "ohm",
-             "\u00ea": "eh"}
-
-
-def _speakable(text):
-    t = text.strip()
-    key = t.lower().strip("!.?")
-    if key in SPEAKABLE:
-        return SPEAKABLE[key] + "!"
-    if not any(ch in "aeiouy" for ch in key):
-        return t + "uh!"
-    return t if t[-1:] in "!.?" else t + "!"
-
-
 def _variant(name, gender, default):
     name = VARIANT_ALIASES.get(name, name)
     if name and os.path.exists(os.path.join(VARIANT_DIR, name)):
@@ -92,22 +80,41 @@ def _profiles():
     return profiles
 
 
+def _voice_size(voice, pitch):
+    """Speaking pitch (Hz) and formant scale of an espeak voice name and
+    pitch (0..99): women higher and with a shorter vocal tract."""
+    female = "+f" in voice
+    if female:
+        return 175.0 + 1.0 * pitch, 1.13 + pitch / 700.0
+    return 82.0 + 1.1 * pitch, 0.93 + pitch / 550.0
+
+
+def _cry_seconds(kind, text):
+    letters = sum(ch.isalpha() for ch in text)
+    base = 0.42 if kind == "hit" else 0.5
+    return min(0.8, base + 0.03 * max(0, letters - 3))
+
+
 def _line(profile, code, kind, text, dst, tmp):
     voice, pitch, speed, colour, *_ = profile
     raw = au.scratch(tmp, f"{kind}{code}.wav")
-    if kind == "hit":
-        # a cry: short, forced, pitched up at the start
-        au.espeak(_speakable(text), raw, voice, min(99, pitch + 15), speed + 60, 180)
-        shape, tail = ["trim", 0, 0.55, "pitch", 150] + colour + ["overdrive", 3], 0.12
-    elif kind == "y":
-        au.espeak(_speakable(text), raw, voice, min(99, pitch + 10), speed + 30, 190)
-        shape, tail = ["tempo", 1.1] + colour + ["overdrive", 2], 0.15
+    if kind in ("hit", "y"):
+        f0, scale = _voice_size(voice, pitch)
+        strain = 0.1 if "robo" in voice else 0.5
+        x = shouts.shout("pain" if kind == "hit" else "effort", text.strip("!.? "), f0, scale,
+                         _cry_seconds(kind, text), 1000 + 10 * CODES.index(code) + (kind == "y"), strain)
+        au.write_wav(raw, 0.5 * x)
+        # shaped with the character's colour, pushed a little and given a
+        # short room
+        shape = colour + ["overdrive", 6, "reverb", 20, 50, 30]
+        tail = 0.08
     else:
         au.espeak(text, raw, voice, pitch, speed, 170)
         shape, tail = colour, 0.2
     # the silence before the voice is cut so that it starts on the event
     shaped = au.scratch(tmp, f"shaped{kind}{code}.wav")
-    au.sox(raw, shaped, "silence", 1, 0.01, "0.5%", *shape)
+    trim = ["silence", 1, 0.01, "0.5%"] if kind == "w" else []
+    au.sox(raw, shaped, *trim, *shape)
     au.sox(shaped, dst, "fade", "t", 0.005, 0, tail, "norm", -1.5)
     au.relevel_file(dst, "voice")
 
