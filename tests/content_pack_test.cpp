@@ -193,6 +193,9 @@ TEST(ContentCheck, DamagedFolderNamesEveryFault) {
   WriteText(d / "ca/back.dat", "1,2,960,x,90,40,430,-5,0,30,2,0\r\n");
   WriteText(d / "cb/back.dat", "3,2,960,100,90,40,430,-5,0,30,2,0\r\n");
   WriteText(d / "cc/back.dat", "1,2,960,100,90,40,430,-5,0,30,2,0\r\n");
+  // Stages the game refuses to play on, reported in the game's own words.
+  WriteText(d / "cf/back.dat", "1,1,960,100,90,40,430,-5,0,30,2,0\r\n");
+  WriteText(d / "cg/back.dat", "0,2,960,-3,90,40,430,-5,0,30,2,0\r\n");
   WriteBytes(d / "cc/bck1.bmp", Bitmap(640, 480, 8));
   WriteBytes(d / "cc/btm1.bmp", Bitmap(100, 100, 8));                 // narrower than the floor blit
   WriteBytes(d / "cc/btm2.bmp", Bitmap(480, 60, 8));                  // lower than BottomH
@@ -225,6 +228,9 @@ TEST(ContentCheck, DamagedFolderNamesEveryFault) {
   EXPECT_TRUE(HasLine(o, "cd/back.dat", "warning: line 1 token 6 (ItemH): the flash is drawn 640 x 200")) << o;
   EXPECT_TRUE(HasLine(o, "ce/back.dat", "token 3")) << o;
   EXPECT_TRUE(HasLine(o, "cl/back.dat", "missing")) << o;
+  EXPECT_TRUE(HasLine(o, "cf/back.dat", "line 1 token 2 (BottomNo): 1 floor pictures, must be 2")) << o;
+  EXPECT_TRUE(HasLine(o, "cg/back.dat", "line 1 token 1 (BackNo): 0 back pictures, at least 1")) << o;
+  EXPECT_TRUE(HasLine(o, "cg/back.dat", "line 1 token 4 (BottomH): floor height -3, must not be negative")) << o;
 }
 
 TEST(ContentCheck, EmptyOrAbsentFolderIsReportedNotCrashed) {
