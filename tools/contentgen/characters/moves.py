@@ -75,8 +75,11 @@ DEFAULT_NAMES = {
 
 
 # Every blow hits this much harder than its base value, so that a match is
-# won by knock-out well inside the round clock; projectiles keep their base.
+# won by knock-out well inside the round clock; the projectile (action 22)
+# hits for less than its base, so that throwing it again and again does not
+# win a match by itself.
 PACE = 1.6
+FIRE_PACE = 0.7
 
 
 def _d(m, base, kick=False, pace=PACE):
@@ -147,8 +150,8 @@ def build(m: Moves):
                 name=names["cross"])
     A[20] = Act([F("crouch"), F("crouch_punch", d1=_d(m, 28)), F("crouch")], name=names["cpunch"])
     A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 44, True)), F("crouch"), F("crouch")], name=names["sweep"])
-    A[22] = Act([F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_push", d1=0 if m.fire_low else _d(m, m.fire, pace=1.0),
-                                                  d2=_d(m, m.fire, pace=1.0) if m.fire_low else 0)],
+    A[22] = Act([F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_push", d1=0 if m.fire_low else _d(m, m.fire, pace=FIRE_PACE),
+                                                  d2=_d(m, m.fire, pace=FIRE_PACE) if m.fire_low else 0)],
                 keys=keys["fire"], name=names["fire"])
     A[23] = Act([F("chamber"), F("snap", dx=4, d1=_d(m, 42, True)), F("chamber")], keys=("F1",), name=names["snap"])
     A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 64, True))), F("chamber"), F("stand1")],
