@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libbenchmark-dev libenet-dev libxxhash-dev
-  libswresample-dev
+  libswresample-dev flite
   python3 python3-cairo python3-gi python3-gi-cairo gir1.2-pango-1.0 python3-numpy
   fonts-dejavu-core fonts-dejavu-extra espeak-ng sox ffmpeg fluidsynth fluid-soundfont-gm
   clang libclang-rt-14-dev

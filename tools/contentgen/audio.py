@@ -158,6 +158,12 @@ def espeak(text, dst, voice="en", pitch=50, speed=160, amplitude=120, gap=0):
          "-w", dst, text])
 
 
+def flite(text, dst, voice="awb", stretch=1.0):
+    """Speaks text with flite (a statistical voice: more natural than a
+    formant synthesiser) into a 16 kHz wave file."""
+    run(["flite", "-voice", voice, "--setf", f"duration_stretch={stretch:.3f}", "-t", text, "-o", dst])
+
+
 class TempDir:
     """A scratch folder removed afterwards."""
 

@@ -30,7 +30,7 @@ PARTS = ("logo", "effects", "sound", "music", "voices", "movies", "stages", "cha
 # What each part needs besides Python's cairo, Pango and numpy.
 TOOLS = {
     "music": [("fluidsynth", "fluidsynth")],
-    "voices": [("espeak-ng", "espeak-ng"), ("sox", "sox")],
+    "voices": [("espeak-ng", "espeak-ng"), ("sox", "sox"), ("flite", "flite")],
     "sound": [("espeak-ng", "espeak-ng"), ("sox", "sox")],
     "movies": [("ffmpeg", "ffmpeg")],
 }

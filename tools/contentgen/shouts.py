@@ -7,7 +7,9 @@ applied frame by frame. Two kinds:
 - effort (a special move's "hyah!"): a breathy h, a rise to a strained,
   bright peak and a hard stop in the throat;
 - pain (a hit cry's "ugh!"): a sudden loud onset high in the voice that
-  breaks and falls away with rough, breathy voicing.
+  breaks and falls away with rough, breathy voicing;
+- victory (the "yeah!" before a win line): a quick climb to a high,
+  held, open vowel with vibrato that falls away at its end.
 
 The text of the cry only picks the vowels and the onset; nothing is read
 out. Deterministic: every random part has its seed."""
@@ -139,7 +141,12 @@ def shout(kind, text, f0_base, scale, seconds, seed, strain=0.5):
     n = int(seconds * RATE)
     t = np.linspace(0, 1, n)
     vowels = vowels_of(text)
-    if kind == "effort":
+    if kind == "victory":
+        f0 = f0_base * (1.2 + 0.5 * np.minimum(t / 0.25, 1.0) ** 0.7 - 0.45 * np.maximum(0, t - 0.7) / 0.3)
+        f0 *= 1 + 0.025 * np.sin(2 * np.pi * 5.5 * np.arange(n) / RATE) * np.minimum(1, t / 0.3)
+        amp = np.minimum(1, t / 0.05) * np.where(t < 0.75, 1.0, np.maximum(0, 1 - (t - 0.75) / 0.25))
+        breath = 0.12
+    elif kind == "effort":
         # up from the speaking pitch to a strained peak, then a little down
         f0 = f0_base * (1.15 + 0.55 * np.sin(np.pi * np.minimum(t / 0.7, 1.0)) ** 0.8 - 0.15 * t)
         amp = np.minimum(1, t / 0.06) ** 1.5 * np.where(t < 0.82, 1.0, np.maximum(0, 1 - (t - 0.82) / 0.08))

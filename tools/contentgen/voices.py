@@ -1,12 +1,15 @@
 """Character voices of "sound": for each code a..l a hit cry ("hit" + code),
 a special-move shout ("y" + code) and a win line ("w" + code). The cry and
 the shout are synthesised as a voice in pain and in effort (shouts.py),
-pitched and sized per character; the win line is spoken by espeak-ng with a
-voice, pitch and speed per character. All three are shaped by sox (pitch,
+pitched and sized per character; the win line is a victory shout, then the
+character's line spoken by flite (espeak-ng for the cyborg's machine voice)
+at the character's pitch and speed. All three are shaped by sox (pitch,
 drive, echo, a metal ring for the cyborg, a cavern for the sorcerer), so
 every fighter sounds like itself."""
 
 import os
+
+import numpy as np
 
 import audio as au
 import shouts
@@ -89,6 +92,24 @@ def _voice_size(voice, pitch):
     return 82.0 + 1.1 * pitch, 0.93 + pitch / 550.0
 
 
+# flite's voices and the pitch (Hz) each speaks at.
+FLITE_VOICES = {"awb": 118.0, "rms": 100.0, "slt": 178.0}
+
+
+def _speak(voice, pitch, speed, text, dst, tmp):
+    """The win line at the character's pitch and speed, as a wave file at
+    the game's rate."""
+    if "robo" in voice:
+        au.espeak(text, dst, voice, pitch, speed, 170)
+        return
+    f0, _ = _voice_size(voice, pitch)
+    name = "slt" if "+f" in voice else ("awb" if pitch < 35 else "rms")
+    raw = au.scratch(tmp, "flite.wav")
+    au.flite(text, raw, name, max(0.7, min(1.4, 165.0 / speed)))
+    cents = int(round(max(-600, min(600, 1200 * np.log2(f0 / FLITE_VOICES[name])))))
+    au.sox(raw, dst, "pitch", cents)
+
+
 def _cry_seconds(kind, text):
     letters = sum(ch.isalpha() for ch in text)
     base = 0.42 if kind == "hit" else 0.5
@@ -109,12 +130,22 @@ def _line(profile, code, kind, text, dst, tmp):
         shape = colour + ["overdrive", 6, "reverb", 20, 50, 30]
         tail = 0.08
     else:
-        au.espeak(text, raw, voice, pitch, speed, 170)
+        # "Yeah!", a breath, then the line
+        f0, scale = _voice_size(voice, pitch)
+        whoop = shouts.shout("victory", "yeah", f0, scale, 0.62, 2000 + CODES.index(code),
+                             0.1 if "robo" in voice else 0.3)
+        spoken = au.scratch(tmp, f"spoken{code}.wav")
+        _speak(voice, pitch, speed, text, spoken, tmp)
+        trimmed = au.scratch(tmp, f"trimmed{code}.wav")
+        au.sox(spoken, trimmed, "silence", 1, 0.01, "0.5%")
+        line, _ = au.read_wav(trimmed)
+        line = line if line.ndim == 1 else line.mean(axis=1)
+        line = line * (0.5 / (np.max(np.abs(line)) + 1e-9))
+        au.write_wav(raw, np.concatenate([0.45 * whoop, np.zeros(int(0.1 * au.RATE)), line]))
         shape, tail = colour, 0.2
-    # the silence before the voice is cut so that it starts on the event
+    # every line starts on its event: no silence before the voice
     shaped = au.scratch(tmp, f"shaped{kind}{code}.wav")
-    trim = ["silence", 1, 0.01, "0.5%"] if kind == "w" else []
-    au.sox(raw, shaped, *trim, *shape)
+    au.sox(raw, shaped, *shape)
     au.sox(shaped, dst, "fade", "t", 0.005, 0, tail, "norm", -1.5)
     au.relevel_file(dst, "voice")
 
