@@ -16,6 +16,7 @@
 #include "platform/input_platform.h"
 #include "platform/script.h"
 #include "platform/sdl_platform.h"
+#include "platform/stop_signals.h"
 #include "shell/game_state.h"
 #include "shell/intro.h"
 #include "net/content_hash.h"
@@ -89,9 +90,19 @@ int RunGameScreen(frmFld& fld, bool bQuickMatch) {
   return nStatus;
 }
 
+// The end of a run that got as far as the platform: the output files are
+// closed, and a write that failed makes the exit status 1.
+int Finish(Platform& platform, int nStatus) {
+  platform.CloseOutputFiles();
+  return platform.WriteFailed() ? 1 : nStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts, so that every thread leaves them to the one
+  // that takes them.
+  CatchStopSignals();
   CommandLine options;
   std::string strError;
   if (!ParseCommandLine(argc, argv, options, strError)) {
@@ -177,9 +188,9 @@ int main(int argc, char** argv) {
     Form1 intro(*pPlatform, strAppPath);
     intro.Run();
     // Closing the window during the intro ends the program before the game.
-    if (intro.Closed()) return 0;
+    if (intro.Closed()) return Finish(*pPlatform, 0);
   }
-  int nStatus = RunGameScreen(fld, !options.VersusCodes.empty());
+  const int nStatus = RunGameScreen(fld, !options.VersusCodes.empty());
   if (pOnline) EndOnlineSession(*pOnline);
-  return nStatus;
+  return Finish(*pPlatform, nStatus);
 }

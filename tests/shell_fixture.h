@@ -236,12 +236,11 @@ struct RunResult {
   std::string Err;
 };
 
-// Runs the built game with the arguments, stdout and stderr caught in files
-// of strWorkDir.
-inline RunResult RunGame(const std::vector<std::string>& args, const fs::path& workDir) {
+// Starts the built game with the arguments, stdout and stderr caught in
+// files of workDir; returns the child's process id (-1 when it failed).
+inline pid_t StartGame(const std::vector<std::string>& args, const fs::path& workDir) {
   const std::string strBinary = std::string(TAGFIGHT_BINARY_DIR) + "/game/tagfight";
   const fs::path outPath = workDir / "stdout.txt", errPath = workDir / "stderr.txt";
-  RunResult result;
   pid_t nChild = fork();
   if (nChild == 0) {
     int nOut = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -256,12 +255,24 @@ inline RunResult RunGame(const std::vector<std::string>& args, const fs::path& w
     execv(strBinary.c_str(), argv.data());
     _exit(127);
   }
+  return nChild;
+}
+
+// Waits for a game started by StartGame and collects what it left.
+inline RunResult FinishGame(pid_t nChild, const fs::path& workDir) {
+  RunResult result;
   int nStatus = 0;
   if (nChild > 0 && waitpid(nChild, &nStatus, 0) == nChild && WIFEXITED(nStatus))
     result.ExitStatus = WEXITSTATUS(nStatus);
-  result.Out = ReadFileText(outPath);
-  result.Err = ReadFileText(errPath);
+  result.Out = ReadFileText(workDir / "stdout.txt");
+  result.Err = ReadFileText(workDir / "stderr.txt");
   return result;
+}
+
+// Runs the built game with the arguments, stdout and stderr caught in files
+// of workDir.
+inline RunResult RunGame(const std::vector<std::string>& args, const fs::path& workDir) {
+  return FinishGame(StartGame(args, workDir), workDir);
 }
 
 }  // namespace shellfix

@@ -5,10 +5,10 @@
 #include "media/vbdd.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <unordered_map>
 
 #include "base/game_file.h"
@@ -244,9 +244,9 @@ Integer vbdd::Flip() {
     char szName[32];
     std::snprintf(szName, sizeof szName, "/%06lld.bmp", m_nFlips);
     std::string strPath = m_strFramesDir + szName;
-    if (!WriteBitmap8(strPath, ScreenWidth, ScreenHeight, m_BackBuffer.data(), m_Palette) && !m_bFramesFailed) {
-      // Said once: the game goes on without pictures.
-      std::fprintf(stderr, "tagfight: %s: cannot be written\n", strPath.c_str());
+    if (!m_bFramesFailed && !WriteBitmap8(strPath, ScreenWidth, ScreenHeight, m_BackBuffer.data(), m_Palette)) {
+      // The run ends at the next event pass; no more pictures are tried.
+      m_Platform.NoteWriteFailure("the picture", strPath, errno);
       m_bFramesFailed = true;
     }
   }
@@ -313,8 +313,12 @@ bool WriteBitmap8(const std::string& strPath, int nWidth, int nHeight, const std
   for (int y = 0; y < nHeight; ++y)
     std::memcpy(bytes.data() + nOffset + std::size_t(nHeight - 1 - y) * nStride, pPixels + std::size_t(y) * nWidth,
                 static_cast<std::size_t>(nWidth));
-  std::ofstream file(strPath, std::ios::binary);
-  if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
+  errno = 0;
+  std::FILE* pFile = std::fopen(strPath.c_str(), "wb");
+  if (!pFile) return false;
+  const bool bWritten = std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+  const int nError = errno;
+  const bool bClosed = std::fclose(pFile) == 0;
+  if (!bWritten) errno = nError;
+  return bWritten && bClosed;
 }

@@ -89,6 +89,7 @@ class vbdd {
 };
 
 // Writes a 640 x 480 (or any size) picture of indices as an 8-bit BMP with
-// the palette; used by --frames and by tools. Returns false on a write error.
+// the palette; used by --frames and by tools. Returns false on a write error,
+// with errno telling why.
 bool WriteBitmap8(const std::string& strPath, int nWidth, int nHeight, const std::uint8_t* pPixels,
                   const std::array<PaletteEntry, 256>& palette);

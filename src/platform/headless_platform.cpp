@@ -75,6 +75,7 @@ class HeadlessPlatform final : public InputPlatform {
   }
 
   void WaitWithoutEvents() override {
+    DeliverEndRequest();
     if (!m_bHasDue) {
       CountSpin(false);
       return;

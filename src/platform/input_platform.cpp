@@ -2,6 +2,18 @@
 // the SDL and the headless platform.
 #include "platform/input_platform.h"
 
+#include "platform/stop_signals.h"
+
+InputPlatform::InputPlatform(const Script& script) : m_Script(script) {
+  m_Recorder.SetFailureSink(
+      [this](const std::string& strFile, int nError) { NoteWriteFailure("the recording", strFile, nError); });
+}
+
+void InputPlatform::CloseOutputFiles() {
+  m_Recorder.Close();
+  Platform::CloseOutputFiles();
+}
+
 void InputPlatform::DeliverKeyDown(Integer KeyCode, Integer Shift, Integer KeyAscii) {
   long long nTime = GameTime();
   m_Recorder.KeyDown(nTime, KeyCode);
@@ -29,7 +41,22 @@ void InputPlatform::DeliverClose() {
   if (WindowEvents* pEvents = Events()) pEvents->Form_Close();
 }
 
+void InputPlatform::DeliverEndRequest() {
+  const int nSignal = StopSignal();
+  if (m_bEndDelivered || (nSignal == 0 && !WriteFailed())) return;
+  WindowEvents* pEvents = Events();
+  if (!pEvents) return;
+  m_bEndDelivered = true;
+  m_Recorder.Quit(GameTime());
+  if (nSignal != 0)
+    GetTrace().Event("close", {{"signal", Trace::Num(nSignal)}});
+  else
+    GetTrace().Event("close", {{"write_failed", Trace::Bool(true)}});
+  pEvents->Form_Close();
+}
+
 void InputPlatform::DeliverScripted(long long nNow) {
+  DeliverEndRequest();
   // The cursor moves on before each handler runs: a handler that closes the
   // game screen leaves by an exception, and a nested event pass must not
   // deliver the same event twice.

@@ -13,9 +13,10 @@ class InputPlatform : public Platform {
  public:
   // Writes every key delivered from now on as a script (--record).
   bool StartRecording(const std::string& strPath) { return m_Recorder.Open(strPath); }
+  void CloseOutputFiles() override;
 
  protected:
-  explicit InputPlatform(const Script& script) : m_Script(script) {}
+  explicit InputPlatform(const Script& script);
 
   // A key-down, then its character event when it has one (KeyAscii 0: none).
   void DeliverKeyDown(Integer KeyCode, Integer Shift, Integer KeyAscii);
@@ -24,6 +25,9 @@ class InputPlatform : public Platform {
   // The window was closed: the game screen's shutdown starts (the handler
   // may not return).
   void DeliverClose();
+  // A stop signal or a failed write closes the window, once, at the next
+  // event pass (also one that lets no window events through otherwise).
+  void DeliverEndRequest();
 
   // Delivers every scripted event due at game time nNow or earlier.
   void DeliverScripted(long long nNow);
@@ -36,4 +40,5 @@ class InputPlatform : public Platform {
   Script m_Script;
   std::size_t m_nNextEvent = 0;
   ScriptRecorder m_Recorder;
+  bool m_bEndDelivered = false;
 };

@@ -2,6 +2,25 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "platform/stop_signals.h"
+
+Platform::Platform() {
+  m_Trace.SetFailureSink(
+      [this](const std::string& strFile, int nError) { NoteWriteFailure("the trace", strFile, nError); });
+}
+
+void Platform::NoteWriteFailure(const std::string& strWhat, const std::string& strFile, int nError) {
+  if (m_bWriteFailed) return;
+  m_bWriteFailed = true;
+  std::fprintf(stderr, "tagfight: cannot write %s %s: %s\n", strWhat.c_str(), strFile.c_str(),
+               nError != 0 ? std::strerror(nError) : "the write failed");
+}
+
+bool Platform::StopRequested() const { return StopSignal() != 0; }
+
+void Platform::CloseOutputFiles() { m_Trace.Close(); }
 
 void Platform::NoteDue(Long nDueTick) {
   if (!m_bHasDue) {

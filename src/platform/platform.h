@@ -54,6 +54,7 @@ class AudioDevice {
 
 class Platform {
  public:
+  Platform();
   virtual ~Platform() = default;
 
   // The system millisecond tick count, signed 32-bit; it may wrap. Gate
@@ -110,6 +111,19 @@ class Platform {
 
   Trace& GetTrace() { return m_Trace; }
 
+  // A write to an output file of the run (the trace, the recording, a
+  // picture of --frames) failed: the first one says so in one line on stderr
+  // ("cannot write WHAT FILE: reason"), later ones are not said. The window
+  // is then closed at the next event pass and main ends with status 1.
+  void NoteWriteFailure(const std::string& strWhat, const std::string& strFile, int nError);
+  bool WriteFailed() const { return m_bWriteFailed; }
+  // A stop signal (SIGTERM, SIGINT, SIGHUP) was caught: the window is closed
+  // at the next event pass, without the closing sound.
+  bool StopRequested() const;
+  // Closes the run's output files, reporting a failure as a write does.
+  // main calls it after the shutdown.
+  virtual void CloseOutputFiles();
+
  protected:
   virtual void ShowDialog(const std::string& strTitle, const std::string& strText) = 0;
   // For the implementations: runs the background work (end of DoEvents),
@@ -126,6 +140,7 @@ class Platform {
   std::function<void()> m_fnBackground;
   int m_nBackgroundWaitMs = 0;
   bool m_bInBackground = false;
+  bool m_bWriteFailed = false;
 };
 
 // Milliseconds from nFrom to nNow, correct across a wrap of the tick count.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -197,19 +198,31 @@ ScriptRecorder::~ScriptRecorder() {
 }
 
 bool ScriptRecorder::Open(const std::string& strPath) {
-  if (m_pFile) std::fclose(m_pFile);
+  Close();
   m_pFile = std::fopen(strPath.c_str(), "wb");
+  m_strPath = strPath;
   if (!m_pFile) return false;
-  std::fputs("# keys of a tagfight run; replay with --script\n", m_pFile);
-  std::fflush(m_pFile);
+  Write("# keys of a tagfight run; replay with --script");
   return true;
+}
+
+void ScriptRecorder::Close() {
+  if (!m_pFile) return;
+  std::FILE* pFile = m_pFile;
+  m_pFile = nullptr;
+  errno = 0;
+  if (std::fclose(pFile) != 0 && m_fnFailed) m_fnFailed(m_strPath, errno);
 }
 
 void ScriptRecorder::Write(const std::string& strLine) {
   if (!m_pFile) return;
-  std::fputs(strLine.c_str(), m_pFile);
-  std::fputc('\n', m_pFile);
-  std::fflush(m_pFile);
+  errno = 0;
+  if (std::fputs(strLine.c_str(), m_pFile) >= 0 && std::fputc('\n', m_pFile) != EOF && std::fflush(m_pFile) == 0)
+    return;
+  const int nError = errno;
+  std::fclose(m_pFile);
+  m_pFile = nullptr;
+  if (m_fnFailed) m_fnFailed(m_strPath, nError);
 }
 
 void ScriptRecorder::KeyDown(long long nTime, Integer KeyCode) {

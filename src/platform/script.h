@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,19 @@ class ScriptRecorder {
   ScriptRecorder(const ScriptRecorder&) = delete;
   ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
-  bool Open(const std::string& strPath);  // false when the file cannot be written
+  bool Open(const std::string& strPath);  // false when the file cannot be opened
+  // Flushes and closes the file; a failure goes to the failure sink.
+  void Close();
   void KeyDown(long long nTime, Integer KeyCode);
   void KeyUp(long long nTime, Integer KeyCode);
   void Quit(long long nTime);
+  // Told the file and errno of the first write that fails; nothing more is
+  // written then.
+  void SetFailureSink(std::function<void(const std::string&, int)> fnFailed) { m_fnFailed = std::move(fnFailed); }
 
  private:
   void Write(const std::string& strLine);
+  std::function<void(const std::string&, int)> m_fnFailed;
   std::FILE* m_pFile = nullptr;
+  std::string m_strPath;
 };

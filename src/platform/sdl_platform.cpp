@@ -15,6 +15,7 @@
 #include "platform/input_platform.h"
 #include "platform/keys.h"
 #include "platform/sdl_audio.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -114,6 +115,17 @@ Integer ShiftState(Uint16 nMod) {
   return static_cast<Integer>(((nMod & KMOD_SHIFT) ? 1 : 0) | ((nMod & KMOD_CTRL) ? 2 : 0) | ((nMod & KMOD_ALT) ? 4 : 0));
 }
 
+// The event that wakes the event wait after a stop signal; it carries
+// nothing (the signal itself is read at the event pass).
+Uint32 g_nWakeEvent = static_cast<Uint32>(-1);
+
+// Runs on the signal thread: SDL_PushEvent may be called from any thread.
+void WakeEventWait() {
+  SDL_Event event{};
+  event.type = g_nWakeEvent;
+  SDL_PushEvent(&event);
+}
+
 class SdlPlatform final : public InputPlatform {
  public:
   explicit SdlPlatform(const Script& script) : InputPlatform(script) {}
@@ -168,6 +180,7 @@ class SdlPlatform final : public InputPlatform {
 };
 
 SdlPlatform::~SdlPlatform() {
+  SetStopWake(nullptr);
   m_pAudio.reset();
   if (m_pScreenTexture) SDL_DestroyTexture(m_pScreenTexture);
   if (m_pRenderer) SDL_DestroyRenderer(m_pRenderer);
@@ -176,15 +189,18 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError) {
-  // Nearest-neighbour scaling keeps the pixels sharp. SDL's own signal
-  // handlers stay on, so Ctrl+C arrives as a window close and runs the
-  // normal shutdown.
+  // Nearest-neighbour scaling keeps the pixels sharp. The stop signals are
+  // the game's own (they close the window at the next event pass), so SDL
+  // installs no handlers; a stop signal wakes the event wait with an event.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     strError = SDL_GetError();
     return false;
   }
   m_bVideoStarted = true;
+  g_nWakeEvent = SDL_RegisterEvents(1);
+  if (g_nWakeEvent != static_cast<Uint32>(-1)) SetStopWake(WakeEventWait);
   m_nStartTicks = SDL_GetTicks64();
   GetTrace().SetClock([this] { return GameTime(); });
 
@@ -345,11 +361,13 @@ void SdlPlatform::Idle() {
 }
 
 void SdlPlatform::WaitWithoutEvents() {
+  DeliverEndRequest();
   if (!m_bHasDue) return;
   m_bHasDue = false;
   std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
   // Events stay queued for the next pass that lets them through.
   if (nWait > 0 && nWait <= 0x7FFFFFFFu) SDL_Delay(nWait);
+  DeliverEndRequest();
 }
 
 void SdlPlatform::ParkPointer() {
@@ -503,7 +521,7 @@ bool SdlPlatform::PlayThroughDevice(AudioDevice& audio, const WaveData& wave) {
   TraceBlockingPlay();
   Uint64 nLengthMs = samples.size() / 2 * 1000 / static_cast<Uint64>(std::max(1, audio.SampleRate()));
   Uint64 nGiveUp = SDL_GetTicks64() + nLengthMs + 1000;
-  while (audio.IsPlaying(0) && SDL_GetTicks64() < nGiveUp) SDL_Delay(5);
+  while (audio.IsPlaying(0) && SDL_GetTicks64() < nGiveUp && !StopRequested()) SDL_Delay(5);
   audio.Free(0);
   return true;
 }
@@ -527,7 +545,7 @@ bool SdlPlatform::PlayThroughOwnDevice(const WaveData& wave) {
     TraceBlockingPlay();
     Uint64 nLengthMs = samples.size() / 2 * 1000 / static_cast<Uint64>(std::max(1, have.freq));
     Uint64 nGiveUp = SDL_GetTicks64() + nLengthMs + 1000;
-    while (SDL_GetQueuedAudioSize(nDevice) > 0 && SDL_GetTicks64() < nGiveUp) SDL_Delay(5);
+    while (SDL_GetQueuedAudioSize(nDevice) > 0 && SDL_GetTicks64() < nGiveUp && !StopRequested()) SDL_Delay(5);
     // Let the device play out the last block it took from the queue.
     SDL_Delay(static_cast<Uint32>(1000 * have.samples / std::max(1, have.freq)) + 10);
     bPlayed = true;

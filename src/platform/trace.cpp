@@ -1,6 +1,7 @@
 // JSON Lines writer of the trace.
 #include "platform/trace.h"
 
+#include <cerrno>
 #include <cstdio>
 
 Trace::~Trace() {
@@ -8,9 +9,24 @@ Trace::~Trace() {
 }
 
 bool Trace::Open(const std::string& strPath) {
-  if (m_pFile) std::fclose(m_pFile);
+  Close();
   m_pFile = std::fopen(strPath.c_str(), "wb");
+  m_strPath = strPath;
   return m_pFile != nullptr;
+}
+
+void Trace::Close() {
+  if (!m_pFile) return;
+  std::FILE* pFile = m_pFile;
+  m_pFile = nullptr;
+  errno = 0;
+  if (std::fclose(pFile) != 0 && m_fnFailed) m_fnFailed(m_strPath, errno);
+}
+
+void Trace::Failed(int nError) {
+  std::fclose(m_pFile);
+  m_pFile = nullptr;
+  if (m_fnFailed) m_fnFailed(m_strPath, nError);
 }
 
 std::string Trace::Str(const std::string& strValue) {
@@ -46,6 +62,7 @@ void Trace::Event(const char* szEvent, std::initializer_list<Field> fields) {
     strLine += field.second;
   }
   strLine += "}\n";
-  std::fwrite(strLine.data(), 1, strLine.size(), m_pFile);
-  std::fflush(m_pFile);
+  errno = 0;
+  if (std::fwrite(strLine.data(), 1, strLine.size(), m_pFile) != strLine.size() || std::fflush(m_pFile) != 0)
+    Failed(errno);
 }

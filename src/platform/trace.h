@@ -18,6 +18,11 @@ class Trace {
   Trace& operator=(const Trace&) = delete;
 
   bool Open(const std::string& strPath);  // false when the file cannot be written
+  // Flushes and closes the file; a failure goes to the failure sink.
+  void Close();
+  // Told the file and errno of the first write that fails; the trace then
+  // writes nothing more.
+  void SetFailureSink(std::function<void(const std::string&, int)> fnFailed) { m_fnFailed = std::move(fnFailed); }
   bool Enabled() const { return m_pFile != nullptr && !m_bMuted; }
   // While muted nothing is written (ticks run again without output).
   void SetMuted(bool bMuted) { m_bMuted = bMuted; }
@@ -34,7 +39,11 @@ class Trace {
   static std::string Bool(bool bValue) { return bValue ? "true" : "false"; }
 
  private:
+  void Failed(int nError);
+
   std::function<long long()> m_fnClock;
+  std::function<void(const std::string&, int)> m_fnFailed;
   std::FILE* m_pFile = nullptr;
+  std::string m_strPath;
   bool m_bMuted = false;
 };

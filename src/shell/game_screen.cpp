@@ -188,8 +188,9 @@ void frmFld::Form_Unload() {
   if (Snd) {
     for (Integer dsbIndex = 21; dsbIndex <= 28; ++dsbIndex) Snd->StopDSB(dsbIndex);
     Snd.reset();
-    // Left through the quit entry: the closing sound, played to its end.
-    if (MenuItem == 5) SndResult = Flag(Sys.PlayWaveBlocking(ResolveGamePath(GameFile("sound\\chalkak.wav"))));
+    // Left through the quit entry: the closing sound, played to its end; not
+    // when a stop signal ends the game, which must end at once.
+    if (MenuItem == 5 && !Sys.StopRequested()) SndResult = Flag(Sys.PlayWaveBlocking(ResolveGamePath(GameFile("sound\\chalkak.wav"))));
   }
   Gfx.reset();
 }

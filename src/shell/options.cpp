@@ -3,6 +3,8 @@
 #include "shell/options.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "net/enet_link.h"
 #include "net/rollback_session.h"
@@ -23,6 +25,55 @@ bool ParseNumber(const std::string& strText, unsigned long long nMax, unsigned l
 }
 
 bool IsCode(char c) { return (c >= 'a' && c <= 'l') || c == '0'; }
+
+// The file a path writes to: links followed, also one to a file not made
+// yet, and the folders resolved.
+std::filesystem::path WhereWritten(const std::string& strPath, std::error_code& ec) {
+  namespace fs = std::filesystem;
+  fs::path path = fs::absolute(strPath, ec);
+  std::error_code ecLink;  // a path that does not exist is no link
+  for (int nLinks = 0; !ec && nLinks < 40 && fs::is_symlink(fs::symlink_status(path, ecLink)); ++nLinks) {
+    fs::path target = fs::read_symlink(path, ec);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return ec ? path : fs::weakly_canonical(path, ec);
+}
+
+// True when two paths name one file, however they are spelled ("t.jsonl",
+// "./t.jsonl", "dir/../t.jsonl", a link to it). Devices such as /dev/null
+// may be named twice.
+bool SameFile(const std::string& strA, const std::string& strB) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const std::string* pPath : {&strA, &strB}) {
+    fs::file_status status = fs::status(*pPath, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) return false;
+  }
+  if (fs::equivalent(strA, strB, ec) && !ec) return true;
+  std::error_code ecA, ecB;
+  fs::path pathA = WhereWritten(strA, ecA), pathB = WhereWritten(strB, ecB);
+  return !ecA && !ecB && pathA == pathB;
+}
+
+// The script read and the files written must all be different files: one
+// written twice would be cut and mixed, and a recording over the script
+// being played would destroy it.
+bool DistinctFiles(const CommandLine& options, std::string& strError) {
+  struct Named {
+    const char* Option;
+    const std::string* Path;
+  };
+  const Named files[] = {{"--script", &options.ScriptFile}, {"--record", &options.RecordFile},
+                         {"--trace", &options.TraceFile}};
+  for (std::size_t i = 0; i < std::size(files); ++i)
+    for (std::size_t j = i + 1; j < std::size(files); ++j)
+      if (!files[i].Path->empty() && !files[j].Path->empty() && SameFile(*files[i].Path, *files[j].Path)) {
+        strError = std::string(files[i].Option) + " and " + files[j].Option + " name the same file (" +
+                   *files[j].Path + ")";
+        return false;
+      }
+  return true;
+}
 
 }  // namespace
 
@@ -196,7 +247,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     strError = std::string(out.Cpu2 ? "--cpu2" : "--two-players") + " needs --versus";
     return false;
   }
-  return true;
+  return DistinctFiles(out, strError);
 }
 
 std::string UsageText() {
@@ -238,6 +289,7 @@ std::string UsageText() {
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"
-         "Exit status: 0 after a normal shutdown, 1 when start-up failed, 2 for a bad\n"
+         "Exit status: 0 after a normal shutdown (also after SIGTERM, SIGINT or SIGHUP),\n"
+         "1 when start-up failed or an output file could not be written, 2 for a bad\n"
          "command line.\n";
 }

@@ -1,0 +1,53 @@
+// The stop signals are taken by a thread of their own with sigwait, not by a
+// handler: nothing runs in signal context, and the thread may wake the event
+// wait with ordinary thread-safe calls.
+#include "platform/stop_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::atomic<int> g_nStopSignal{0};
+std::mutex g_WakeMutex;
+void (*g_fnWake)() = nullptr;
+
+sigset_t StopSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+void TakeStopSignals(sigset_t set) {
+  for (;;) {
+    int nSignal = 0;
+    if (sigwait(&set, &nSignal) != 0) continue;
+    int nNone = 0;
+    if (!g_nStopSignal.compare_exchange_strong(nNone, nSignal)) _exit(128 + nSignal);
+    std::lock_guard<std::mutex> lock(g_WakeMutex);
+    if (g_fnWake) g_fnWake();
+  }
+}
+
+}  // namespace
+
+void CatchStopSignals() {
+  sigset_t set = StopSet();
+  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+  std::thread(TakeStopSignals, set).detach();
+}
+
+int StopSignal() { return g_nStopSignal.load(); }
+
+void SetStopWake(void (*fnWake)()) {
+  std::lock_guard<std::mutex> lock(g_WakeMutex);
+  g_fnWake = fnWake;
+}
