@@ -142,10 +142,10 @@ int main(int argc, char** argv) {
       return Fail("cannot make the frames folder " + options.FramesDir);
   }
 
+  bool bOnline = options.NetHost || !options.NetJoin.empty();
   std::unique_ptr<Platform> pPlatform;
   if (options.Headless) {
     // Online, the other machine's clock is real: so is this one's.
-    bool bOnline = options.NetHost || !options.NetJoin.empty();
     pPlatform = CreateHeadlessPlatform(script, HeadlessTickBase, bOnline);
     auto* pInput = dynamic_cast<InputPlatform*>(pPlatform.get());
     if (!options.RecordFile.empty() && (!pInput || !pInput->StartRecording(options.RecordFile)))
@@ -172,10 +172,13 @@ int main(int argc, char** argv) {
   fld.Options.QuitAfterMs = options.QuitAfterMs;
   fld.Options.FramesDir = options.FramesDir;
   // The start-up seeds the generator with this again ("from the clock").
-  fld.Rng.Seed(options.HasSeed ? options.Seed : options.Headless ? HeadlessDefaultSeed : ClockSeed());
+  // Online, both machines start alike (the start-up preload fills the
+  // fighter records both fights begin from); the host draws each match's
+  // seed from SeedBase instead.
+  fld.Rng.Seed(options.HasSeed ? options.Seed : (options.Headless || bOnline) ? HeadlessDefaultSeed : ClockSeed());
 
   OnlineSessionPtr pOnline;
-  if (options.NetHost || !options.NetJoin.empty()) {
+  if (bOnline) {
     OnlineOptions online;
     online.Host = options.NetHost;
     online.Port = options.NetPort;
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
     online.ContentHash = ContentPackHash(strAppPath);
+    online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();
     pOnline = StartOnlineSession(fld, online);
   } else if (options.VersusCodes.empty()) {
     Form1 intro(*pPlatform, strAppPath);

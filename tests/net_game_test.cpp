@@ -124,6 +124,7 @@ TEST(OnlineGame, TwoProcessesPlayTheSameMatch) {
 
 struct GoneCase {
   const char* Name;
+  const char* GuestScript;
   bool Kill;            // the guest vanishes instead of closing its window
   const char* HostSees;
 };
@@ -136,7 +137,7 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
   std::string strPort = std::to_string(FreeLoopbackPort());
   Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "16000"}, HostScript);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "5000"}, GuestScript);
+  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "5000"}, c.GuestScript);
   if (c.Kill) {
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));
     kill(guest.Pid, SIGKILL);
@@ -153,8 +154,9 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OnlineGoneTest,
-                         testing::Values(GoneCase{"Leaves", false, "The other player left."},
-                                         GoneCase{"Vanishes", true, "the other player"}),
+                         testing::Values(GoneCase{"EscOnTheSelectScreen", "1000 tap Esc\n", false, "The other player left."},
+                                         GoneCase{"ClosesInTheMatch", GuestScript, false, "The other player left."},
+                                         GoneCase{"VanishesInTheMatch", GuestScript, true, "the other player"}),
                          [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "net/fight_rollback.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "control/control.h"
 #include "fight/fight_tick.h"
@@ -114,7 +116,12 @@ bool FightRollback::ExportState(std::vector<std::uint8_t>& out) {
 bool FightRollback::ImportState(const std::vector<std::uint8_t>& state) {
   FightState saved;
   saved.Bytes = state;
-  return LoadFightState(m_Fld, saved);
+  SaveFightState(m_Fld, m_Scratch);
+  if (!LoadFightState(m_Fld, saved)) return false;
+  // A resync is a fault to find: say where the two machines parted.
+  for (const std::string& strField : FightStateDifferences(m_Fld, m_Scratch, saved, 8))
+    std::fprintf(stderr, "tagfight: online: differs from the host: %s\n", strField.c_str());
+  return true;
 }
 
 void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) {

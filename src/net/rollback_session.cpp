@@ -182,6 +182,9 @@ void RollbackSession::TakeSnapshot(const SnapshotMsg& msg) {
     return;
   }
   m_Game.SaveState(SpareSlot);
+  // Our own state of that tick is what the host's replaces (the game may
+  // say what differed).
+  if (msg.Tick < m_nTick) m_Game.LoadState(static_cast<int>(msg.Tick % RollbackSlots));
   if (!m_Game.ImportState(msg.State)) {
     m_Game.LoadState(SpareSlot);
     ++m_Stats.PacketsIgnored;

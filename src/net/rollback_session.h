@@ -32,8 +32,9 @@ class RollbackGame {
   virtual void AdvanceTick(std::uint32_t nTick, const NetInput& side1, const NetInput& side2, bool bRerun) = 0;
   // The hash of the state as it stands.
   virtual std::uint64_t StateHash() = 0;
-  // The whole state as bytes (host, for a resync) and back (guest); false
-  // when the bytes are no state of this match.
+  // The whole state as bytes (host, for a resync) and back (guest, over its
+  // own state of the same tick); false when the bytes are no state of this
+  // match.
   virtual bool ExportState(std::vector<std::uint8_t>& out) = 0;
   virtual bool ImportState(const std::vector<std::uint8_t>& state) = 0;
   // Tick nTick has run for the last time, with these confirmed inputs; the

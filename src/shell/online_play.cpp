@@ -212,8 +212,8 @@ bool OnlineSession::WaitOver() {
   if (m_Options.Host) {
     MatchStartMsg start;
     start.Match = ++m_nMatch;
-    // From the host's generator: a run with --seed repeats.
-    start.Seed = m_Fld.Rng.StartSeed() * 6364136223846793005ULL + 1442695040888963407ULL * m_nMatch;
+    // From the host's seed base (--seed, or the clock): a run with --seed repeats.
+    start.Seed = m_Options.SeedBase * 6364136223846793005ULL + 1442695040888963407ULL * m_nMatch;
     start.Codes = codes;
     m_pLobby->SetSelectOpen(false);
     m_pLobby->StartMatch(start);

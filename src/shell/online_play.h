@@ -18,6 +18,7 @@ struct OnlineOptions {
   int InputDelay = 0;      // --net-delay
   bool Team = false;       // --team (host)
   std::uint64_t ContentHash = 0;  // of the content pack, compared in the hello
+  std::uint64_t SeedBase = 1;     // host: the matches' seeds derive from it
 };
 
 class OnlineSession;
