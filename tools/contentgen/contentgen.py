@@ -31,8 +31,8 @@ PARTS = ("logo", "effects", "sound", "music", "voices", "movies", "stages", "cha
 TOOLS = {
     "music": [("fluidsynth", "fluidsynth")],
     "voices": [("espeak-ng", "espeak-ng"), ("sox", "sox"), ("flite", "flite")],
-    "sound": [("espeak-ng", "espeak-ng"), ("sox", "sox")],
-    "movies": [("ffmpeg", "ffmpeg")],
+    "sound": [("flite", "flite"), ("sox", "sox")],
+    "movies": [("ffmpeg", "ffmpeg"), ("fluidsynth", "fluidsynth")],
 }
 
 
@@ -61,7 +61,7 @@ def check_environment(parts):
         for tool, package in TOOLS.get(part, []):
             if shutil.which(tool) is None:
                 fail(f"missing tool '{tool}' (needed for {part}); install the Debian package {package}")
-    if "music" in parts and not os.path.exists(SOUND_FONT):
+    if ("music" in parts or "movies" in parts) and not os.path.exists(SOUND_FONT):
         fail(f"missing sound font {SOUND_FONT}; install fluid-soundfont-gm")
 
 

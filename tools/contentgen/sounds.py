@@ -1,7 +1,7 @@
 """Effects and announcer lines of "sound": the menu sounds, the command-move
 whooshes, the projectile impact, the knock-out thud, the round gong and the
 result calls. Synthesised with numpy (fixed seeds) and, for the announcer,
-espeak-ng shaped by sox."""
+flite shaped by sox."""
 
 import os
 
@@ -153,21 +153,22 @@ def jing(out):
     _save(out, "jing.wav", x + 0.5 * strike + hum)
 
 
-def _announcer(out, name, text, pitch, speed, effects):
+def _announcer(out, name, text, speed, effects):
     with au.TempDir() as tmp:
         raw = au.scratch(tmp, "raw.wav")
-        au.espeak(text, raw, voice="en-us+m3", pitch=pitch, speed=speed, amplitude=160)
-        au.sox(raw, _path(out, name), *effects)
+        au.flite(text, raw, "awb", 165.0 / speed)
+        # the call starts on its event: the silence before it is cut
+        au.sox(raw, _path(out, name), "silence", 1, 0.01, "0.5%", *effects)
     au.relevel_file(_path(out, name), "voice")
 
 
 def youwin(out):
-    _announcer(out, "youwin.wav", "You win!", 28, 125,
+    _announcer(out, "youwin.wav", "You win!", 125,
                ["pitch", -250, "overdrive", 4, "bass", 6, "echo", 0.8, 0.7, 60, 0.25, "reverb", 40, "norm", -1])
 
 
 def youlose(out):
-    _announcer(out, "youlose.wav", "You lose.", 18, 110,
+    _announcer(out, "youlose.wav", "You lose.", 110,
                ["pitch", -400, "bass", 6, "echo", 0.8, 0.7, 80, 0.3, "reverb", 55, "norm", -1])
 
 
