@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,4 +229,26 @@ TEST_F(Scenario, AFailedMatchReturnsToTheSelectScreenAndCountsNothing) {
   ASSERT_GE(screens.size(), 4u);
   EXPECT_EQ(std::vector<int>(screens.begin(), screens.begin() + 4), (std::vector<int>{0, 1, 3, 1}));
   EXPECT_EQ(std::count(screens.begin(), screens.end(), 4), 0);
+}
+
+// A key still held when a match ends is not held in the next one: the
+// player's fighter does not walk by itself there.
+TEST_F(Scenario, AKeyHeldAcrossTheEndOfAMatchIsNotHeldInTheNext) {
+  int nMatches = 0;
+  // Right goes down during the first match and never comes up.
+  GameRun run = PlayGame("1000 tap Enter\n2000 tap End\n3000 down Right\n40000 quit\n", [&](frmFld& f) {
+    if (++nMatches == 1) EmptySide(f, 1);
+  });
+  ASSERT_GE(run.CodesAtStart.size(), 2u);
+  const std::regex side2State(R"re("fighters":\[\{[^}]*\},\{"code":"[a-l]","state":(\d+))re");
+  int nMatchEvents = 0, nTicks = 0;
+  for (const std::string& strLine : run.Trace) {
+    if (strLine.find("\"ev\":\"match\"") != std::string::npos) ++nMatchEvents;
+    std::smatch match;
+    // The start-up preload and the first match have ended: the second runs.
+    if (nMatchEvents != 2 || !std::regex_search(strLine, match, side2State)) continue;
+    ++nTicks;
+    EXPECT_NE(std::stoi(match[1]), 6) << strLine;  // 6: walking
+  }
+  EXPECT_GT(nTicks, 30);
 }
