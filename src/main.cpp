@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
   fld.AppPath = strAppPath;
   fld.Options.Headless = options.Headless;
   fld.Options.VersusCodes = options.VersusCodes;
+  fld.Options.TrainingCodes = options.TrainingCodes;
   fld.Options.Cpu2 = options.Cpu2;
   fld.Options.TwoPlayers = options.TwoPlayers;
   fld.Options.QuitAfterMs = options.QuitAfterMs;
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
     online.ContentHash = ContentPackHash(strAppPath);
     online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();
     pOnline = StartOnlineSession(fld, online);
-  } else if (options.VersusCodes.empty()) {
+  } else if (options.VersusCodes.empty() && options.TrainingCodes.empty()) {
     Form1 intro(*pPlatform, strAppPath);
     intro.Run();
     // Closing the window during the intro ends the program before the game.

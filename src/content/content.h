@@ -30,6 +30,9 @@ void LoadStage(frmFld& fld);
 // Copies Fighters to PrevFighters, all four records.
 void SnapshotFighters(frmFld& fld);
 
+// Milliseconds between two fight ticks, set by NewGame for every match.
+constexpr Integer FightTickMs = 130;
+
 // Sets up a match from four codes, loads what changed and, with PlayMatch
 // True, plays it. Returns the winning side (1 after a failed set-up).
 Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code12,

@@ -6,6 +6,7 @@
 #include "content/frame_data.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "base/vb_math.h"
 #include "content/fighter.h"
@@ -119,4 +120,27 @@ std::string AdvantageText(const std::optional<int>& advantage) {
   if (!advantage) return "-";
   if (*advantage > 0) return "+" + std::to_string(*advantage);
   return std::to_string(*advantage);
+}
+
+std::map<int, std::string> ReadMoveNames(const std::string& strPath) {
+  std::map<int, std::string> names;
+  std::ifstream file(strPath);
+  std::string strLine;
+  for (int nLines = 0; nLines < 100 && std::getline(file, strLine); ++nLines) {
+    if (strLine.size() > 200) continue;
+    if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
+    const std::string::size_type nComma = strLine.find(',');
+    if (nComma == std::string::npos || nComma == 0 || nComma > 2) continue;
+    int nAction = 0;
+    bool bNumber = true;
+    for (std::string::size_type i = 0; i < nComma; ++i) {
+      if (strLine[i] < '0' || strLine[i] > '9') bNumber = false;
+      else nAction = nAction * 10 + (strLine[i] - '0');
+    }
+    std::string strName = strLine.substr(nComma + 1, 40);
+    for (char& c : strName)
+      if (c == '|' || static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (bNumber && nAction <= 30) names[nAction] = strName;
+  }
+  return names;
 }

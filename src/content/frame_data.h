@@ -5,6 +5,7 @@
 // frame-data table and the training display.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -40,3 +41,8 @@ std::string ActionRole(int nAction);
 
 // "+3", "-2", "0", or "-" when there is no value.
 std::string AdvantageText(const std::optional<int>& advantage);
+
+// The move names of a character's optional "moves.txt" (lines "ACTION,NAME",
+// written by the content generator; the fight itself does not read it).
+// Lines that do not parse are passed over; a missing file gives none.
+std::map<int, std::string> ReadMoveNames(const std::string& strPath);

@@ -133,7 +133,7 @@ Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code1
   fld.MatchDecided = false;
   fld.Sys.ParkPointer();
   Integer result = 1;
-  fld.FightInterval = 130;
+  fld.FightInterval = FightTickMs;
   try {
     result = SetUpAndPlay(fld, Code11, Code12, Code21, Code22, PlayMatch, ControlArg);
   } catch (const VbError& e) {

@@ -1,7 +1,8 @@
 // The game screen's key events, dispatched by what is on screen: the fight
 // keys during a match, otherwise the title menu or the select screen by the
 // game mode; Esc arrives as a character key. F3 in a match toggles the
-// hitbox view. During a match the pause keys come first (match_pause.h).
+// hitbox view. During a match a layer over the fight (training) sees the
+// keys first, then the pause keys (match_pause.h).
 #include "control/control.h"
 #include "frontend/frontend.h"
 #include "platform/keys.h"
@@ -11,7 +12,9 @@
 void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
   // A pad's Start is Enter on the menus and the pause key in a match.
   if (KeyCode == vk::PadStart) KeyCode = IsTrue(InFight) ? vk::Pause : vk::Enter;
-  if (IsTrue(InFight) && KeyCode == vk::Function(3)) {
+  if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Down, KeyCode)) {
+    return;
+  } else if (IsTrue(InFight) && KeyCode == vk::Function(3)) {
     ShowHitboxes = !ShowHitboxes;
   } else if (IsTrue(InFight) && PauseKeyDown(*this, KeyCode)) {
     return;
@@ -26,6 +29,7 @@ void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
 }
 
 void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
+  if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Up, KeyCode)) return;
   if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Up, KeyCode);
     FightKeyUp(*this, KeyCode);
@@ -33,6 +37,7 @@ void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
 }
 
 void frmFld::Form_KeyPress(Integer KeyAscii) {
+  if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Press, KeyAscii)) return;
   if (IsTrue(InFight) && PauseKeyPress(*this, KeyAscii)) return;
   if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Press, KeyAscii);

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "shell/game_state.h"
 #include "shell/tick_gate.h"
+#include "training/training.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ void DrawSelect(frmFld& fld) {
       FrontBlt(fld, fld.Cursor2X, fld.Cursor2Y, 94, 93, surf::Cursor2, 0, 0);
     }
     DrawSmallPortraits(fld);
+    DrawTrainingMark(fld);
   }
   FrontFlip(fld);
 }
@@ -217,6 +219,7 @@ void SelectTick(frmFld& fld) {
       break;
     }
   }
+  DrawTrainingMark(fld);
   FrontFlip(fld);
   fld.BlinkPhase = static_cast<Integer>(fld.BlinkPhase == 0 ? 1 : 0);
 }
@@ -233,6 +236,12 @@ void WaitTick(frmFld& fld) {
 }
 
 void SelectKeyDown(frmFld& fld, Integer KeyCode) {
+  // Tab on the two-player screens: the next match is a training match.
+  if (KeyCode == vk::Tab && TwoPlayerMode(fld) && !AllConfirmed(fld)) {
+    fld.TrainingSelected = !fld.TrainingSelected;
+    DrawSelect(fld);
+    return;
+  }
   if (TwoPlayerMode(fld)) {
     if (Integer nDir = Side1Direction(KeyCode)) MoveCursor(fld, SideCursor(fld, 1), nDir);
     else if (Side1Confirm(KeyCode)) Confirm(fld, 1);
@@ -251,6 +260,7 @@ void SelectKeyDown(frmFld& fld, Integer KeyCode) {
 
 void SelectKeyPress(frmFld& fld, Integer KeyAscii) {
   if (KeyAscii != vk::Escape) return;
+  fld.TrainingSelected = false;
   SetScreenState(fld, 0);
   fld.SelectDone = VbTrue;
   fld.WaitDone = VbTrue;

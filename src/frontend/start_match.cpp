@@ -10,6 +10,7 @@
 #include "frontend/frontend.h"
 #include "media/surface_numbers.h"
 #include "shell/game_state.h"
+#include "training/training.h"
 
 namespace {
 
@@ -103,7 +104,11 @@ void StartMatch(frmFld& fld) {
   std::string strCode21 = fld.Codes(2, 1).Str();
   std::string strCode12 = bTeam ? fld.Codes(1, 2).Str() : std::string("0");
   std::string strCode22 = bTeam ? fld.Codes(2, 2).Str() : std::string("0");
-  fld.Winner = NewGame(fld, strCode11, strCode12, strCode21, strCode22, fld.PlayMatch, fld.Control(1));
+  {
+    // Only the two-player modes train; the ladder always fights.
+    TrainingMatchScope training(fld, fld.TrainingSelected && (fld.GameMode == 3 || fld.GameMode == 4));
+    fld.Winner = NewGame(fld, strCode11, strCode12, strCode21, strCode22, fld.PlayMatch, fld.Control(1));
+  }
   if (bOnePlayer && !fld.MatchDecided) {
     BackToSelectUncounted(fld);
     return;

@@ -12,6 +12,7 @@
 #include "media/surface_numbers.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
+#include "training/training.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ void frmFld::Form_Activate() {
   if (Snd) PlayResult = Snd->PlayDSB(21, VbTrue);
   Sys.ParkPointer();
   SetLoopStartValues(*this);
+  if (!Options.TrainingCodes.empty()) EnterTrainingFromCommandLine(*this);
   TraceScreenState();
   if (BeforeMainLoop) BeforeMainLoop(*this);
   while (!IsTrue(QuitFlag)) {

@@ -33,6 +33,7 @@ struct LastTickRecord {
 struct GameOptions {
   bool Headless = false;
   std::string VersusCodes;  // four codes for --versus, empty otherwise
+  std::string TrainingCodes;  // --training: two or four codes, empty otherwise
   bool Cpu2 = false;        // --cpu2: the computer plays side 2 too
   bool TwoPlayers = false;  // --two-players: side 1 from the keyboard
   long long QuitAfterMs = -1;
@@ -179,6 +180,11 @@ class frmFld : public WindowEvents {
   // Online play: asked when the pause after the last confirmation is over;
   // false holds the match back (the guest waits for the host's start).
   std::function<bool(frmFld&)> SelectWaitOver;
+  // A layer over the fight (training) sees every key event of a match first
+  // and returns true for the ones it takes.
+  std::function<bool(FightKeyEvent, Integer)> FightLayerKey;
+  // Tab on the two-player select screens: the next match is a training match.
+  bool TrainingSelected = false;
 
   // ---- Views over the fight picture (not game state; they only draw) ----
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view

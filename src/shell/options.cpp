@@ -2,6 +2,8 @@
 // starts on half-understood options.
 #include "shell/options.h"
 
+#include "training/training.h"
+
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -179,6 +181,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         return false;
       }
       out.VersusCodes = strValue;
+    } else if (strArg == "--training") {
+      if (!TakeValue("two or four character codes")) return false;
+      if (!ValidTrainingCodes(strValue)) {
+        strError = "--training: \"" + strValue +
+                   "\" is not two codes a..l (side 1, side 2) or four as --versus (a0b0, abcd)";
+        return false;
+      }
+      out.TrainingCodes = strValue;
     } else if (strArg == "--cpu2") {
       if (!NoValue()) return false;
       out.Cpu2 = true;
@@ -243,6 +253,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     strError = "--net-delay needs --host or --join";
     return false;
   }
+  if (!out.TrainingCodes.empty() && (!out.VersusCodes.empty() || out.NetHost || !out.NetJoin.empty())) {
+    strError = "--training cannot be used with --versus, --host or --join";
+    return false;
+  }
   if ((out.Cpu2 || out.TwoPlayers) && out.VersusCodes.empty()) {
     strError = std::string(out.Cpu2 ? "--cpu2" : "--two-players") + " needs --versus";
     return false;
@@ -267,7 +281,8 @@ std::string UsageText() {
          "                    \"MS tap KEY\", \"MS quit\" (MS: game time in milliseconds,\n"
          "                    at most 86400000;\n"
          "                    KEY: A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp,\n"
-         "                    PageDown, Enter, Esc, Space; # starts a comment)\n"
+         "                    PageDown, Enter, Esc, Space, Tab, Period, F1..F12;\n"
+         "                    # starts a comment)\n"
          "  --record FILE     write the keys pressed in this run as a script\n"
          "  --trace FILE      write what happens as JSON Lines\n"
          "  --frames DIR      write every picture shown as DIR/NNNNNN.bmp\n"
@@ -277,6 +292,9 @@ std::string UsageText() {
          "                    codes a..l, or 0 for no second member, in slot order\n"
          "                    1-1, 1-2, 2-1, 2-2 (e.g. a0b0 or abcd); side 1 is the\n"
          "                    computer, side 2 the keyboard or script; prints the winner\n"
+         "  --training CODES  start in a training match, skipping intro and menus: two\n"
+         "                    codes (side 1 the dummy, side 2 you, e.g. ab) or four as\n"
+         "                    --versus; Esc leads to the two-player select screen\n"
          "  --cpu2            with --versus: the computer plays side 2 as well\n"
          "  --two-players     with --versus: side 1 is played from the keyboard too\n"
          "  --host [PORT]     play a friend online: wait for one player on UDP port\n"

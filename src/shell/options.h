@@ -18,6 +18,7 @@ struct CommandLine {
   std::string FramesDir;    // --frames DIR
   long long QuitAfterMs = -1;  // --quit-after MS
   std::string VersusCodes;  // --versus CODES
+  std::string TrainingCodes;  // --training CODES
   bool Cpu2 = false;        // --cpu2
   bool TwoPlayers = false;  // --two-players
   bool NetHost = false;     // --host [PORT]

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,30 +17,6 @@
 #include "shell/game_state.h"
 
 namespace {
-
-// The lines of moves.txt that parse; anything else is passed over (the
-// table is a help, not a check).
-std::map<int, std::string> MoveNames(const std::string& strFolder) {
-  std::map<int, std::string> names;
-  std::ifstream file(strFolder + "moves.txt");
-  std::string strLine;
-  for (int nLines = 0; nLines < 100 && std::getline(file, strLine); ++nLines) {
-    if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
-    const std::string::size_type nComma = strLine.find(',');
-    if (nComma == std::string::npos || nComma == 0 || nComma > 2) continue;
-    int nAction = 0;
-    bool bNumber = true;
-    for (std::string::size_type i = 0; i < nComma; ++i) {
-      if (strLine[i] < '0' || strLine[i] > '9') bNumber = false;
-      else nAction = nAction * 10 + (strLine[i] - '0');
-    }
-    std::string strName = strLine.substr(nComma + 1, 40);
-    for (char& c : strName)
-      if (c == '|' || static_cast<unsigned char>(c) < 0x20) c = ' ';
-    if (bNumber && nAction <= 30) names[nAction] = strName;
-  }
-  return names;
-}
 
 std::string Cell(const MoveFrameData& row, int nValue) { return row.Projectile && nValue == 0 ? "-" : std::to_string(nValue); }
 
@@ -65,7 +40,7 @@ void PrintCharacter(const std::string& strDir, char cCode) {
   }
   const FighterRecord& f = fld.Fighters(1, 1);
   const Single dScale = fld.DamageScale(1);
-  const std::map<int, std::string> names = MoveNames(fld.AppPath + strFolder);
+  const std::map<int, std::string> names = ReadMoveNames(fld.AppPath + strFolder + "moves.txt");
   std::string strName = f.Name.Str();
   while (!strName.empty() && strName.back() == ' ') strName.pop_back();
   std::printf("## %s (%s)\n\n", strName.c_str(), strFolder.substr(0, 2).c_str());
@@ -89,8 +64,6 @@ void PrintCharacter(const std::string& strDir, char cCode) {
 }  // namespace
 
 void PrintFrameData(const std::string& strDir) {
-  auto pPlatform = CreateHeadlessPlatform(Script{});
-  const frmFld defaults(*pPlatform);
   std::printf("# Frame data\n\n"
               "Ticks of %d ms. Startup: ticks from the input to the first attacking frame, that one "
               "included. Active: attacking frames (a projectile: its flight). Recovery: ticks after the "
@@ -98,6 +71,6 @@ void PrintFrameData(const std::string& strDir) {
               "with the damage scale. On hit / on block: ticks the attacker can act before the defender "
               "(negative: after), measured against the same character; \"-\" where it depends on the "
               "distance.\n\n",
-              static_cast<int>(defaults.FightInterval));
+              static_cast<int>(FightTickMs));
   for (char c = 'a'; c <= 'l'; ++c) PrintCharacter(strDir, c);
 }
