@@ -16,6 +16,7 @@ PACKAGES=(
   python3 python3-cairo python3-gi python3-gi-cairo gir1.2-pango-1.0 python3-numpy
   fonts-dejavu-core fonts-dejavu-extra espeak-ng sox ffmpeg fluidsynth fluid-soundfont-gm
   clang libclang-rt-14-dev
+  desktop-file-utils appstream lintian dpkg-dev file man-db
 )
 
 install_missing() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/script.h"
 #include "platform/sdl_platform.h"
 #include "platform/stop_signals.h"
+#include "shell/content_dir.h"
 #include "shell/game_state.h"
 #include "shell/intro.h"
 #include "net/content_hash.h"
@@ -118,10 +120,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::string strAppPath = options.DataDir.empty() ? ProgramFolder() : options.DataDir;
-  if (strAppPath.back() != '/') strAppPath += '/';
+  ContentSearch search;
+  search.DataOption = options.DataDir;
+  const char* pDataVariable = std::getenv("TAGFIGHT_DATA");
+  search.DataVariable = pDataVariable ? pDataVariable : "";
+  search.ProgramFolder = ProgramFolder();
+  search.InstallFolder = InstalledContentFolder();
+  const std::string strAppPath = FindContentFolder(search, strError);
+  if (strAppPath.empty()) return Fail(strError);
   std::error_code ec;
-  if (!std::filesystem::is_directory(strAppPath, ec)) return Fail("content folder " + strAppPath + " not found");
 
   Script script;
   if (!options.ScriptFile.empty() && !LoadScriptFile(options.ScriptFile, script, strError))

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Generates tagfight's default content pack.
 
-    contentgen.py --out DIR [--readme-moves FILE] [--only PARTS] [--jobs N]
+    contentgen.py --out DIR [--readme-moves FILE] [--only PARTS] [--jobs N] [--icons DIR]
 
 writes DIR/logo (palette, front-end, effect and status pictures, the two
 movies), DIR/sound (music, effects, announcer and character voices) and the
 twelve character folders DIR/ca .. DIR/cl (characters and their stages).
 PARTS is a comma list of logo, effects, sound, music, voices, movies, stages,
-characters (default: all). Two runs give the same bytes.
+characters (default: all). --icons DIR also writes the desktop icon at 48,
+128 and 256 pixels (DIR/NxN/tagfight.png), outside the pack. Two runs give
+the same bytes.
 """
 
 import argparse
@@ -108,6 +110,7 @@ def main():
     ap.add_argument("--readme-moves", help="where to write the moves list (Markdown)")
     ap.add_argument("--only", help="comma list of parts: " + ",".join(PARTS))
     ap.add_argument("--jobs", type=int, default=0, help="worker processes (default: one per core)")
+    ap.add_argument("--icons", help="also write the desktop icons into this folder")
     a = ap.parse_args()
     parts = PARTS if not a.only else tuple(p.strip() for p in a.only.split(",") if p.strip())
     for p in parts:
@@ -140,6 +143,9 @@ def main():
                 failed.append(f"{j[0]}.{j[1]}: {type(e).__name__}: {e}")
     if failed:
         fail("generation failed:\n  " + "\n  ".join(failed))
+    if a.icons:
+        import icons
+        icons.write(os.path.abspath(a.icons))
     if a.readme_moves:
         with open(a.readme_moves, "w", encoding="utf-8", newline="\n") as f:
             f.write(moves if moves else "Characters not generated yet.\n")
