@@ -388,6 +388,36 @@ TEST(Movie, SilentMovieHasNoSoundTrack) {
   EXPECT_TRUE(pMovie->SoundTrack(-44100).empty());
 }
 
+// The default pack's movies carry sound tracks as long as their pictures,
+// under the effects' peak ceiling, and silent before the frame at which the
+// intro leaves each movie (120 for the first, after 128 for the second).
+TEST(Movie, DefaultPackMoviesSoundWithTheirPicturesAndEndInTime) {
+  const fs::path logo = fs::path(TAGFIGHT_GAME_DIR) / "logo";
+  if (!fs::exists(logo / "vorn.avi")) GTEST_SKIP() << "the default content pack is not built";
+  constexpr int Rate = 22050;
+  for (const auto& [szFile, nLeaveAt] : {std::pair{"logo.avi", 120}, std::pair{"vorn.avi", 129}}) {
+    std::string strError;
+    auto pMovie = OpenMovie((logo / szFile).string(), strError);
+    ASSERT_TRUE(pMovie) << szFile << ": " << strError;
+    std::vector<std::uint8_t> bgra;
+    long long nPosition = 0, nFrames = 0;
+    while (pMovie->NextFrame(bgra, nPosition)) ++nFrames;
+    std::vector<std::int16_t> sound = pMovie->SoundTrack(Rate);
+    const double dSeconds = static_cast<double>(nFrames) / pMovie->FramesPerSecond();
+    EXPECT_NEAR(static_cast<double>(sound.size()) / 2 / Rate, dSeconds, 0.05) << szFile;
+    const auto nLeave = static_cast<std::size_t>(nLeaveAt / pMovie->FramesPerSecond() * Rate) * 2;
+    ASSERT_LT(nLeave, sound.size()) << szFile;
+    int nPeak = 0, nAfter = 0;
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+      int& nMax = i < nLeave ? nPeak : nAfter;
+      nMax = std::max(nMax, std::abs(static_cast<int>(sound[i])));
+    }
+    EXPECT_GT(nPeak, 3000) << szFile << ": a sound track that can be heard";
+    EXPECT_LE(nPeak, 16423) << szFile << ": peaks at most -6 dBFS";
+    EXPECT_LT(nAfter, 40) << szFile << ": silent once the intro has moved on";
+  }
+}
+
 TEST(Movie, FindsTheFileWhateverItsCase) {
   fixture::TempDir dir;
   fixture::WriteBytes(dir.Path() / "LOGO" / "Logo.AVI", shellfix::AviBytes(4, 4, 3, 10));
