@@ -10,7 +10,8 @@ matches the script won against each computer character.
 
 The players (side 2 starts on the right, facing left: Left is forward):
   jab       taps light punch every 300 ms and never moves
-  fire      repeats the projectile motion (down, forward, punch)
+  fire      repeats the projectile motion (down, forward, and the
+            character's punch or kick)
   jumpkick  jumps in with a heavy kick, again and again
   holdback  holds back the whole match
   nothing   presses nothing
@@ -47,27 +48,27 @@ def _taps(period, keys, gap=40):
     return lines
 
 
-def jab(seed):
+def jab(seed, special):
     return _taps(300, [LP])
 
 
-def fire(seed):
-    return _taps(500, [DOWN, FWD, LP])
+def fire(seed, special):
+    return _taps(500, [DOWN, FWD, special])
 
 
-def jumpkick(seed):
+def jumpkick(seed, special):
     return _taps(1300, [FWD, UP, HK])
 
 
-def holdback(seed):
+def holdback(seed, special):
     return [f"{START_MS} down {BACK}"]
 
 
-def nothing(seed):
+def nothing(seed, special):
     return []
 
 
-def mixer(seed):
+def mixer(seed, special):
     """A seeded mix of sensible moves; each step takes its own time."""
     rng = random.Random(seed * 7919 + 17)
     lines = []
@@ -123,7 +124,7 @@ PLAYERS = {"jab": jab, "fire": fire, "jumpkick": jumpkick, "holdback": holdback,
 SPAMMERS = ("jab", "fire", "jumpkick", "holdback", "nothing")
 DESCRIPTIONS = {
     "jab": "taps light punch every 300 ms, never moves",
-    "fire": "repeats the projectile motion every 500 ms",
+    "fire": "repeats the projectile motion (with the character's own attack key) every 500 ms",
     "jumpkick": "jumps in with a heavy kick every 1.3 s",
     "holdback": "holds back the whole match",
     "nothing": "presses nothing",
@@ -131,20 +132,35 @@ DESCRIPTIONS = {
 }
 
 
-def script(name, seed):
-    lines = PLAYERS[name](seed)
+def special_key(data, code):
+    """The attack key that ends the character's projectile motion: the last
+    key string of action 22 in its act.dat ("H.." a punch, "F.." a kick)."""
+    try:
+        with open(os.path.join(data, "c" + code, "act.dat"), encoding="latin-1") as f:
+            line = f.read().splitlines()[1 + 22].split(",")
+        keys = line[2:2 + int(line[1])]
+        return LK if keys and keys[-1].strip().upper().startswith("F") else LP
+    except (OSError, IndexError, ValueError):
+        return LP
+
+
+def script(name, seed, special=LP):
+    lines = PLAYERS[name](seed, special)
     lines.sort(key=lambda ln: int(ln.split()[0]))
     return "".join(ln + "\n" for ln in lines)
 
 
-def matches(names, seeds):
-    """Every computer character (side 1) against every player character."""
+def matches(names, seeds, data):
+    """Every computer character (side 1) against every player character;
+    data: the content folder (the players use each character's own
+    projectile key)."""
     out = []
+    specials = {c: special_key(data, c) for c in runner.CODES}
     for name in names:
         for seed in seeds:
-            text = script(name, seed)
-            for cpu in runner.CODES:
-                for me in runner.CODES:
+            for me in runner.CODES:
+                text = script(name, seed, specials[me])
+                for cpu in runner.CODES:
                     out.append(runner.Match(f"{cpu}0{me}0", seed * 1000 + runner.CODES.index(cpu) * 12 +
                                             runner.CODES.index(me), script=text, tag=name))
     return out
@@ -180,7 +196,8 @@ def main(argv=None):
     unknown = [n for n in names if n not in PLAYERS]
     if unknown:
         ap.error("unknown player " + ", ".join(unknown))
-    results = runner.run_many(matches(names, range(1, args.seeds + 1)), args.jobs, args.binary, args.data)
+    data = args.data or os.path.dirname(args.binary)
+    results = runner.run_many(matches(names, range(1, args.seeds + 1), data), args.jobs, args.binary, args.data)
     tab, fails = table(results)
     print("script wins against each computer character (%)")
     print("player     " + " ".join(f"{c:>4}" for c in runner.CODES) + "   all   max")

@@ -211,7 +211,7 @@ def write_report(out, singles, teams, scripted, names, command, wall):
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description="Balance report of the default characters.")
-    ap.add_argument("--seeds", type=int, default=8, help="seeds per ordered single pairing")
+    ap.add_argument("--seeds", type=int, default=12, help="seeds per ordered single pairing")
     ap.add_argument("--team-seeds", type=int, default=3, help="cycles of 72 team matches")
     ap.add_argument("--player-seeds", type=int, default=2, help="seeds per scripted player and pairing")
     ap.add_argument("--jobs", type=int, default=runner.default_jobs())
@@ -224,13 +224,13 @@ def main(argv=None):
     singles = runner.single_pairings(range(1, args.seeds + 1))
     singles = [runner.Match(m.codes, 500000 + i, cpu2=True) for i, m in enumerate(singles)]
     teams = runner.team_pairings(range(1, args.team_seeds + 1))
-    scripted = players.matches(list(players.PLAYERS), range(1, args.player_seeds + 1))
+    scripted = players.matches(list(players.PLAYERS), range(1, args.player_seeds + 1), data)
     results = runner.run_many(singles + teams + scripted, args.jobs, args.binary, args.data)
     rs = results[:len(singles)]
     rt = results[len(singles):len(singles) + len(teams)]
     rp = results[len(singles) + len(teams):]
     command = "tools/balance/report.py"
-    defaults = {"seeds": 8, "team_seeds": 3, "player_seeds": 2}
+    defaults = {"seeds": 12, "team_seeds": 3, "player_seeds": 2}
     for k, v in defaults.items():
         if getattr(args, k) != v:
             command += f" --{k.replace('_', '-')} {getattr(args, k)}"

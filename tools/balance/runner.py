@@ -179,6 +179,8 @@ def run_match(match, binary=DEFAULT_BINARY, data=None, folder=None, keep=False):
             result.failure = "no trace"
     except subprocess.TimeoutExpired:
         result.failure = f"no end within {RUN_LIMIT_S} s"
+    except OSError as e:
+        result.failure = f"could not start {binary}: {e.strerror}"
     finally:
         if not keep:
             for p in (trace, script):

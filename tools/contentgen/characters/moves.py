@@ -131,10 +131,10 @@ def build(m: Moves):
     A[11] = Act([F(p, arc[i], jdx[i]) for i, p in enumerate(plain)], name="Jump")
     jp, jk = _d(m, 38), _d(m, 42, True)
     A[12] = Act([F(p, arc[i], jdx[i], d1=jp if p == "jump_punch" else 0) for i, p in
-                 enumerate(["crouch", "jump_rise"] + ["jump_punch"] * 5 + ["jump_rise", "crouch"])],
+                 enumerate(["crouch", "jump_rise"] + ["jump_punch"] * 4 + ["jump_rise", "jump_rise", "crouch"])],
                 name="Jump punch")
     A[13] = Act([F(p, arc[i], jdx[i], d1=jk if p == "jump_kick" else 0) for i, p in
-                 enumerate(["crouch", "jump_rise"] + ["jump_kick"] * 5 + ["jump_rise", "crouch"])],
+                 enumerate(["crouch", "jump_rise"] + ["jump_kick"] * 4 + ["jump_rise", "jump_rise", "crouch"])],
                 name="Jump kick")
     A[14] = Act([F("grab"), F("lift", d2=int(round(m.throw * PACE))), F("toss", dx=-4), F("toss"), F("stand1")], name=names["throw"])
     # The super opens with a flash and gathers its glow before the release.
@@ -161,7 +161,7 @@ def build(m: Moves):
                  F("jump_rise", u2 * 0.7), F("jump_rise", u2 * 0.25), F("crouch")], keys=keys["upper"],
                 name=names["upper"])
     r1, r2 = m.rush_dx
-    A[26] = Act([F("cross_wind", dx=6), F("rush", 0, r1, d1=_d(m, 42)), F("rush", 0, r2, d1=_ko(_d(m, 36))),
+    A[26] = Act([F("cross_wind", dx=6), F("rush", 0, r1, d1=_d(m, 30)), F("rush", 0, r2, d1=_ko(_d(m, 24))),
                  F("cross_wind")], keys=keys["rush"], name=names["rush"])
     # Moves only the computer plays: they have no keys (a keyed move always
     # wins a player's command over them), and the computer draws its
