@@ -237,7 +237,8 @@ void WaitTick(frmFld& fld) {
 
 void SelectKeyDown(frmFld& fld, Integer KeyCode) {
   // Tab on the two-player screens: the next match is a training match.
-  if (KeyCode == vk::Tab && TwoPlayerMode(fld) && !AllConfirmed(fld)) {
+  // An online session (which holds the match start back) never trains.
+  if (KeyCode == vk::Tab && TwoPlayerMode(fld) && !AllConfirmed(fld) && !fld.SelectWaitOver) {
     fld.TrainingSelected = !fld.TrainingSelected;
     DrawSelect(fld);
     return;

@@ -30,6 +30,7 @@ const char* DummyModeName(DummyMode eMode) {
 
 TrainingMatchScope::TrainingMatchScope(frmFld& fld, bool bOn) : m_Fld(fld), m_bOn(bOn) {
   if (!m_bOn) return;
+  m_fnOtherRun = fld.RunFight;
   fld.RunFight = [](frmFld& f) {
     TrainingSession session(f);
     session.Run();
@@ -37,7 +38,7 @@ TrainingMatchScope::TrainingMatchScope(frmFld& fld, bool bOn) : m_Fld(fld), m_bO
 }
 
 TrainingMatchScope::~TrainingMatchScope() {
-  if (m_bOn) m_Fld.RunFight = nullptr;
+  if (m_bOn) m_Fld.RunFight = m_fnOtherRun;
 }
 
 bool ValidTrainingCodes(const std::string& strCodes) {

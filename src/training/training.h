@@ -7,6 +7,7 @@
 // --training CODES and by Tab on the two-player select screens.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class frmFld;
@@ -28,6 +29,7 @@ class TrainingMatchScope {
  private:
   frmFld& m_Fld;
   bool m_bOn;
+  std::function<void(frmFld&)> m_fnOtherRun;  // the loop it stands in for (replays), back afterwards
 };
 
 // --training CODES: two codes (a single match, "ab") or four as --versus
