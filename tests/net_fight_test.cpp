@@ -55,6 +55,8 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
   SimNetwork net(2, c.Link);
   net.Connect(0, 1);
   FightInputs confirmed;
+  FightState start;
+  std::vector<std::uint64_t> hashes;
   RollbackStats hostStats, guestStats;
   bool bBothOver = false;
   // The host's match loop runs the guest's match, which runs both.
@@ -76,6 +78,9 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
       }
       confirmed = hostGame.Confirmed();
       EXPECT_EQ(confirmed, guestGame.Confirmed());
+      EXPECT_EQ(hostGame.Hashes(), guestGame.Hashes());
+      start = hostGame.StartState();
+      hashes = hostGame.Hashes();
       hostStats = h.Stats();
       guestStats = g.Stats();
     });
@@ -87,10 +92,18 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
   EXPECT_LE(std::max(hostStats.WorstRollback, guestStats.WorstRollback), MaxUnconfirmedTicks);
 
   MatchRun replay(setUp, (dir / "replay.jsonl").string());
+  // The replay starts from the host's start state and checks its hashes.
+  std::vector<std::uint64_t> replayHashes;
   replay.Play([&](frmFld& f) {
-    for (const TickInput& input : confirmed.Ticks)
-      if (!AdvanceFightTick(f, input)) break;
+    ASSERT_TRUE(LoadFightState(f, start));
+    FightState scratch;
+    for (const TickInput& input : confirmed.Ticks) {
+      bool bOn = AdvanceFightTick(f, input);
+      if (f.FightTicksRun % 10 == 0) replayHashes.push_back(CurrentFightStateHash(f, scratch));
+      if (!bOn) break;
+    }
   });
+  EXPECT_EQ(replayHashes, hashes);
   // Close the traces before reading them.
   host.Sys->GetTrace().Open("/dev/null");
   guest.Sys->GetTrace().Open("/dev/null");

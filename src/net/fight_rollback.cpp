@@ -62,7 +62,7 @@ TickInput MergeTickInputs(std::uint32_t nTick, Long nInterval, const NetInput& s
   return merged;
 }
 
-FightRollback::FightRollback(frmFld& fld) : m_Fld(fld) {}
+FightRollback::FightRollback(frmFld& fld) : m_Fld(fld) { SaveFightState(fld, m_Start); }
 
 void FightRollback::SaveState(int nSlot) { SaveFightState(m_Fld, m_Slots.at(static_cast<std::size_t>(nSlot))); }
 
@@ -131,8 +131,10 @@ void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, co
   // The trace counts ticks of the match, not runs of them.
   m_Fld.FightTicksRun = static_cast<long long>(nTick) + 1;
   TraceFightTick(m_Fld);
+  if ((nTick + 1) % 10 == 0) m_Hashes.push_back(CurrentFightStateHash(m_Fld, m_Scratch));
   if (FightOver(m_Fld)) {
     m_bConfirmedOver = true;
     m_nOverTick = nTick;
+    m_nFinalHash = CurrentFightStateHash(m_Fld, m_Scratch);
   }
 }

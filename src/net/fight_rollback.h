@@ -33,6 +33,7 @@ TickInput MergeTickInputs(std::uint32_t nTick, Long nInterval, const NetInput& s
 
 class FightRollback : public RollbackGame {
  public:
+  // fld holds the loaded match, before its first tick.
   explicit FightRollback(frmFld& fld);
 
   void SaveState(int nSlot) override;
@@ -45,8 +46,13 @@ class FightRollback : public RollbackGame {
   // A missing input: no new key events (held keys stay held in the fight).
   NetInput PredictInput(const NetInput&) override { return NetInput{}; }
 
-  // The confirmed match so far: every tick's input, in order.
+  // The confirmed match so far, as a replay holds it: the state before the
+  // first tick, every tick's input in order, the state hash after every
+  // tenth tick and after the last.
+  const FightState& StartState() const { return m_Start; }
   const FightInputs& Confirmed() const { return m_Confirmed; }
+  const std::vector<std::uint64_t>& Hashes() const { return m_Hashes; }
+  std::uint64_t FinalHash() const { return m_nFinalHash; }
   // The first confirmed tick after which the match was over, if any.
   bool ConfirmedOver() const { return m_bConfirmedOver; }
   std::uint32_t OverTick() const { return m_nOverTick; }
@@ -59,7 +65,10 @@ class FightRollback : public RollbackGame {
   std::array<FightState, RollbackSlots + 1> m_Slots;
   FightState m_Scratch;
   std::array<std::vector<SoundEvent>, 64> m_Heard;  // what each recent tick made heard
+  FightState m_Start;
   FightInputs m_Confirmed;
+  std::vector<std::uint64_t> m_Hashes;
+  std::uint64_t m_nFinalHash = 0;
   bool m_bConfirmedOver = false;
   std::uint32_t m_nOverTick = 0;
 };
