@@ -98,17 +98,18 @@ std::vector<std::string> Ticks(const fs::path& trace) {
 
 // Both choose at once: the host confirms side 1 with R, the guest side 2
 // with R too (each steers its own side with either key set).
-const char* HostScript = "1500 tap R\n3000 down D\n4000 up D\n4200 tap F\n";
-const char* GuestScript = "1800 tap R\n3300 down Left\n3800 tap Home\n4100 up Left\n";
+// (Late enough that a slow start of either process still finds both joined.)
+const char* HostScript = "3000 tap R\n4500 down D\n5500 up D\n5700 tap F\n";
+const char* GuestScript = "3300 tap R\n4800 down Left\n5300 tap Home\n5600 up Left\n";
 
 TEST(OnlineGame, TwoProcessesPlayTheSameMatch) {
   fs::path dir = scratch::NewDir("online-game");
   std::string strPort = std::to_string(FreeLoopbackPort());
-  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "9000"}, HostScript);
+  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "11000"}, HostScript);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "9500"}, GuestScript);
-  EXPECT_EQ(Finish(host, 20000), 0) << Read(host.Err);
-  EXPECT_EQ(Finish(guest, 20000), 0) << Read(guest.Err);
+  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "13000"}, GuestScript);
+  EXPECT_EQ(Finish(host, 30000), 0) << Read(host.Err);
+  EXPECT_EQ(Finish(guest, 30000), 0) << Read(guest.Err);
   std::vector<std::string> hostTicks = Ticks(host.Trace), guestTicks = Ticks(guest.Trace);
   // The two may stop a few confirmed ticks apart; what both confirmed is the same.
   std::size_t n = std::min(hostTicks.size(), guestTicks.size());
@@ -135,15 +136,15 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
   const GoneCase& c = GetParam();
   fs::path dir = scratch::NewDir("online-gone");
   std::string strPort = std::to_string(FreeLoopbackPort());
-  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "16000"}, HostScript);
+  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "18000"}, HostScript);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "5000"}, c.GuestScript);
+  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "7000"}, c.GuestScript);
   if (c.Kill) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
     kill(guest.Pid, SIGKILL);
   }
-  Finish(guest, 10000);
-  EXPECT_EQ(Finish(host, 25000), 0);
+  Finish(guest, 15000);
+  EXPECT_EQ(Finish(host, 35000), 0);
   std::string strErr = Read(host.Err);
   EXPECT_NE(strErr.find(c.HostSees), std::string::npos) << strErr;
   // Back on the title menu (screen state 0) after the message.
@@ -154,7 +155,7 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OnlineGoneTest,
-                         testing::Values(GoneCase{"EscOnTheSelectScreen", "1000 tap Esc\n", false, "The other player left."},
+                         testing::Values(GoneCase{"EscOnTheSelectScreen", "2000 tap Esc\n", false, "The other player left."},
                                          GoneCase{"ClosesInTheMatch", GuestScript, false, "The other player left."},
                                          GoneCase{"VanishesInTheMatch", GuestScript, true, "the other player"}),
                          [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.Name); });

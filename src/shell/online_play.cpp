@@ -170,7 +170,7 @@ void OnlineSession::Pump() {
   LinkEvent event;
   for (int n = 0; n < 64 && m_pLink->Receive(event, 0); ++n) m_pLobby->Take(event, m_Fld.Sys.GameTime());
   m_pLobby->Update(m_Fld.Sys.GameTime());
-  if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen() && !m_Fld.SelectWaitRunning);
+  if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen());
   TakeLobbyEvents();
 }
 
