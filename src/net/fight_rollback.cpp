@@ -128,6 +128,7 @@ void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, co
   // Ticks after the end of the match change nothing and are not part of it.
   if (m_bConfirmedOver) return;
   m_Confirmed.Ticks.push_back(MergeTickInputs(nTick, m_Fld.FightInterval, side1, side2));
+  m_ConfirmedNet.push_back({side1, side2});
   // The trace counts ticks of the match, not runs of them.
   m_Fld.FightTicksRun = static_cast<long long>(nTick) + 1;
   TraceFightTick(m_Fld);

@@ -52,6 +52,8 @@ class FightRollback : public RollbackGame {
   const FightState& StartState() const { return m_Start; }
   const FightInputs& Confirmed() const { return m_Confirmed; }
   const std::vector<std::uint64_t>& Hashes() const { return m_Hashes; }
+  // The confirmed inputs as the two sides sent them (relayed to spectators).
+  const std::vector<std::array<NetInput, 2>>& ConfirmedNet() const { return m_ConfirmedNet; }
   std::uint64_t FinalHash() const { return m_nFinalHash; }
   // The first confirmed tick after which the match was over, if any.
   bool ConfirmedOver() const { return m_bConfirmedOver; }
@@ -67,6 +69,7 @@ class FightRollback : public RollbackGame {
   std::array<std::vector<SoundEvent>, 64> m_Heard;  // what each recent tick made heard
   FightState m_Start;
   FightInputs m_Confirmed;
+  std::vector<std::array<NetInput, 2>> m_ConfirmedNet;
   std::vector<std::uint64_t> m_Hashes;
   std::uint64_t m_nFinalHash = 0;
   bool m_bConfirmedOver = false;

@@ -189,11 +189,20 @@ void Lobby::GuestTake(const NetPacket& packet) {
       m_Events.push_back(event);
       return;
     case PacketType::MatchStart:
-      if (!m_bJoined || packet.MatchStart.Match != m_nLastMatch + 1) break;
+      // A spectator may come in between any two matches.
+      if (!m_bJoined || packet.MatchStart.Match <= m_nLastMatch ||
+          (m_Role == NetRole::Player && packet.MatchStart.Match != m_nLastMatch + 1))
+        break;
       if ((packet.MatchStart.Codes[1] != '0') != m_Settings.Team) break;
       m_nLastMatch = packet.MatchStart.Match;
       event.What = LobbyEvent::Kind::MatchStart;
       event.Match = packet.MatchStart;
+      m_Events.push_back(event);
+      return;
+    case PacketType::Relay:
+      if (!m_bJoined || m_Role != NetRole::Spectator || packet.Relay.Match != m_nLastMatch) break;
+      event.What = LobbyEvent::Kind::Relay;
+      event.Relay = packet.Relay;
       m_Events.push_back(event);
       return;
     default:
@@ -240,8 +249,16 @@ void Lobby::SendSelectKey(std::uint8_t nOp, std::uint16_t nCode) {
 
 void Lobby::StartMatch(const MatchStartMsg& msg) {
   if (!m_bHost || m_nGuest < 0 || m_bOver) return;
-  Send(m_nGuest, EncodeMatchStart(msg));
+  std::vector<std::uint8_t> bytes = EncodeMatchStart(msg);
+  Send(m_nGuest, bytes);
+  for (int n : m_Spectators) Send(n, bytes);
   m_nLastMatch = msg.Match;
+}
+
+void Lobby::Relay(const RelayMsg& msg) {
+  if (!m_bHost || m_bOver || m_Spectators.empty()) return;
+  std::vector<std::uint8_t> bytes = EncodeRelay(msg);
+  for (int n : m_Spectators) Send(n, bytes);
 }
 
 void Lobby::Leave() {

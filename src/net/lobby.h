@@ -32,6 +32,7 @@ struct LobbyEvent {
     Spectator,   // host: a spectator joined (Peer)
     SelectKey,   // a select-screen key to apply (Side, Op, Code), in the host's order
     MatchStart,  // the host starts a match (Match)
+    Relay,       // spectator: confirmed inputs of the match being watched (Relay)
     Refused,     // host: a peer was turned away; Text says why (the host waits on)
     Ended,       // the session is over; Text says why, for the message box
   };
@@ -40,6 +41,7 @@ struct LobbyEvent {
   bool Team = false;
   SelectKeyMsg Key;
   MatchStartMsg Match;
+  RelayMsg Relay;
   std::string Text;
 };
 
@@ -66,6 +68,8 @@ class Lobby {
   void SetSelectOpen(bool bOpen) { m_bSelectOpen = bOpen; }
   // Host: starts match number Match with this seed and these codes.
   void StartMatch(const MatchStartMsg& msg);
+  // Host: hands confirmed inputs of the running match to every spectator.
+  void Relay(const RelayMsg& msg);
   // Leaves the session: the other side (and every spectator) gets a Bye.
   void Leave();
 
