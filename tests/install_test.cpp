@@ -198,9 +198,18 @@ TEST(Install, DebianPackageUnpacksAndPlaysFromAnotherFolder) {
 
   // The copyright file names the licence of every font, sound font and tool of the content.
   const std::string strCopyright = ReadText(root / "root/usr/share/doc/tagfight/copyright");
-  for (const char* szName : {"DejaVu", "License: Bitstream-Vera", "Fluid R3 GM", "License: Expat", "espeak-ng",
-                             "GPL-3", "SoX", "FFmpeg", "FluidSynth", "Cairo", "Pango", "numpy"})
+  for (const char* szName : {"DejaVu", "License: Bitstream-Vera", "Fluid R3 GM", "License: Expat", "GPL-3",
+                             "License: Flite", "SoX", "FFmpeg", "FluidSynth", "Cairo", "Pango", "numpy"})
     EXPECT_NE(strCopyright.find(szName), std::string::npos) << szName;
+  // ... and every tool the generator runs: its Debian package, as the generator names it.
+  const std::string strGenerator = ReadText(fs::path(TAGFIGHT_SOURCE_DIR) / "tools/contentgen/contentgen.py");
+  const std::string strTools = strGenerator.substr(strGenerator.find("TOOLS = {"));
+  const std::regex tool(R"re(\("[^"]+", "([^"]+)"\))re");
+  int nTools = 0;
+  for (std::sregex_iterator it(strTools.begin(), strTools.begin() + strTools.find("\n}"), tool), end; it != end;
+       ++it, ++nTools)
+    EXPECT_NE(strCopyright.find(" " + (*it)[1].str()), std::string::npos) << "the tool package " << (*it)[1];
+  EXPECT_GT(nTools, 3);
 
   Shell lint = RunShell("lintian --fail-on error --suppress-tags arch-dep-package-has-big-usr-share " + Quote(deb));
   EXPECT_EQ(lint.Status, 0) << lint.Output;
