@@ -75,7 +75,7 @@ void SimNetwork::Connect(int nA, int nB) {
 void SimNetwork::Cut(int nA, int nB) {
   for (auto [nTo, nFrom] : {std::pair{nA, nB}, std::pair{nB, nA}}) {
     auto& queue = m_InFlight.at(static_cast<std::size_t>(nTo));
-    std::erase_if(queue, [nFrom](const InFlight& f) { return f.Event.Peer == nFrom; });
+    std::erase_if(queue, [nPeer = nFrom](const InFlight& f) { return f.Event.Peer == nPeer; });
     if (!Joined(nTo, nFrom)) continue;
     m_Joined[static_cast<std::size_t>(nTo)][static_cast<std::size_t>(nFrom)] = false;
     LinkEvent gone;
