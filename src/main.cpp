@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -19,12 +20,15 @@
 #include "platform/sdl_platform.h"
 #include "platform/stop_signals.h"
 #include "shell/content_dir.h"
+#include "replay/fight_driver.h"
+#include "replay/replay_play.h"
 #include "shell/game_state.h"
 #include "shell/intro.h"
 #include "net/content_hash.h"
 #include "shell/online_play.h"
 #include "shell/options.h"
 #include "shell/startup.h"
+#include "shell/user_dirs.h"
 
 namespace {
 
@@ -71,13 +75,13 @@ void AddQuit(Script& script, long long nTime) {
 
 // Runs the game screen (or the quick match) and its shutdown; returns the
 // exit status.
-int RunGameScreen(frmFld& fld, bool bQuickMatch) {
+int RunGameScreen(frmFld& fld, const std::function<int()>& fnScreen) {
   int nStatus = 0;
   fld.Sys.SetWindowEvents(&fld);
   fld.Form_Load();
   try {
-    if (bQuickMatch) {
-      nStatus = RunQuickMatch(fld);
+    if (fnScreen) {
+      nStatus = fnScreen();
     } else {
       fld.Form_Activate();
     }
@@ -185,6 +189,12 @@ int main(int argc, char** argv) {
   // seed from SeedBase instead.
   fld.Rng.Seed(options.HasSeed ? options.Seed : (options.Headless || bOnline) ? HeadlessDefaultSeed : ClockSeed());
 
+  FightDriverSettings driver;
+  driver.SyncTestTicks = options.SyncTest;
+  driver.ReplayDir = options.ReplayDir;
+  if (driver.ReplayDir.empty() && !options.Headless) driver.ReplayDir = UserStateDir() + "/replays";
+  if (options.ReplayFile.empty()) UseFightDriver(fld, driver);
+
   OnlineSessionPtr pOnline;
   if (bOnline) {
     OnlineOptions online;
@@ -196,13 +206,19 @@ int main(int argc, char** argv) {
     online.ContentHash = ContentPackHash(strAppPath);
     online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();
     pOnline = StartOnlineSession(fld, online);
-  } else if (options.VersusCodes.empty() && options.TrainingCodes.empty()) {
+  } else if (options.VersusCodes.empty() && options.TrainingCodes.empty() && options.ReplayFile.empty()) {
     Form1 intro(*pPlatform, strAppPath);
     intro.Run();
     // Closing the window during the intro ends the program before the game.
     if (intro.Closed()) return Finish(*pPlatform, 0);
   }
-  const int nStatus = RunGameScreen(fld, !options.VersusCodes.empty());
+  int nStatus = 0;
+  if (!options.ReplayFile.empty())
+    nStatus = RunGameScreen(fld, [&] { return RunReplay(fld, options.ReplayFile, options.Headless, options.Verify); });
+  else if (!options.VersusCodes.empty())
+    nStatus = RunGameScreen(fld, [&] { return RunQuickMatch(fld); });
+  else
+    nStatus = RunGameScreen(fld, nullptr);
   if (pOnline) EndOnlineSession(*pOnline);
   return Finish(*pPlatform, nStatus);
 }

@@ -3,70 +3,51 @@
 // compared, and the state of the tick that really ran put back.
 #include "replay/sync_test.h"
 
-#include <cstdio>
-#include <vector>
 
 #include "replay/advance_tick.h"
 #include "replay/fight_state.h"
 #include "replay/record_fight.h"
 #include "shell/game_state.h"
 
-namespace {
+SyncChecker::SyncChecker(frmFld& fld, int nTicks)
+    : m_Fld(fld), m_nTicks(nTicks < 1 ? 1 : nTicks > MaxSyncTestTicks ? MaxSyncTestTicks : nTicks),
+      m_States(static_cast<std::size_t>(m_nTicks) + 1),
+      m_Hashes(static_cast<std::size_t>(m_nTicks) + 1) {}
 
-class SyncChecker {
- public:
-  SyncChecker(frmFld& fld, int nTicks) : m_Fld(fld), m_nTicks(nTicks), m_States(nTicks + 1), m_Hashes(nTicks + 1) {}
+void SyncChecker::Start(const FightState& start) {
+  m_States[0] = start;
+  m_Hashes[0] = FightStateHash(start);
+}
 
-  // The state before the first tick is tick 0's.
-  void Start(const FightState& start) {
-    m_States[0] = start;
-    m_Hashes[0] = FightStateHash(start);
-  }
-
-  // After tick k (inputs.Ticks.size()): back to tick max(0, k - N), re-run.
-  void AfterTick(const FightInputs& inputs) {
-    if (Result.Mismatch) return;
-    const long long k = static_cast<long long>(inputs.Ticks.size());
-    FightState& now = Slot(k);
-    SaveFightState(m_Fld, now);
-    m_Hashes[Index(k)] = FightStateHash(now);
-    const long long nFrom = k > m_nTicks ? k - m_nTicks : 0;
-    LoadFightState(m_Fld, Slot(nFrom));
-    for (long long j = nFrom + 1; j <= k; ++j) {
-      AdvanceFightTick(m_Fld, inputs.Ticks[static_cast<std::size_t>(j - 1)], TickOutput::Silent(&m_Sounds));
-      m_Sounds.clear();
-      if (CurrentFightStateHash(m_Fld, m_Scratch) != m_Hashes[Index(j)]) {
-        Fail(j, nFrom);
-        break;
-      }
+void SyncChecker::AfterTick(const FightInputs& inputs) {
+  if (Result.Mismatch) return;
+  const long long k = static_cast<long long>(inputs.Ticks.size());
+  FightState& now = Slot(k);
+  SaveFightState(m_Fld, now);
+  m_Hashes[Index(k)] = FightStateHash(now);
+  const long long nFrom = k > m_nTicks ? k - m_nTicks : 0;
+  LoadFightState(m_Fld, Slot(nFrom));
+  for (long long j = nFrom + 1; j <= k; ++j) {
+    AdvanceFightTick(m_Fld, inputs.Ticks[static_cast<std::size_t>(j - 1)], TickOutput::Silent(&m_Sounds));
+    m_Sounds.clear();
+    if (CurrentFightStateHash(m_Fld, m_Scratch) != m_Hashes[Index(j)]) {
+      Fail(j, nFrom);
+      break;
     }
-    LoadFightState(m_Fld, now);
-    ++Result.TicksChecked;
   }
+  LoadFightState(m_Fld, now);
+  ++Result.TicksChecked;
+}
 
-  SyncTestResult Result;
+std::size_t SyncChecker::Index(long long k) const { return static_cast<std::size_t>(k % (m_nTicks + 1)); }
+FightState& SyncChecker::Slot(long long k) { return m_States[Index(k)]; }
 
- private:
-  std::size_t Index(long long k) const { return static_cast<std::size_t>(k % (m_nTicks + 1)); }
-  FightState& Slot(long long k) { return m_States[Index(k)]; }
-
-  void Fail(long long j, long long nFrom) {
-    Result.Mismatch = true;
-    Result.Report = "sync test: tick " + std::to_string(j) + " run again from tick " + std::to_string(nFrom) +
-                    " differs:";
-    for (const std::string& strField : FightStateDifferences(m_Fld, Slot(j), m_Scratch))
-      Result.Report += "\n  " + strField + " (first run / run again)";
-  }
-
-  frmFld& m_Fld;
-  int m_nTicks;
-  std::vector<FightState> m_States;
-  std::vector<std::uint64_t> m_Hashes;
-  FightState m_Scratch;
-  std::vector<SoundEvent> m_Sounds;
-};
-
-}  // namespace
+void SyncChecker::Fail(long long j, long long nFrom) {
+  Result.Mismatch = true;
+  Result.Report = "sync test: tick " + std::to_string(j) + " run again from tick " + std::to_string(nFrom) + " differs:";
+  for (const std::string& strField : FightStateDifferences(m_Fld, Slot(j), m_Scratch))
+    Result.Report += "\n  " + strField + " (first run / run again)";
+}
 
 SyncTestResult SyncTestFight(frmFld& fld, int nTicks) {
   if (nTicks < 1) nTicks = 1;
@@ -87,12 +68,3 @@ SyncTestResult SyncTestFight(frmFld& fld, int nTicks) {
   return checker.Result;
 }
 
-void UseSyncTest(frmFld& fld, int nTicks) {
-  fld.RunFight = [nTicks](frmFld& f) {
-    SyncTestResult result = SyncTestFight(f, nTicks);
-    if (result.Mismatch) {
-      std::fprintf(stderr, "tagfight: %s\n", result.Report.c_str());
-      f.CloseGameScreen(1);
-    }
-  };
-}

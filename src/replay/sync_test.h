@@ -8,6 +8,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "media/vbds.h"
+#include "replay/fight_state.h"
+#include "replay/tick_input.h"
 
 class frmFld;
 
@@ -20,12 +25,31 @@ struct SyncTestResult {
   std::string Report;  // the first mismatch: tick and differing fields
 };
 
-// Plays the loaded match to its end under the sync test with roll-backs of
-// nTicks (1..MaxSyncTestTicks); stops at the first mismatch. Call it from
-// fld.RunFight.
-SyncTestResult SyncTestFight(frmFld& fld, int nTicks);
+// The check itself, for a match being recorded (record_fight.h): Start with
+// the state before the first tick, then AfterTick after every tick.
+class SyncChecker {
+ public:
+  // nTicks is clamped to 1..MaxSyncTestTicks.
+  SyncChecker(frmFld& fld, int nTicks);
+  void Start(const FightState& start);
+  // After tick k = inputs.Ticks.size(): back to tick max(0, k - N), the
+  // ticks again without output, every hash compared, tick k's state back.
+  void AfterTick(const FightInputs& inputs);
+  SyncTestResult Result;
 
-// fld.RunFight for --sync-test: every match of the run under the sync test;
-// a mismatch is printed to stderr and closes the game screen with exit
-// status 1.
-void UseSyncTest(frmFld& fld, int nTicks);
+ private:
+  std::size_t Index(long long k) const;
+  FightState& Slot(long long k);
+  void Fail(long long j, long long nFrom);
+
+  frmFld& m_Fld;
+  int m_nTicks;
+  std::vector<FightState> m_States;
+  std::vector<std::uint64_t> m_Hashes;
+  FightState m_Scratch;
+  std::vector<SoundEvent> m_Sounds;
+};
+
+// Plays the loaded match to its end under the sync test with roll-backs of
+// nTicks; stops at the first mismatch. Call it from fld.RunFight.
+SyncTestResult SyncTestFight(frmFld& fld, int nTicks);

@@ -228,6 +228,22 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (strArg == "--team") {
       if (!NoValue()) return false;
       out.NetTeam = true;
+    } else if (strArg == "--sync-test") {
+      if (!TakeValue("a number of ticks")) return false;
+      if (!ParseNumber(strValue, MaxSyncTest, nNumber) || nNumber < 1) {
+        strError = "--sync-test: the roll-back must be a whole number of ticks from 1 to " + std::to_string(MaxSyncTest);
+        return false;
+      }
+      out.SyncTest = static_cast<int>(nNumber);
+    } else if (strArg == "--replay-dir") {
+      if (!TakeValue("a folder")) return false;
+      out.ReplayDir = strValue;
+    } else if (strArg == "--replay") {
+      if (!TakeValue("a file")) return false;
+      out.ReplayFile = strValue;
+    } else if (strArg == "--verify") {
+      if (!NoValue()) return false;
+      out.Verify = true;
     } else if (strArg == "--help" || strArg == "-h") {
       out.Help = true;
     } else if (strArg == "--version") {
@@ -259,6 +275,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
   }
   if ((out.Cpu2 || out.TwoPlayers) && out.VersusCodes.empty()) {
     strError = std::string(out.Cpu2 ? "--cpu2" : "--two-players") + " needs --versus";
+    return false;
+  }
+  if (out.Verify && out.ReplayFile.empty()) {
+    strError = "--verify needs --replay";
+    return false;
+  }
+  if (!out.ReplayFile.empty() && !out.VersusCodes.empty()) {
+    strError = "--replay and --versus cannot be used together";
     return false;
   }
   return DistinctFiles(out, strError);
@@ -306,6 +330,17 @@ std::string UsageText() {
          "  --team            with --host: team matches (two fighters a side)\n"
          "  --net-delay N     online: hold this side's keys back N ticks (0 to 4,\n"
          "                    default 0), so fewer ticks are run again\n"
+         "  --sync-test N     check every match for determinism: after every tick, go\n"
+         "                    back N ticks (1..60) and run them again from their inputs;\n"
+         "                    a differing state is printed and ends the run with status 1\n"
+         "  --replay-dir DIR  save every match as a replay in DIR (in the window the\n"
+         "                    default is $XDG_STATE_HOME/tagfight/replays; the newest\n"
+         "                    100 are kept)\n"
+         "  --replay FILE     play a replay: in the window Space pauses, Period steps one\n"
+         "                    tick, F plays 4x, Left/Right seek 10 s, Esc stops;\n"
+         "                    headless it plays at once\n"
+         "  --verify          with --replay: check every stored state hash, exit 1 at\n"
+         "                    the first tick that differs\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"

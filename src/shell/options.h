@@ -26,10 +26,16 @@ struct CommandLine {
   std::string NetJoin;      // --join HOST[:PORT]
   int NetDelay = 0;         // --net-delay N
   bool NetTeam = false;     // --team
+  int SyncTest = 0;         // --sync-test N
+  std::string ReplayDir;    // --replay-dir DIR
+  std::string ReplayFile;   // --replay FILE
+  bool Verify = false;      // --verify
   bool Help = false;        // --help
   bool Version = false;     // --version
 };
 
+// Longest roll-back of --sync-test.
+constexpr int MaxSyncTest = 60;
 // Largest window scale accepted.
 constexpr int MaxWindowScale = 16;
 // Latest game time a run may ask for, by --quit-after or in a script: 24

@@ -1,0 +1,146 @@
+// The recording fight loop with the sync test and the replay hashes after
+// each tick, and the replay written when the match has ended.
+#include "replay/fight_driver.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "base/game_file.h"
+#include "base/game_path.h"
+#include "replay/advance_tick.h"
+#include "replay/record_fight.h"
+#include "replay/sync_test.h"
+#include "shell/game_state.h"
+#include "shell/user_dirs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t MaxDataFileBytes = 4 * 1024 * 1024;
+
+// "20261218-203015-123-a0b0": the wall-clock time the match ended (only for
+// naming the file) and the codes.
+std::string ReplayName(const ReplayHeader& header) {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  const long long nMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&t, &local);
+  char szTime[64];
+  std::strftime(szTime, sizeof szTime, "%Y%m%d-%H%M%S", &local);
+  char szName[128];
+  std::snprintf(szName, sizeof szName, "%s-%03lld-%s%s", szTime, nMs, header.Codes.c_str(), ReplayExtension);
+  return szName;
+}
+
+struct MatchRecord {
+  FightState Start;
+  FightInputs Inputs;
+  std::vector<std::uint64_t> Hashes;
+  FightState Scratch;
+};
+
+void SaveReplay(frmFld& fld, const FightDriverSettings& settings, std::uint64_t nContentHash, MatchRecord& record) {
+  Replay replay;
+  replay.Header = ReplayHeaderOf(fld, nContentHash);
+  replay.Start = std::move(record.Start);
+  replay.Inputs = std::move(record.Inputs);
+  replay.Hashes = std::move(record.Hashes);
+  replay.FinalHash = CurrentFightStateHash(fld, record.Scratch);
+  std::string strError;
+  if (!MakeUserDir(settings.ReplayDir, strError) ||
+      !WriteReplayFile((fs::path(settings.ReplayDir) / ReplayName(replay.Header)).string(), replay, strError)) {
+    static bool s_bSaid = false;
+    if (!s_bSaid) std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
+    s_bSaid = true;
+    return;
+  }
+  PruneReplays(settings.ReplayDir, KeptReplays);
+}
+
+void RunRecordedFight(frmFld& fld, const FightDriverSettings& settings, std::uint64_t& nContentHash) {
+  MatchRecord record;
+  std::unique_ptr<SyncChecker> pChecker;
+  if (settings.SyncTestTicks > 0) pChecker = std::make_unique<SyncChecker>(fld, settings.SyncTestTicks);
+  bool bStarted = false;
+  RecordFight(fld, record.Start, record.Inputs, [&](const FightInputs& inputs) {
+    if (pChecker) {
+      if (!bStarted) pChecker->Start(record.Start);
+      bStarted = true;
+      pChecker->AfterTick(inputs);
+      if (pChecker->Result.Mismatch) {
+        std::fprintf(stderr, "tagfight: %s\n", pChecker->Result.Report.c_str());
+        fld.CloseGameScreen(1);
+      }
+    }
+    if (inputs.Ticks.size() % ReplayHashTicks == 0) record.Hashes.push_back(CurrentFightStateHash(fld, record.Scratch));
+  });
+  if (settings.ReplayDir.empty() || !FightOver(fld)) return;
+  if (nContentHash == 0) nContentHash = ReplayContentHash(fld.AppPath);
+  SaveReplay(fld, settings, nContentHash, record);
+}
+
+}  // namespace
+
+void UseFightDriver(frmFld& fld, const FightDriverSettings& settings) {
+  if (settings.SyncTestTicks <= 0 && settings.ReplayDir.empty()) return;
+  auto pContentHash = std::make_shared<std::uint64_t>(0);
+  fld.RunFight = [settings, pContentHash](frmFld& f) { RunRecordedFight(f, settings, *pContentHash); };
+}
+
+std::uint64_t ReplayContentHash(const std::string& strAppPath) {
+  XXH3_state_t* pState = XXH3_createState();
+  XXH3_64bits_reset(pState);
+  const char* const files[] = {"act.dat", "spr.dat", "fire.dat", "back.dat"};
+  for (char c = 'a'; c <= 'l'; ++c) {
+    for (const char* szFile : files) {
+      const std::string strName = std::string("c") + c + "/" + szFile;
+      std::vector<std::uint8_t> bytes;
+      FileFault eFault = FileFault::None;
+      std::string strFault;
+      const bool bRead = ReadGameFile(ResolveGamePath(strAppPath + strName), MaxDataFileBytes, bytes, eFault, strFault);
+      const std::uint64_t nSize = bRead ? bytes.size() : UINT64_MAX;
+      XXH3_64bits_update(pState, strName.data(), strName.size());
+      XXH3_64bits_update(pState, &nSize, sizeof nSize);
+      if (bRead) XXH3_64bits_update(pState, bytes.data(), bytes.size());
+    }
+  }
+  const std::uint64_t nHash = XXH3_64bits_digest(pState);
+  XXH3_freeState(pState);
+  return nHash == 0 ? 1 : nHash;  // 0 stands for "not worked out yet"
+}
+
+ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash) {
+  ReplayHeader h;
+  h.GameVersion = TAGFIGHT_VERSION;
+  h.ContentHash = nContentHash;
+  h.Seed = fld.Rng.StartSeed();
+  h.Codes = fld.Codes(1, 1).Str() + fld.Codes(1, 2).Str() + fld.Codes(2, 1).Str() + fld.Codes(2, 2).Str();
+  h.Control[0] = fld.Control(1) != 0 ? 1 : 0;
+  h.Control[1] = fld.Control(2) != 0 ? 1 : 0;
+  h.Mode = static_cast<std::uint8_t>(fld.GameMode >= 0 && fld.GameMode <= 4 ? fld.GameMode : 0);
+  h.TickLength = static_cast<std::uint16_t>(fld.FightInterval);
+  return h;
+}
+
+void PruneReplays(const std::string& strDir, int nKeep) {
+  std::error_code ec;
+  std::vector<fs::path> replays;
+  for (fs::directory_iterator it(strDir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    if (path.extension() == ReplayExtension && it->is_regular_file(ec)) replays.push_back(path);
+  }
+  if (static_cast<int>(replays.size()) <= nKeep) return;
+  std::sort(replays.begin(), replays.end());
+  for (std::size_t i = 0; i + static_cast<std::size_t>(nKeep) < replays.size(); ++i) fs::remove(replays[i], ec);
+}

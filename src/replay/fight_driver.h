@@ -1,0 +1,39 @@
+// How the game runs its matches when one of the fight-as-data options is on:
+// every match is recorded as it is played, checked by the sync test when
+// asked (--sync-test N), and saved as a replay when there is a folder for
+// replays (always in the window; headless only with --replay-dir).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "replay/replay_file.h"
+
+class frmFld;
+
+struct FightDriverSettings {
+  int SyncTestTicks = 0;   // 0: no sync test
+  std::string ReplayDir;   // empty: no replays saved
+};
+
+// Replays kept in the folder; the oldest beyond this are removed.
+constexpr int KeptReplays = 100;
+// The name every replay file ends with.
+constexpr const char* ReplayExtension = ".tfreplay";
+
+// Sets fld.RunFight for the settings (leaves it alone when both are off).
+// A sync test mismatch is printed to stderr and closes the game screen with
+// exit status 1; a replay that cannot be written is said once on stderr.
+void UseFightDriver(frmFld& fld, const FightDriverSettings& settings);
+
+// The hash of the content pack's character and stage files (the data files
+// of the twelve character folders) under strAppPath; missing files count
+// as missing.
+std::uint64_t ReplayContentHash(const std::string& strAppPath);
+
+// The header of a replay of the match loaded in fld.
+ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash);
+
+// Removes the oldest replays of strDir beyond nKeep (by name, which starts
+// with the time the match ended).
+void PruneReplays(const std::string& strDir, int nKeep);
