@@ -43,6 +43,17 @@ std::string ReplayName(const ReplayHeader& header) {
   return szName;
 }
 
+// strDir/strName, or with "-2", "-3", ... before the extension when two
+// matches end within the same millisecond.
+std::string FreeReplayPath(const std::string& strDir, const std::string& strName) {
+  std::error_code ec;
+  fs::path path = fs::path(strDir) / strName;
+  const std::string strStem = path.stem().string();
+  for (int n = 2; fs::exists(path, ec) && n < 1000; ++n)
+    path = fs::path(strDir) / (strStem + "-" + std::to_string(n) + ReplayExtension);
+  return path.string();
+}
+
 struct MatchRecord {
   FightState Start;
   FightInputs Inputs;
@@ -59,7 +70,7 @@ void SaveReplay(frmFld& fld, const FightDriverSettings& settings, std::uint64_t 
   replay.FinalHash = CurrentFightStateHash(fld, record.Scratch);
   std::string strError;
   if (!MakeUserDir(settings.ReplayDir, strError) ||
-      !WriteReplayFile((fs::path(settings.ReplayDir) / ReplayName(replay.Header)).string(), replay, strError)) {
+      !WriteReplayFile(FreeReplayPath(settings.ReplayDir, ReplayName(replay.Header)), replay, strError)) {
     static bool s_bSaid = false;
     if (!s_bSaid) std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
     s_bSaid = true;

@@ -1,0 +1,198 @@
+// Replays of the real program: every match of a headless run with
+// --replay-dir is saved, and each replay played back alone gives the very
+// tick events the match had (single, team, a one-player ladder match through
+// the menus, two players), and --verify agrees; a replay of other content or
+// another version says so and still plays, a changed hash is found at its
+// tick, a damaged file is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "content_fixtures.h"
+#include "replay/replay_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string PackFolder() {
+  if (const char* szData = std::getenv("TAGFIGHT_SOAK_DATA")) return szData;
+  return TAGFIGHT_GAME_DIR;
+}
+fs::path Binary() { return fs::path(TAGFIGHT_BINARY_DIR) / "game" / "tagfight"; }
+bool HasPack() { return fs::exists(fs::path(PackFolder()) / "ca" / "act.dat") && fs::exists(Binary()); }
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct GameRun {
+  int Status = -1;
+  std::string Output;  // stdout and stderr
+};
+
+// The program headless on the pack (or strData) with the arguments.
+GameRun RunGame(const fs::path& dir, const std::string& strArgs, const std::string& strData = PackFolder()) {
+  const fs::path out = dir / "out.txt";
+  const std::string strCommand = "timeout 120 '" + Binary().string() + "' --headless --data '" + strData + "' " +
+                                 strArgs + " > '" + out.string() + "' 2>&1";
+  const int nWait = std::system(strCommand.c_str());
+  GameRun r;
+  if (nWait != -1 && WIFEXITED(nWait)) r.Status = WEXITSTATUS(nWait);
+  r.Output = ReadAll(out);
+  return r;
+}
+
+// The tick events of a trace without their game time, one list per match
+// (a match's ticks count from 1).
+std::vector<std::vector<std::string>> MatchTicks(const fs::path& trace) {
+  std::vector<std::vector<std::string>> matches;
+  std::ifstream in(trace);
+  for (std::string strLine; std::getline(in, strLine);) {
+    if (strLine.find("\"ev\":\"tick\"") == std::string::npos) continue;
+    if (strLine.find("\"n\":1,") != std::string::npos || matches.empty()) matches.emplace_back();
+    matches.back().push_back(strLine.substr(strLine.find(",\"ev\"")));
+  }
+  return matches;
+}
+
+std::vector<fs::path> Replays(const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+struct KindCase {
+  const char* Name;
+  const char* Args;
+  const char* Script;  // empty: none
+};
+
+// The intro needs two keys; then the menus as a player works them.
+const KindCase kKinds[] = {
+    {"Single", "--versus a0b0 --cpu2 --seed 5", ""},
+    {"Team", "--versus cdef --cpu2 --seed 6", ""},
+    {"OnePlayerLadder", "--seed 7",
+     "0 tap Space\n100 tap Space\n1000 tap Enter\n2000 tap End\n6000 down Left\n6400 up Left\n6500 tap Home\n"
+     "7000 tap PageDown\n7100 tap Q\n9000 down Down\n9300 tap End\n9400 up Down\n150000 quit\n"},
+    {"TwoPlayers", "--seed 8",
+     "0 tap Space\n100 tap Space\n1000 tap Down\n1200 tap Down\n1400 tap Enter\n2000 tap R\n2200 tap End\n"
+     "6000 down A\n6100 down Left\n6300 tap R\n6400 tap Home\n6500 up A\n6600 up Left\n7000 tap G\n"
+     "7200 tap PageUp\n8000 down S\n8400 up S\n9000 tap Esc\n150000 quit\n"},
+};
+
+class ReplayOfEachKind : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ReplayOfEachKind, PlaysBackTheSameTicks) {
+  if (!HasPack()) GTEST_SKIP() << "no content pack";
+  const KindCase& c = GetParam();
+  fixture::TempDir dir;
+  std::string strArgs = std::string(c.Args) + " --replay-dir '" + (dir.Path() / "replays").string() + "' --trace '" +
+                        (dir.Path() / "played.jsonl").string() + "'";
+  if (*c.Script) {
+    fixture::WriteBytes(dir.Path() / "keys.script", c.Script);
+    strArgs += " --script '" + (dir.Path() / "keys.script").string() + "'";
+  }
+  GameRun played = RunGame(dir.Path(), strArgs);
+  ASSERT_EQ(played.Status, 0) << played.Output;
+  const auto matches = MatchTicks(dir.Path() / "played.jsonl");
+  const auto replays = Replays(dir.Path() / "replays");
+  ASSERT_GE(matches.size(), 1u);
+  ASSERT_EQ(replays.size(), matches.size());
+  for (std::size_t i = 0; i < replays.size(); ++i) {
+    GameRun verified = RunGame(dir.Path(), "--replay '" + replays[i].string() + "' --verify");
+    EXPECT_EQ(verified.Status, 0) << verified.Output;
+    EXPECT_NE(verified.Output.find("every state hash matches"), std::string::npos) << verified.Output;
+    const fs::path trace = dir.Path() / ("replayed" + std::to_string(i) + ".jsonl");
+    GameRun replayed = RunGame(dir.Path(), "--replay '" + replays[i].string() + "' --trace '" + trace.string() + "'");
+    EXPECT_EQ(replayed.Status, 0) << replayed.Output;
+    const auto again = MatchTicks(trace);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0], matches[i]) << "match " << i;
+    EXPECT_LT(fs::file_size(replays[i]), 4096u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Matches, ReplayOfEachKind, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class ReplayChecks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HasPack()) GTEST_SKIP() << "no content pack";
+    GameRun r = RunGame(m_Dir.Path(), "--versus b0c0 --cpu2 --seed 9 --replay-dir '" + (m_Dir.Path() / "r").string() + "'");
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    m_Replay = Replays(m_Dir.Path() / "r").at(0);
+    std::string strError;
+    ASSERT_TRUE(ReadReplayFile(m_Replay.string(), m_Read, strError)) << strError;
+  }
+  // The replay changed by fnChange, written beside it.
+  std::string Changed(const std::string& strName, void (*fnChange)(Replay&)) {
+    Replay changed = m_Read;
+    fnChange(changed);
+    std::string strError;
+    const std::string strPath = (m_Dir.Path() / strName).string();
+    EXPECT_TRUE(WriteReplayFile(strPath, changed, strError)) << strError;
+    return strPath;
+  }
+  fixture::TempDir m_Dir;
+  fs::path m_Replay;
+  Replay m_Read;
+};
+
+TEST_F(ReplayChecks, AnotherVersionIsNamedAndStillPlays) {
+  const std::string strPath = Changed("old.tfreplay", [](Replay& r) { r.Header.GameVersion = "0.0.1"; });
+  GameRun r = RunGame(m_Dir.Path(), "--replay '" + strPath + "' --verify");
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("was made by tagfight 0.0.1, this is"), std::string::npos) << r.Output;
+}
+
+TEST_F(ReplayChecks, OtherContentIsNamedAndStillPlays) {
+  // The pack with one character's stage file changed; that character is not
+  // in the match.
+  const fs::path pack = m_Dir.Path() / "pack";
+  fs::create_directories(pack);
+  for (const auto& entry : fs::directory_iterator(PackFolder()))
+    if (entry.path().filename() != "cl") fs::create_directory_symlink(entry.path(), pack / entry.path().filename());
+  fs::copy(fs::path(PackFolder()) / "cl", pack / "cl");
+  std::ofstream(pack / "cl" / "back.dat", std::ios::app) << "\n";
+  GameRun r = RunGame(m_Dir.Path(), "--replay '" + m_Replay.string() + "' --verify", pack.string());
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("was played with other content"), std::string::npos) << r.Output;
+  GameRun same = RunGame(m_Dir.Path(), "--replay '" + m_Replay.string() + "' --verify");
+  EXPECT_EQ(same.Output.find("other content"), std::string::npos) << same.Output;
+}
+
+TEST_F(ReplayChecks, AChangedHashIsFoundAtItsTick) {
+  const std::string strPath = Changed("changed.tfreplay", [](Replay& r) { r.Hashes.at(3) ^= 1; });
+  GameRun r = RunGame(m_Dir.Path(), "--replay '" + strPath + "' --verify");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find("the state after tick 40 differs from the recording"), std::string::npos) << r.Output;
+  const std::string strInputs = Changed("inputs.tfreplay", [](Replay& r) {
+    r.Inputs.Ticks.at(50).Mid.push_back({TickKey::Kind::Press, 27});  // side 2 forfeits
+  });
+  GameRun forfeited = RunGame(m_Dir.Path(), "--replay '" + strInputs + "' --verify");
+  EXPECT_EQ(forfeited.Status, 1);
+  EXPECT_NE(forfeited.Output.find("the state after tick 60 differs"), std::string::npos) << forfeited.Output;
+}
+
+TEST_F(ReplayChecks, ADamagedFileIsRefused) {
+  std::string bytes = ReadAll(m_Replay);
+  bytes.resize(bytes.size() / 2);
+  fixture::WriteBytes(m_Dir.Path() / "cut.tfreplay", bytes);
+  GameRun r = RunGame(m_Dir.Path(), "--replay '" + (m_Dir.Path() / "cut.tfreplay").string() + "'");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find("cut.tfreplay byte "), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("the file ends inside"), std::string::npos) << r.Output;
+}
+
+}  // namespace
