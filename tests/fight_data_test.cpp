@@ -168,6 +168,7 @@ TEST(AdvanceFightTick, SilentTicksPutNothingOut) {
   run.Play([&](frmFld& fld) {
     std::fill(fld.Gfx->MutableBackBuffer(), fld.Gfx->MutableBackBuffer() + 640 * 480, std::uint8_t{7});
     nFlips = fld.Gfx->FlipCount();
+    fld.ShowHitboxes = true;  // the views over the fight are left out too
     TickInput tick;
     for (int i = 0; i < 40; ++i) {
       tick.Now = fld.LastTick.Fight + 130;

@@ -128,8 +128,12 @@ bool DrawScene(frmFld& fld) {
     RunBanner(fld);
     fld.FightCaption = ToInteger(fld.FightCaption - 1);
   }
-  if (fld.ShowHitboxes) DrawHitboxView(fld);
-  if (fld.DrawOverFight) fld.DrawOverFight(fld);
+  // The views over the fight draw pixels only; a tick run again without
+  // pictures leaves them out.
+  if (fld.Gfx->PicturesOn()) {
+    if (fld.ShowHitboxes) DrawHitboxView(fld);
+    if (fld.DrawOverFight) fld.DrawOverFight(fld);
+  }
   fld.Gfx->Flip();
   return fld.FightCaption == 0;
 }
