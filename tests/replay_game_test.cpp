@@ -196,3 +196,56 @@ TEST_F(ReplayChecks, ADamagedFileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's replay screen (SDL's dummy video and audio drivers, the keys
+// from a script at real time): Space pauses and goes on, Period steps one
+// tick while paused, F plays four times as fast, Right and Left jump 10 s
+// (77 ticks), Esc stops; the hashes of every tick reached still match.
+TEST_F(ReplayChecks, TheWindowPausesStepsSpeedsUpAndSeeks) {
+  const fs::path script = m_Dir.Path() / "keys.script";
+  fixture::WriteBytes(script,
+                      "500 tap Space\n1000 tap Period\n1300 tap Period\n1600 tap Space\n2000 tap F\n"
+                      "4000 tap Right\n4500 tap Left\n6000 tap Esc\n");
+  const fs::path trace = m_Dir.Path() / "window.jsonl";
+  const fs::path out = m_Dir.Path() / "window.txt";
+  const std::string strCommand = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" + Binary().string() +
+                                 "' --window --data '" + PackFolder() + "' --replay '" + m_Replay.string() +
+                                 "' --script '" + script.string() + "' --trace '" + trace.string() + "' > '" +
+                                 out.string() + "' 2>&1";
+  const int nWait = std::system(strCommand.c_str());
+  const std::string strOutput = ReadAll(out);
+  if (strOutput.find("cannot open the display") != std::string::npos) GTEST_SKIP() << strOutput;
+  ASSERT_TRUE(nWait != -1 && WIFEXITED(nWait) && WEXITSTATUS(nWait) == 0) << strOutput;
+  // (game time, tick number) of every tick shown.
+  std::vector<std::pair<long long, long long>> ticks;
+  std::string strPauses;
+  std::ifstream in(trace);
+  for (std::string strLine; std::getline(in, strLine);) {
+    if (strLine.find("\"ev\":\"pause\"") != std::string::npos) strPauses += strLine.substr(strLine.find("\"op\""));
+    if (strLine.find("\"ev\":\"tick\"") == std::string::npos) continue;
+    ticks.emplace_back(std::atoll(strLine.c_str() + 5), std::atoll(strLine.c_str() + strLine.find("\"n\":") + 4));
+  }
+  EXPECT_EQ(strPauses, "\"op\":\"pause\"}\"op\":\"resume\"}");
+  auto TickAt = [&](long long nTime) {
+    long long n = 0;
+    for (const auto& [t, k] : ticks)
+      if (t <= nTime) n = k;
+    return n;
+  };
+  // Paused from 500 to 1600: only the two steps; then 130 ms a tick, 33 ms
+  // from 2000 on; the seeks jump 77 ticks on and back.
+  EXPECT_EQ(TickAt(1599) - TickAt(999), 2);
+  // (loose bounds: a busy machine may show fewer ticks, never more)
+  EXPECT_GT(TickAt(3900) - TickAt(2100), 2 * 1800 / 130);
+  EXPECT_LE(TickAt(3900) - TickAt(2100), 1800 / 32 + 1);
+  // Each window holds the jump and up to four ticks of 33 ms.
+  EXPECT_GE(TickAt(4100) - TickAt(3970), 77);
+  EXPECT_LE(TickAt(4100) - TickAt(3970), 77 + 5);
+  EXPECT_GE(TickAt(4600) - TickAt(4470), -77);
+  EXPECT_LE(TickAt(4600) - TickAt(4470), -77 + 5);
+  EXPECT_LT(TickAt(6100), static_cast<long long>(m_Read.Inputs.Ticks.size()));  // stopped before the end
+}
+
+}  // namespace
