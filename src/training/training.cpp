@@ -69,12 +69,15 @@ void EnterTrainingFromCommandLine(frmFld& fld) {
 
 void DrawTrainingMark(frmFld& fld) {
   if (!fld.TrainingSelected || !fld.Gfx) return;
-  const std::string strMark = "TRAINING (TAB)";
+  // Under both players' portraits, on the background beside the grid.
+  const std::string strMark = "TRAINING";
   const auto& palette = fld.Gfx->Palette();
-  const int nWidth = SmallTextWidth(strMark, 2);
+  const std::uint8_t nLight = NearestColour(palette, 255, 230, 60), nDark = NearestColour(palette, 0, 0, 0);
+  const int nWidth = SmallTextWidth(strMark, 1);
   std::uint8_t* pPixels = fld.Gfx->MutableBackBuffer();
-  const int x = (vbdd::ScreenWidth - nWidth) / 2, y = 6;
-  FillPictureRect(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, x - 6, y - 4, nWidth + 12, 2 * SmallFontHeight + 8,
-                  NearestColour(palette, 0, 0, 0));
-  DrawSmallText(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, x, y, strMark, NearestColour(palette, 255, 230, 60), 2);
+  for (int nCentre : {98, 518}) {
+    const int x = nCentre - nWidth / 2, y = 192;
+    FillPictureRect(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, x - 4, y - 3, nWidth + 8, SmallFontHeight + 6, nDark);
+    DrawSmallText(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, x, y, strMark, nLight, 1);
+  }
 }

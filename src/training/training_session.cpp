@@ -48,7 +48,7 @@ std::string InputText(std::uint8_t nKeys, bool bFacesRight) {
   const int nRow = bUp ? 2 : bDown ? 0 : 1;
   const int nCol = bForward && !bBack ? 2 : bBack && !bForward ? 0 : 1;
   std::string s(1, static_cast<char>('1' + 3 * nRow + nCol));
-  const char* names[] = {"LP", "HP", "LK", "HK"};
+  const char* names[] = {"H1", "H2", "F1", "F2"};
   for (int i = 0; i < 4; ++i)
     if (nKeys & Bit(H1 + i)) s += std::string(" ") + names[i];
   return s;
@@ -70,13 +70,16 @@ Colours PickColours(const vbdd& gfx) {
           NearestColour(palette, 255, 70, 60),   NearestColour(palette, 0, 0, 0)};
 }
 
-// One line of the display at scale 1 (a line is LineHeight high), with a
-// dark edge so that it reads on any stage.
-constexpr int LineHeight = SmallFontHeight + 3;
+// One line of the display at scale 1 (a line is LineHeight high) on a dark
+// strip just as wide as its text, so that it reads on any stage and hides
+// little of the fight.
+constexpr int LineHeight = SmallFontHeight + 4;
+// The input lists start under the status display.
+constexpr int InputsTop = 100;
 void Text(vbdd& gfx, int x, int y, const std::string& strText, std::uint8_t nColour, std::uint8_t nShadow) {
   std::uint8_t* pPixels = gfx.MutableBackBuffer();
-  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}})
-    DrawSmallText(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, x + dx, y + dy, strText, nShadow, 1);
+  FillPictureRect(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, x - 2, y - 2, SmallTextWidth(strText, 1) + 3,
+                  SmallFontHeight + 4, nShadow);
   DrawSmallText(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, x, y, strText, nColour, 1);
 }
 
@@ -145,9 +148,22 @@ void TrainingSession::Run() {
       AfterTick();
       BeforeTick();
     }
+    RunWhilePeriodHeld();
     if (!m_bLeave) m_Fld.Sys.Idle();
   }
   if (MatchPaused(m_Fld)) ResumeMatch(m_Fld);
+}
+
+// A period held for a quarter of a second runs the match until let go.
+void TrainingSession::RunWhilePeriodHeld() {
+  if (!m_bPeriodHeld || m_bPeriodRuns || !MatchPaused(m_Fld)) return;
+  const Long nNow = m_Fld.Sys.TickCount();
+  if (TickElapsed(nNow, m_nPeriodDownAt) >= PeriodHoldMs) {
+    m_bPeriodRuns = true;
+    ResumeMatch(m_Fld);
+  } else {
+    m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_nPeriodDownAt) + PeriodHoldMs));
+  }
 }
 
 // ---- Keys ----
@@ -162,13 +178,9 @@ bool TrainingSession::OnKey(int nWhat, Integer KeyCode) {
   const bool bDown = eWhat == frmFld::FightKeyEvent::Down;
   if (KeyCode == vk::Period) {
     // One tick per press while paused; held, the match runs until released.
-    if (bDown && MatchPaused(m_Fld)) {
-      if (m_bPeriodHeld) {
-        m_bPeriodRuns = true;
-        ResumeMatch(m_Fld);
-      } else {
-        StepMatchTick(m_Fld);
-      }
+    if (bDown && MatchPaused(m_Fld) && !m_bPeriodHeld) {
+      StepMatchTick(m_Fld);
+      m_nPeriodDownAt = m_Fld.Sys.TickCount();
     } else if (!bDown && m_bPeriodRuns) {
       m_bPeriodRuns = false;
       PauseMatch(m_Fld);
@@ -182,6 +194,7 @@ bool TrainingSession::OnKey(int nWhat, Integer KeyCode) {
   const int nKey = FightKeyNumber(KeyCode);
   if (nKey < 0) return false;
   if (nKey < 8) return true;  // the dummy is not steered from side 1's keys
+  if (bDown && !m_bRecording) m_Pressed[2] |= Bit(nKey - 8);
   if (!m_bRecording) return false;
   // Recording: side 2's keys steer the dummy; the player's fighter waits.
   DummyKeyEvent(bDown, FightKeyCode(nKey - 8), true);
@@ -238,6 +251,7 @@ void TrainingSession::DummyKeyEvent(bool bDown, Integer KeyCode, bool bRecordPla
   if (nKey < 0 || nKey >= 8) return;
   if (bDown) {
     m_nDummyHeld |= Bit(nKey);
+    m_Pressed[1] |= Bit(nKey);
     FightKeyDown(m_Fld, KeyCode);
   } else {
     m_nDummyHeld &= static_cast<std::uint8_t>(~Bit(nKey));
@@ -424,7 +438,9 @@ void TrainingSession::ResetPositions() {
 void TrainingSession::NoteInputs() {
   for (int nSide = 1; nSide <= 2; ++nSide) {
     std::deque<HeldInput>& inputs = m_Inputs[nSide];
-    const std::uint8_t nKeys = HeldKeys(m_Fld, nSide);
+    // A key pressed and let go between two ticks shows too.
+    const std::uint8_t nKeys = HeldKeys(m_Fld, nSide) | m_Pressed[nSide];
+    m_Pressed[nSide] = 0;
     if (!inputs.empty() && inputs.front().Keys == nKeys) {
       ++inputs.front().Ticks;
     } else {
@@ -476,14 +492,15 @@ void TrainingSession::NoteMoves() {
 void TrainingSession::Draw() {
   vbdd& gfx = *m_Fld.Gfx;
   const Colours c = PickColours(gfx);
-  std::string strTop = std::string("TRAINING  DUMMY: ") + DummyModeName(m_eMode) + "  F1 HELP";
+  std::string strTop = std::string("DUMMY: ") + DummyModeName(m_eMode) + "   F1 HELP";
   if (m_bRecording) {
     const int nTicks = m_nTick - m_nRecordStart;
-    strTop = "RECORDING THE DUMMY " + std::to_string(nTicks * FightTickMs / 1000) + "." +
-             std::to_string(nTicks * FightTickMs / 100 % 10) + " S  (F4 STOPS)";
+    strTop = "RECORDING " + std::to_string(nTicks * FightTickMs / 1000) + "." +
+             std::to_string(nTicks * FightTickMs / 100 % 10) + " S (F4 STOPS)";
   }
   const int nWidth = SmallTextWidth(strTop, 1);
-  Text(gfx, (vbdd::ScreenWidth - nWidth) / 2, 100, strTop, m_bRecording ? c.Red : c.Yellow, c.Shadow);
+  Text(gfx, (vbdd::ScreenWidth - nWidth) / 2, vbdd::ScreenHeight - LineHeight - 2, strTop,
+       m_bRecording ? c.Red : c.Yellow, c.Shadow);
   for (int nSide = 1; nSide <= 2; ++nSide) DrawSide(nSide);
   if (m_bHelp) DrawHelp();
 }
@@ -494,20 +511,17 @@ void TrainingSession::DrawSide(int nSide) {
   FighterRecord& f = Active(m_Fld, nSide);
   const int nColumn = SmallTextWidth(std::string(17, 'M'), 1);
   const int x = nSide == 1 ? 8 : vbdd::ScreenWidth - 8 - nColumn;
-  int y = 118;
-  // A dark panel under the column, as tall as what it shows.
+  // Outlined text only: the fighters stay in sight behind it.
   const bool bMove = m_MoveShown[nSide] && m_Fld.LastTick.Fight - m_Moves[nSide].StartMs <= MoveShownMs;
-  const int nPanelLines = static_cast<int>(InputsShown) + 1 + (bMove ? 3 : 0);
-  FillPictureRect(gfx.MutableBackBuffer(), vbdd::ScreenWidth, vbdd::ScreenHeight, x - 4, y - 4, nColumn + 8,
-                  nPanelLines * LineHeight + 14, c.Shadow);
+  int y = InputsTop;
   for (const HeldInput& input : m_Inputs[nSide]) {
     std::string strLine = InputText(input.Keys, f.Facing == 2);
-    strLine.resize(13, ' ');
+    strLine.resize(12, ' ');
     strLine += std::to_string(std::min(input.Ticks, 999));
-    Text(gfx, x, y, strLine, c.White, c.Shadow);
+    Text(gfx, nSide == 1 ? x : x + nColumn - SmallTextWidth(strLine, 1), y, strLine, c.White, c.Shadow);
     y += LineHeight;
   }
-  y = 118 + static_cast<int>(InputsShown) * (LineHeight) + 4;
+  y = InputsTop + static_cast<int>(InputsShown) * LineHeight + 4;
   std::string strHistory = "CMD";
   for (int i = 1; i <= 5; ++i) {
     const std::string strToken = Trimmed(f.History(i).Str());
@@ -517,6 +531,8 @@ void TrainingSession::DrawSide(int nSide) {
   y += LineHeight + 2;
 
   if (!bMove) return;
+  // The move's data in the side's bottom corner, over the floor.
+  y = vbdd::ScreenHeight - 3 * LineHeight - 2;
   const ShownMove& move = m_Moves[nSide];
   const MoveFrameData& d = move.Data;
   std::string strName = std::to_string(d.Action) + " " + Trimmed(move.Name);

@@ -49,6 +49,7 @@ class TrainingSession {
   static constexpr long long RefillMs = 2000;
   static constexpr long long MoveShownMs = 3000;
   static constexpr std::size_t InputsShown = 16;
+  static constexpr std::uint32_t PeriodHoldMs = 250;
 
   explicit TrainingSession(frmFld& fld);
   ~TrainingSession();
@@ -68,6 +69,7 @@ class TrainingSession {
  private:
   bool OnKey(int nWhat, Integer KeyCode);
   bool OnFunctionKey(Integer KeyCode);
+  void RunWhilePeriodHeld();
   void BeforeTick();
   void InsideTick();
   void AfterTick();
@@ -109,6 +111,8 @@ class TrainingSession {
   std::size_t m_nPlayNext = 0;
   std::vector<DummyKey> m_PlayedBack;
   bool m_bPeriodHeld = false, m_bPeriodRuns = false;
+  Long m_nPeriodDownAt = 0;
+  std::array<std::uint8_t, 3> m_Pressed{};  // keys pressed since the last tick, per side
   // The display.
   std::array<std::deque<HeldInput>, 3> m_Inputs;
   std::array<Integer, 3> m_PrevState{};
