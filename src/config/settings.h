@@ -1,0 +1,55 @@
+// The settings store: the player's key and pad bindings, display and sound
+// settings, kept in an INI file (tagfight.ini in the user's config folder,
+// or --config FILE). Reading never fails: every bad line is named and left
+// out, and the rest is used. Writing replaces the file atomically. Used by
+// main at start-up, the controls screen and the platform's display and sound.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "base/vb_types.h"
+#include "platform/pad_source.h"
+
+// The eight actions of a side, in the order of the fight's tokens U, D, L,
+// R, H1, H2, F1, F2.
+constexpr int ActionCount = 8;
+// The INI names of the actions: up, down, left, right, light_punch, ...
+const char* ActionName(int nAction);
+
+struct Settings {
+  // Virtual-key codes per side (index 0 = side 1) and action.
+  std::array<std::array<Integer, ActionCount>, 2> Keys{};
+  // Pad buttons of the pad playing each side.
+  std::array<std::array<PadButton, ActionCount>, 2> PadButtons{};
+  bool Smooth = false;      // [display] scale = smooth (else whole-number scaling)
+  int MusicVolume = 100;    // [sound] music, 0..100
+  int EffectsVolume = 100;  // [sound] effects, 0..100
+  bool Mute = false;        // [sound] mute
+};
+
+// The game's own layout: W A S D R T F G and the arrows with Home, Page Up,
+// End, Page Down; on a pad the d-pad and x, y, a, b.
+Settings DefaultSettings();
+// True for keys the game keeps for itself (Enter, Esc, P, Pause, Tab, F1..F12):
+// they cannot be bound to an action.
+bool IsReservedKey(Integer KeyCode);
+// The side (1 or 2) and action bound to KeyCode other than (nSide, nAction),
+// or false when no other action uses it.
+bool KeyTakenElsewhere(const Settings& settings, Integer KeyCode, int nSide, int nAction, int& nOtherSide,
+                       int& nOtherAction);
+
+// Reads settings text over the defaults; each bad line adds one message
+// "strFileName line N: what is wrong" to problems and is left out.
+Settings ParseSettings(const std::string& strText, const std::string& strFileName, std::vector<std::string>& problems);
+// The text of the settings as the game writes it.
+std::string FormatSettings(const Settings& settings);
+// Reads the file; a missing file gives the defaults and no problem, an
+// unreadable or oversized one the defaults and one problem.
+Settings LoadSettingsFile(const std::string& strPath, std::vector<std::string>& problems);
+// Writes the file through a temporary file beside it and a rename, so that
+// it is never left half written; false with strError naming the file.
+bool SaveSettingsFile(const std::string& strPath, const Settings& settings, std::string& strError);
+// The default settings file: UserConfigDir()/tagfight.ini.
+std::string DefaultSettingsPath();
