@@ -2,7 +2,8 @@
 // keys during a match, otherwise the title menu or the select screen by the
 // game mode; Esc arrives as a character key. F3 in a match toggles the
 // hitbox view. During a match a layer over the fight (training) sees the
-// keys first, then the pause keys (match_pause.h).
+// keys first, then the pause keys (match_pause.h). Keys arrive remapped to
+// the game's own codes, pads as the sides' keys (pad_controls.h).
 #include "control/control.h"
 #include "frontend/frontend.h"
 #include "platform/keys.h"
@@ -10,6 +11,16 @@
 #include "shell/match_pause.h"
 
 void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
+  KeyCode = Remap.GameKey(KeyCode);
+  if (KeyCode != 0) GameKeyDown(KeyCode);
+}
+
+void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
+  KeyCode = Remap.GameKey(KeyCode);
+  if (KeyCode != 0) GameKeyUp(KeyCode);
+}
+
+void frmFld::GameKeyDown(Integer KeyCode) {
   // A pad's Start is Enter on the menus and the pause key in a match.
   if (KeyCode == vk::PadStart) KeyCode = IsTrue(InFight) ? vk::Pause : vk::Enter;
   if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Down, KeyCode)) {
@@ -28,7 +39,7 @@ void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
   }
 }
 
-void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
+void frmFld::GameKeyUp(Integer KeyCode) {
   if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Up, KeyCode)) return;
   if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Up, KeyCode);
@@ -44,5 +55,25 @@ void frmFld::Form_KeyPress(Integer KeyAscii) {
     ForfeitKeyPress(*this, KeyAscii);
   } else if (GameMode != 0) {
     SelectKeyPress(*this, KeyAscii);
+  }
+}
+
+void frmFld::Form_Pad(const PadEvent& event) {
+  // Two players share the pads in the two-player modes and in a match with
+  // no computer side; otherwise the first pad is the player's side 2.
+  const bool bTwoPlayers = GameMode == 3 || GameMode == 4 || (IsTrue(InFight) && Control(1) == 0 && Control(2) == 0);
+  for (const PadKey& key : Pads.Handle(event, bTwoPlayers)) {
+    Sys.GetTrace().Event("key", {{"op", Trace::Str(key.Down ? "down" : "up")},
+                                 {"code", Trace::Num(key.KeyCode)},
+                                 {"pad", Trace::Num(event.Pad)}});
+    if (!key.Down) {
+      GameKeyUp(key.KeyCode);
+      continue;
+    }
+    GameKeyDown(key.KeyCode);
+    if (key.KeyCode == vk::Escape) {
+      Sys.GetTrace().Event("key", {{"op", Trace::Str("press")}, {"code", Trace::Num(27)}, {"pad", Trace::Num(event.Pad)}});
+      Form_KeyPress(27);
+    }
   }
 }

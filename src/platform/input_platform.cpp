@@ -30,6 +30,12 @@ void InputPlatform::DeliverKeyUp(Integer KeyCode, Integer Shift) {
   if (WindowEvents* pEvents = Events()) pEvents->Form_KeyUp(KeyCode, Shift);
 }
 
+void InputPlatform::DeliverPad(const PadEvent& event) {
+  m_Recorder.Pad(GameTime(), event);
+  GetTrace().Event("pad", {{"line", Trace::Str(PadEventWords(event))}});
+  if (WindowEvents* pEvents = Events()) pEvents->Form_Pad(event);
+}
+
 void InputPlatform::DeliverClick() {
   GetTrace().Event("click", {});
   if (WindowEvents* pEvents = Events()) pEvents->Form_Click();
@@ -66,6 +72,7 @@ void InputPlatform::DeliverScripted(long long nNow) {
       case ScriptEvent::Kind::Down: DeliverKeyDown(event.KeyCode, 0, event.KeyAscii); break;
       case ScriptEvent::Kind::Up: DeliverKeyUp(event.KeyCode, 0); break;
       case ScriptEvent::Kind::Quit: DeliverClose(); break;
+      case ScriptEvent::Kind::Pad: DeliverPad(event.Pad); break;
     }
   }
 }

@@ -22,6 +22,8 @@ class InputPlatform : public Platform {
   void DeliverKeyDown(Integer KeyCode, Integer Shift, Integer KeyAscii);
   void DeliverKeyUp(Integer KeyCode, Integer Shift);
   void DeliverClick();
+  // A pad event, traced and recorded as its script line.
+  void DeliverPad(const PadEvent& event);
   // The window was closed: the game screen's shutdown starts (the handler
   // may not return).
   void DeliverClose();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/vb_types.h"
+#include "platform/pad_source.h"
 #include "platform/trace.h"
 
 // One palette entry as the graphics layer keeps it.
@@ -28,6 +29,8 @@ class WindowEvents {
   virtual void Form_KeyDown(Integer KeyCode, Integer Shift) = 0;
   virtual void Form_KeyUp(Integer KeyCode, Integer Shift) = 0;
   virtual void Form_KeyPress(Integer KeyAscii) = 0;
+  // A gamepad was added or removed, or a button or axis moved.
+  virtual void Form_Pad(const PadEvent& /*event*/) {}
   // A mouse click on the window (the intro skips on it).
   virtual void Form_Click() {}
   // The window was closed by the user or the window system.

@@ -80,7 +80,62 @@ std::string Printable(const std::string& strWord) {
   return strOut;
 }
 
+// Highest pad number a script may name.
+constexpr int MaxScriptPad = 64;
+
+// The words after "MS pad" of a pad line; empty when they are good, else what is wrong.
+std::string ParsePadWords(const std::vector<std::string>& words, PadEvent& event) {
+  if (words.size() < 4) return "a pad line is \"MS pad N add|remove|down B|up B|axis A V\"";
+  const std::string& strPad = words[2];
+  if (strPad.empty() || strPad.size() > 2 || !std::all_of(strPad.begin(), strPad.end(), ::isdigit) ||
+      std::stoi(strPad) < 1 || std::stoi(strPad) > MaxScriptPad)
+    return "\"" + Printable(strPad) + "\" is not a pad number (1.." + std::to_string(MaxScriptPad) + ")";
+  event.Pad = std::stoi(strPad);
+  const std::string& strWhat = words[3];
+  std::size_t nWords = 4;
+  if (EqualsNoCase(strWhat, "add")) {
+    event.What = PadEvent::Kind::Add;
+  } else if (EqualsNoCase(strWhat, "remove")) {
+    event.What = PadEvent::Kind::Remove;
+  } else if (EqualsNoCase(strWhat, "down") || EqualsNoCase(strWhat, "up")) {
+    event.What = EqualsNoCase(strWhat, "down") ? PadEvent::Kind::Down : PadEvent::Kind::Up;
+    if (words.size() < 5) return "missing button after \"" + Printable(strWhat) + "\"";
+    event.Button = PadButtonOf(words[4]);
+    if (event.Button == PadButton::None) return "unknown pad button \"" + Printable(words[4]) + "\"";
+    nWords = 5;
+  } else if (EqualsNoCase(strWhat, "axis")) {
+    event.What = PadEvent::Kind::Axis;
+    if (words.size() < 6) return "an axis line is \"MS pad N axis AXIS VALUE\"";
+    event.Axis = PadAxisOf(words[4]);
+    if (event.Axis == PadAxis::None) return "unknown pad axis \"" + Printable(words[4]) + "\"";
+    const std::string& strValue = words[5];
+    std::size_t nDigits = strValue.size() - (strValue[0] == '-' ? 1 : 0);
+    if (nDigits == 0 || nDigits > 5 || !std::all_of(strValue.end() - static_cast<long>(nDigits), strValue.end(), ::isdigit))
+      return "\"" + Printable(strValue) + "\" is not an axis value (-32768..32767)";
+    int nValue = std::stoi(strValue);
+    if (nValue < -32768 || nValue > 32767) return "\"" + Printable(strValue) + "\" is not an axis value (-32768..32767)";
+    event.Value = nValue;
+    nWords = 6;
+  } else {
+    return "unknown pad action \"" + Printable(strWhat) + "\" (add, remove, down, up or axis)";
+  }
+  if (words.size() > nWords) return "unexpected \"" + Printable(words[nWords]) + "\" after the event";
+  return "";
+}
+
 }  // namespace
+
+std::string PadEventWords(const PadEvent& event) {
+  std::string s = std::to_string(event.Pad) + " ";
+  switch (event.What) {
+    case PadEvent::Kind::Add: return s + "add";
+    case PadEvent::Kind::Remove: return s + "remove";
+    case PadEvent::Kind::Down: return s + "down " + PadButtonName(event.Button);
+    case PadEvent::Kind::Up: return s + "up " + PadButtonName(event.Button);
+    case PadEvent::Kind::Axis: return s + "axis " + PadAxisName(event.Axis) + " " + std::to_string(event.Value);
+  }
+  return s;
+}
 
 std::string KeyName(Integer KeyCode) {
   if (KeyCode >= 'A' && KeyCode <= 'Z') return std::string(1, static_cast<char>(KeyCode));
@@ -134,14 +189,24 @@ bool ParseScript(const std::string& strText, Script& out, std::string& strError)
       return false;
     }
     if (words.size() < 2) {
-      strError = strWhere + "missing action (down, up, tap or quit)";
+      strError = strWhere + "missing action (down, up, tap, quit or pad)";
       return false;
     }
     const std::string& strAction = words[1];
+    if (EqualsNoCase(strAction, "pad")) {
+      event.What = ScriptEvent::Kind::Pad;
+      std::string strProblem = ParsePadWords(words, event.Pad);
+      if (!strProblem.empty()) {
+        strError = strWhere + strProblem;
+        return false;
+      }
+      out.Events.push_back(event);
+      continue;
+    }
     bool bQuit = EqualsNoCase(strAction, "quit");
     bool bTap = EqualsNoCase(strAction, "tap");
     if (!bQuit && !bTap && !EqualsNoCase(strAction, "down") && !EqualsNoCase(strAction, "up")) {
-      strError = strWhere + "unknown action \"" + Printable(strAction) + "\" (down, up, tap or quit)";
+      strError = strWhere + "unknown action \"" + Printable(strAction) + "\" (down, up, tap, quit or pad)";
       return false;
     }
     std::size_t nWords = bQuit ? 2 : 3;
@@ -236,3 +301,7 @@ void ScriptRecorder::KeyUp(long long nTime, Integer KeyCode) {
 }
 
 void ScriptRecorder::Quit(long long nTime) { Write(std::to_string(nTime) + " quit"); }
+
+void ScriptRecorder::Pad(long long nTime, const PadEvent& event) {
+  Write(std::to_string(nTime) + " pad " + PadEventWords(event));
+}

@@ -1,6 +1,8 @@
 // Scripted input: lines "MS down KEY", "MS up KEY", "MS tap KEY" (down, then
-// up 20 ms later) and "MS quit"; MS is game time in milliseconds; '#' starts a
-// comment. Keys are A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp,
+// up 20 ms later), "MS quit", and the gamepad lines "MS pad N add",
+// "MS pad N remove", "MS pad N down|up BUTTON", "MS pad N axis AXIS VALUE"
+// (SDL's game-controller names, VALUE -32768..32767); MS is game time in
+// milliseconds; '#' starts a comment. Keys are A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp,
 // PageDown, Enter, Esc, Space (names are not case-sensitive). --record writes
 // the keys of a run in the same format.
 #pragma once
@@ -11,14 +13,16 @@
 #include <vector>
 
 #include "base/vb_types.h"
+#include "platform/pad_source.h"
 
 struct ScriptEvent {
-  enum class Kind { Down, Up, Quit };
+  enum class Kind { Down, Up, Quit, Pad };
   long long Time = 0;
   Kind What = Kind::Down;
   Integer KeyCode = 0;   // virtual-key code
   Integer KeyAscii = 0;  // character code delivered with a key-down, 0 if none
   int Line = 0;          // its line in the script file; 0 for events the program adds
+  PadEvent Pad;          // Kind::Pad
 };
 
 struct Script {
@@ -28,6 +32,8 @@ struct Script {
 // Parses script text; on error returns false with "line N: ..." in strError.
 bool ParseScript(const std::string& strText, Script& out, std::string& strError);
 bool LoadScriptFile(const std::string& strPath, Script& out, std::string& strError);
+// The words of a pad line after "MS pad" ("1 down a"), and back.
+std::string PadEventWords(const PadEvent& event);
 // The script name of a key code ("A", "Up", ...), empty when it has none.
 std::string KeyName(Integer KeyCode);
 // The key code of a script name, 0 when unknown.
@@ -51,6 +57,7 @@ class ScriptRecorder {
   void KeyDown(long long nTime, Integer KeyCode);
   void KeyUp(long long nTime, Integer KeyCode);
   void Quit(long long nTime);
+  void Pad(long long nTime, const PadEvent& event);
   // Told the file and errno of the first write that fails; nothing more is
   // written then.
   void SetFailureSink(std::function<void(const std::string&, int)> fnFailed) { m_fnFailed = std::move(fnFailed); }

@@ -14,6 +14,7 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 #include "content/stage.h"
+#include "control/pad_controls.h"
 #include "media/vbdd.h"
 #include "media/vbds.h"
 #include "platform/platform.h"
@@ -162,6 +163,8 @@ class frmFld : public WindowEvents {
   // clock); false after a failed set-up, a failed decision or a load only.
   bool MatchDecided = false;
   bool SelectWaitRunning = false;  // the pause after the last confirmation is running
+  KeyRemap Remap;              // the player's keys as the game's own
+  PadControls Pads;            // gamepads as the sides' keys
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
   int MatchRate = 1;           // rate of the game's clock while the match runs
@@ -202,6 +205,7 @@ class frmFld : public WindowEvents {
   void Form_KeyUp(Integer KeyCode, Integer Shift) override;
   void Form_KeyPress(Integer KeyAscii) override;
   void Form_Close() override;
+  void Form_Pad(const PadEvent& event) override;
 
   // Closes the game screen: the shutdown runs and the program ends.
   [[noreturn]] void CloseGameScreen(int nExitStatus = 0);
@@ -211,6 +215,9 @@ class frmFld : public WindowEvents {
   void TraceScreenState();
 
  private:
+  // The key events after remapping: the game's own key codes.
+  void GameKeyDown(Integer KeyCode);
+  void GameKeyUp(Integer KeyCode);
   Integer m_nTracedScreenState = -1;
 };
 

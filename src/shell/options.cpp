@@ -244,6 +244,22 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (strArg == "--verify") {
       if (!NoValue()) return false;
       out.Verify = true;
+    } else if (strArg == "--config") {
+      if (!TakeValue("a file")) return false;
+      out.ConfigFile = strValue;
+    } else if (strArg == "--pad-swap") {
+      if (!NoValue()) return false;
+      out.PadSwap = true;
+    } else if (strArg == "--volume-music" || strArg == "--volume-effects") {
+      if (!TakeValue("a volume from 0 to 100")) return false;
+      if (!ParseNumber(strValue, 100, nNumber)) {
+        strError = strArg + ": \"" + strValue + "\" is not a volume from 0 to 100";
+        return false;
+      }
+      (strArg == "--volume-music" ? out.MusicVolume : out.EffectsVolume) = static_cast<int>(nNumber);
+    } else if (strArg == "--mute") {
+      if (!NoValue()) return false;
+      out.Mute = true;
     } else if (strArg == "--help" || strArg == "-h") {
       out.Help = true;
     } else if (strArg == "--version") {
@@ -307,8 +323,10 @@ std::string UsageText() {
          "                    \"MS tap KEY\", \"MS quit\" (MS: game time in milliseconds,\n"
          "                    at most 86400000;\n"
          "                    KEY: A..Z, 0..9, Up, Down, Left, Right, Home, End, PageUp,\n"
-         "                    PageDown, Enter, Esc, Space, Tab, Period, F1..F12;\n"
-         "                    # starts a comment)\n"
+         "                    PageDown, Enter, Esc, Space, Tab, Period, Pause, F1..F12;\n"
+         "                    # starts a comment), and gamepad lines \"MS pad N add\",\n"
+         "                    \"MS pad N remove\", \"MS pad N down|up BUTTON\",\n"
+         "                    \"MS pad N axis AXIS VALUE\" (SDL's game-controller names)\n"
          "  --record FILE     write the keys pressed in this run as a script\n"
          "  --trace FILE      write what happens as JSON Lines\n"
          "  --frames DIR      write every picture shown as DIR/NNNNNN.bmp\n"
@@ -341,6 +359,13 @@ std::string UsageText() {
          "                    headless it plays at once\n"
          "  --verify          with --replay: check every stored state hash, exit 1 at\n"
          "                    the first tick that differs\n"
+         "  --config FILE     the settings file (default: tagfight.ini in\n"
+         "                    $XDG_CONFIG_HOME/tagfight; headless runs read one only\n"
+         "                    when it is named here)\n"
+         "  --pad-swap        the first gamepad plays the other side\n"
+         "  --volume-music N  music volume 0..100 for this run\n"
+         "  --volume-effects N  effects and voices volume 0..100 for this run\n"
+         "  --mute            no sound for this run\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"

@@ -30,6 +30,11 @@ struct CommandLine {
   std::string ReplayDir;    // --replay-dir DIR
   std::string ReplayFile;   // --replay FILE
   bool Verify = false;      // --verify
+  std::string ConfigFile;   // --config FILE
+  bool PadSwap = false;     // --pad-swap
+  int MusicVolume = -1;     // --volume-music N (0..100), -1: from the settings
+  int EffectsVolume = -1;   // --volume-effects N
+  bool Mute = false;        // --mute
   bool Help = false;        // --help
   bool Version = false;     // --version
 };
