@@ -17,6 +17,7 @@
 #include "platform/headless_platform.h"
 #include "platform/input_platform.h"
 #include "platform/script.h"
+#include "config/settings.h"
 #include "platform/sdl_platform.h"
 #include "platform/stop_signals.h"
 #include "shell/content_dir.h"
@@ -154,6 +155,14 @@ int main(int argc, char** argv) {
   }
 
   bool bOnline = options.NetHost || !options.NetJoin.empty();
+  // The player's settings; a headless run reads a file only when it is named,
+  // so that it plays the same on every machine.
+  std::string strSettingsFile = options.ConfigFile;
+  if (strSettingsFile.empty() && !options.Headless) strSettingsFile = DefaultSettingsPath();
+  std::vector<std::string> settingsProblems;
+  Settings settings = strSettingsFile.empty() ? DefaultSettings() : LoadSettingsFile(strSettingsFile, settingsProblems);
+  for (const std::string& strProblem : settingsProblems) std::fprintf(stderr, "tagfight: %s\n", strProblem.c_str());
+
   std::unique_ptr<Platform> pPlatform;
   if (options.Headless) {
     // Online, the other machine's clock is real: so is this one's.
@@ -167,6 +176,13 @@ int main(int argc, char** argv) {
     sdlOptions.Scale = options.Scale;
     sdlOptions.RecordFile = options.RecordFile;
     sdlOptions.Input = script;
+    sdlOptions.Smooth = settings.Smooth;
+    sdlOptions.MusicVolume = options.MusicVolume >= 0 ? options.MusicVolume : settings.MusicVolume;
+    sdlOptions.EffectsVolume = options.EffectsVolume >= 0 ? options.EffectsVolume : settings.EffectsVolume;
+    if (options.Mute || settings.Mute) sdlOptions.MusicVolume = sdlOptions.EffectsVolume = 0;
+    sdlOptions.MusicChannels = {0, 21};  // the fight music and the menu music of the sound bank
+    sdlOptions.PadMappingsFile = UserConfigDir() + "/gamecontrollerdb.txt";
+    sdlOptions.ScreenshotDir = UserPicturesDir();
     pPlatform = CreateSdlPlatform(sdlOptions, strError);
     if (!pPlatform) return Fail("cannot open the display: " + strError);
   }
@@ -183,6 +199,11 @@ int main(int argc, char** argv) {
   fld.Options.TwoPlayers = options.TwoPlayers;
   fld.Options.QuitAfterMs = options.QuitAfterMs;
   fld.Options.FramesDir = options.FramesDir;
+  fld.Options.SettingsFile = strSettingsFile;
+  fld.PlayerSettings = settings;
+  fld.Remap.SetBindings(settings);
+  fld.Pads.SetBindings(settings);
+  fld.Pads.SetSwap(options.PadSwap);
   // The start-up seeds the generator with this again ("from the clock").
   // Online, both machines start alike (the start-up preload fills the
   // fighter records both fights begin from); the host draws each match's

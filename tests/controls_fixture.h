@@ -56,11 +56,11 @@ struct MatchRun {
   }
 };
 
-// A two-player quick match of the default pack, headless, driven by the script.
+// A quick match of the default pack, headless, driven by the script (side 1
+// the computer unless extra holds --two-players).
 inline MatchRun PlayMatch(const Scratch& scratch, const std::string& strName, const std::string& strScript,
                           std::vector<std::string> extra = {}) {
-  std::vector<std::string> args = {"--headless", "--data", DefaultPack(), "--versus", "a0b0", "--two-players",
-                                   "--seed", "7", "--script", scratch.Write(strName + ".script", strScript),
+  std::vector<std::string> args = {"--headless", "--data", DefaultPack(), "--versus", "a0b0", "--seed", "7", "--script", scratch.Write(strName + ".script", strScript),
                                    "--trace", (scratch.Path() / (strName + ".jsonl")).string()};
   args.insert(args.end(), extra.begin(), extra.end());
   MatchRun run;

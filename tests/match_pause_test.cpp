@@ -106,7 +106,7 @@ class MatchPause : public ::testing::Test {
 };
 
 TEST_F(MatchPause, APausedMatchPlaysAsOneNeverPaused) {
-  MatchRun plain = PlayMatch(m_Scratch, "plain", MatchScript());
+  MatchRun plain = PlayMatch(m_Scratch, "plain", MatchScript(), {"--two-players"});
   ASSERT_EQ(plain.Result.ExitStatus, 0) << plain.Result.Err;
   ASSERT_GT(plain.Ticks().size(), 40u);
   struct PauseCase {
@@ -118,7 +118,7 @@ TEST_F(MatchPause, APausedMatchPlaysAsOneNeverPaused) {
   // pressed and released while paused.
   const PauseCase cases[] = {{3350, 1777, ""}, {4000, 2500, "tap Home"}, {7500, 333, "down R"}};
   for (const PauseCase& c : cases) {
-    MatchRun paused = PlayMatch(m_Scratch, "paused", MatchScript(c.At, c.Ms, c.During));
+    MatchRun paused = PlayMatch(m_Scratch, "paused", MatchScript(c.At, c.Ms, c.During), {"--two-players"});
     ASSERT_EQ(paused.Result.ExitStatus, 0) << paused.Result.Err;
     EXPECT_EQ(paused.Ticks(), plain.Ticks()) << "pause at " << c.At;
     int nPauses = 0;
@@ -129,7 +129,7 @@ TEST_F(MatchPause, APausedMatchPlaysAsOneNeverPaused) {
 
 TEST_F(MatchPause, TheFightStandsStillWhilePaused) {
   // Paused at 3000 and never resumed: no tick runs after the pause.
-  MatchRun paused = PlayMatch(m_Scratch, "still", "2000 down D\n3000 tap P\n12000 quit\n");
+  MatchRun paused = PlayMatch(m_Scratch, "still", "2000 down D\n3000 tap P\n12000 quit\n", {"--two-players"});
   ASSERT_EQ(paused.Result.ExitStatus, 0) << paused.Result.Err;
   long long nLastTick = 0;
   for (const std::string& strLine : paused.Trace)

@@ -6,16 +6,22 @@
 #include "platform/sdl_platform.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <set>
 
 #include "media/vbds.h"
 #include "platform/input_platform.h"
 #include "platform/keys.h"
+#include "platform/png_file.h"
 #include "platform/sdl_audio.h"
 #include "platform/stop_signals.h"
+#include "platform/sdl_pads.h"
 
 namespace {
 
@@ -153,6 +159,12 @@ class SdlPlatform final : public InputPlatform {
 
  private:
   void HandleEvent(const SDL_Event& event);
+  // Alt+Enter and F11 (full screen or window), F12 (screenshot): the
+  // window's own keys, which the game never sees. True when it was one.
+  bool HandleWindowKey(const SDL_KeyboardEvent& key);
+  void ToggleFullScreen();
+  void SaveScreenshot();
+  void SetVolumes(const SdlPlatformOptions& options);
   bool OpenRenderer(std::string& strError);
   void UpdateScaling();
   // Puts the screen picture on the window (again, when it was exposed or resized).
@@ -177,6 +189,11 @@ class SdlPlatform final : public InputPlatform {
   SDL_Rect m_Placement{0, 0, 640, 480};
   std::unique_ptr<AudioDevice> m_pAudio;
   std::string m_strBlockingFile;
+  SdlPads m_Pads;
+  bool m_bSmooth = false;
+  std::string m_strScreenshotDir;
+  // Keys whose press was the window's: their release is not the game's either.
+  std::set<SDL_Scancode> m_WindowKeysDown;
 };
 
 SdlPlatform::~SdlPlatform() {
@@ -189,10 +206,13 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError) {
-  // Nearest-neighbour scaling keeps the pixels sharp. The stop signals are
-  // the game's own (they close the window at the next event pass), so SDL
-  // installs no handlers; a stop signal wakes the event wait with an event.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Nearest-neighbour scaling keeps the pixels sharp (smooth scaling on
+  // request). The stop signals are the game's own (they close the window at
+  // the next event pass), so SDL installs no handlers; a stop signal wakes
+  // the event wait with an event.
+  m_bSmooth = options.Smooth;
+  m_strScreenshotDir = options.ScreenshotDir;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, m_bSmooth ? "linear" : "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     strError = SDL_GetError();
@@ -209,7 +229,8 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   // than a renderer on a software GL, and far less memory than loading any
   // GL driver. SDL_RENDER_DRIVER in the environment asks for a renderer
   // instead; so does a window system that offers no window surface.
-  bool bRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  // Smooth scaling needs a renderer's filtering.
+  bool bRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || m_bSmooth;
   if (!bRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 nFlags = SDL_WINDOW_SHOWN;
   int nWidth = 640, nHeight = 480;
@@ -222,6 +243,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
       nScale = std::min(nScale, std::min(usable.w / 640, usable.h / 480));
     nWidth = 640 * nScale;
     nHeight = 480 * nScale;
+    nFlags |= SDL_WINDOW_RESIZABLE;
   } else {
     // Full screen at the desktop's own size, made so from the start: without
     // a window manager a window only marked full screen keeps its first size.
@@ -259,6 +281,8 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   std::string strAudioError;
   m_pAudio = CreateSdlAudioDevice(strAudioError);
   if (!m_pAudio) std::fprintf(stderr, "tagfight: no sound: %s\n", strAudioError.c_str());
+  if (m_pAudio) SetVolumes(options);
+  m_Pads.Open(options.PadMappingsFile);
   return true;
 }
 
@@ -277,6 +301,73 @@ bool SdlPlatform::OpenRenderer(std::string& strError) {
   return true;
 }
 
+// The volumes are the mixer's, per channel; the game's own sound calls stay
+// as they are, so a quieter or muted run plays the same game.
+void SdlPlatform::SetVolumes(const SdlPlatformOptions& options) {
+  for (int nChannel = 0; nChannel < Mix_AllocateChannels(-1); ++nChannel) {
+    bool bMusic = std::find(options.MusicChannels.begin(), options.MusicChannels.end(), nChannel) !=
+                  options.MusicChannels.end();
+    int nPercent = std::clamp(bMusic ? options.MusicVolume : options.EffectsVolume, 0, 100);
+    Mix_Volume(nChannel, nPercent * MIX_MAX_VOLUME / 100);
+  }
+}
+
+bool SdlPlatform::HandleWindowKey(const SDL_KeyboardEvent& key) {
+  SDL_Scancode scancode = key.keysym.scancode;
+  if (key.type == SDL_KEYUP) return m_WindowKeysDown.erase(scancode) > 0;
+  bool bEnter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+  bool bToggle = (bEnter && (key.keysym.mod & KMOD_ALT) != 0) || scancode == SDL_SCANCODE_F11;
+  bool bShot = scancode == SDL_SCANCODE_F12;
+  if (!bToggle && !bShot) return false;
+  m_WindowKeysDown.insert(scancode);
+  if (key.repeat) return true;
+  if (bToggle) ToggleFullScreen();
+  if (bShot) SaveScreenshot();
+  return true;
+}
+
+void SdlPlatform::ToggleFullScreen() {
+  bool bFull = (SDL_GetWindowFlags(m_pWindow) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  if (SDL_SetWindowFullscreen(m_pWindow, bFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::fprintf(stderr, "tagfight: cannot switch to %s: %s\n", bFull ? "a window" : "full screen", SDL_GetError());
+    return;
+  }
+  if (bFull) {
+    // Back from a full screen the game started in: a window of a size that fits.
+    SDL_SetWindowBordered(m_pWindow, SDL_TRUE);
+    SDL_SetWindowResizable(m_pWindow, SDL_TRUE);
+    int nWidth = 0, nHeight = 0;
+    SDL_GetWindowSize(m_pWindow, &nWidth, &nHeight);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (nWidth >= usable.w || nHeight >= usable.h)) {
+      int nScale = std::max(1, std::min((usable.w - 64) / 640, (usable.h - 64) / 480));
+      SDL_SetWindowSize(m_pWindow, 640 * nScale, 480 * nScale);
+      SDL_SetWindowPosition(m_pWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  UpdateScaling();
+  Show();
+}
+
+void SdlPlatform::SaveScreenshot() {
+  std::error_code ec;
+  std::filesystem::create_directories(m_strScreenshotDir, ec);
+  std::time_t nNow = std::time(nullptr);
+  char szStamp[32] = "";
+  std::strftime(szStamp, sizeof szStamp, "%Y%m%d-%H%M%S", std::localtime(&nNow));
+  std::string strPath;
+  // A second shot within the same second gets a number of its own.
+  for (int n = 0; n < 1000; ++n) {
+    strPath = m_strScreenshotDir + "/tagfight-" + szStamp + (n > 0 ? "-" + std::to_string(n) : "") + ".png";
+    if (!std::filesystem::exists(strPath, ec)) break;
+  }
+  std::string strError;
+  if (WritePngFile(strPath, 640, 480, m_Screen.data(), strError))
+    std::fprintf(stderr, "tagfight: screenshot saved as %s\n", strPath.c_str());
+  else
+    std::fprintf(stderr, "tagfight: no screenshot: %s\n", strError.c_str());
+}
+
 void SdlPlatform::UpdateScaling() {
   int nWidth = 0, nHeight = 0;
   if (m_pRenderer)
@@ -284,8 +375,8 @@ void SdlPlatform::UpdateScaling() {
   else
     SDL_GetWindowSizeInPixels(m_pWindow, &nWidth, &nHeight);
   // Whole-number scaling keeps every pixel the same size; a screen smaller
-  // than the picture gets a plain fit instead of a cut picture.
-  int nScale = std::min(nWidth / 640, nHeight / 480);
+  // than the picture (or smooth scaling) gets a plain 4:3 fit instead.
+  int nScale = m_bSmooth ? 0 : std::min(nWidth / 640, nHeight / 480);
   if (nScale >= 1) {
     m_Placement = SDL_Rect{(nWidth - 640 * nScale) / 2, (nHeight - 480 * nScale) / 2, 640 * nScale, 480 * nScale};
   } else {
@@ -303,12 +394,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       DeliverClose();
       break;
     case SDL_KEYDOWN: {
+      if (HandleWindowKey(event.key)) break;
       Integer KeyCode = 0, KeyAscii = 0;
       if (MapKey(event.key.keysym.scancode, event.key.keysym.mod, KeyCode, KeyAscii))
         DeliverKeyDown(KeyCode, ShiftState(event.key.keysym.mod), KeyAscii);
       break;
     }
     case SDL_KEYUP: {
+      if (HandleWindowKey(event.key)) break;
       Integer KeyCode = 0, KeyAscii = 0;
       if (MapKey(event.key.keysym.scancode, event.key.keysym.mod, KeyCode, KeyAscii))
         DeliverKeyUp(KeyCode, ShiftState(event.key.keysym.mod));
@@ -327,6 +420,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       }
       break;
     default:
+      m_Pads.Handle(event, [this](const PadEvent& pad) { DeliverPad(pad); });
       break;
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/platform.h"
@@ -15,6 +16,12 @@ struct SdlPlatformOptions {
   std::string ScriptFile;  // scripted input, may be empty
   std::string RecordFile;  // write the keys pressed as a script, may be empty
   Script Input;            // scripted input already read (added to ScriptFile's)
+  bool Smooth = false;     // smooth scaling to the largest 4:3 fit instead of whole numbers
+  int MusicVolume = 100;   // 0..100, the music channels
+  int EffectsVolume = 100; // 0..100, every other channel
+  std::vector<int> MusicChannels;  // the channels that play music
+  std::string PadMappingsFile;  // extra gamepad mappings, read when present
+  std::string ScreenshotDir;    // where F12 saves the picture
 };
 
 // Null (with strError) when the display cannot be opened.

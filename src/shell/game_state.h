@@ -39,6 +39,7 @@ struct GameOptions {
   bool TwoPlayers = false;  // --two-players: side 1 from the keyboard
   long long QuitAfterMs = -1;
   std::string FramesDir;    // --frames: every flipped picture is written here
+  std::string SettingsFile; // where the controls screen saves; empty: nowhere
 };
 
 // Thrown to close the game screen: the shutdown runs and the program ends
@@ -163,6 +164,7 @@ class frmFld : public WindowEvents {
   // clock); false after a failed set-up, a failed decision or a load only.
   bool MatchDecided = false;
   bool SelectWaitRunning = false;  // the pause after the last confirmation is running
+  Settings PlayerSettings;     // the settings file as read (or changed on the controls screen)
   KeyRemap Remap;              // the player's keys as the game's own
   PadControls Pads;            // gamepads as the sides' keys
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
