@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev zlib1g-dev xvfb xdotool
+  libsdl2-dev libsdl2-mixer-dev zlib1g-dev xvfb xdotool openbox
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libbenchmark-dev libenet-dev libxxhash-dev
   libswresample-dev flite

@@ -1,0 +1,80 @@
+// The window's own keys in a real window: under a private Xvfb server with a
+// window manager, F12 saves the shown picture as a PNG in the pictures
+// folder and says so on stderr, Alt+Enter makes the window full screen and
+// F11 brings the window back. Skipped where Xvfb, openbox or xdotool are
+// missing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "controls_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasProgram(const char* szName) {
+  std::string strCommand = std::string("command -v ") + szName + " > /dev/null 2>&1";
+  return std::system(strCommand.c_str()) == 0;
+}
+
+// One run: the X server, the window manager and the game are this script's
+// children and end with it; every wait is bounded.
+constexpr const char* WindowScript = R"(
+cd "$1" || exit 3
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.log &
+XVFB=$!
+trap 'kill $GAME $WM $XVFB 2> /dev/null' EXIT
+for i in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
+export DISPLAY=:$(cat display.txt)
+openbox > wm.log 2>&1 &
+WM=$!
+sleep 0.5
+XDG_CONFIG_HOME="$1/config" XDG_PICTURES_DIR="$1/pictures" SDL_AUDIODRIVER=dummy \
+  timeout 60 "$2" --data "$3" --window 1 --versus a0b0 --cpu2 --quit-after 20000 > out.txt 2> err.txt &
+GAME=$!
+WINDOW=$(timeout 10 xdotool search --sync --name '^tagfight$' | head -1)
+[ -n "$WINDOW" ] || exit 4
+sleep 1
+xdotool getwindowgeometry "$WINDOW" | grep Geometry > sizes.txt
+xdotool key F12
+for i in $(seq 50); do ls pictures/tagfight/*.png > /dev/null 2>&1 && break; sleep 0.1; done
+xdotool key alt+Return
+sleep 1
+xdotool getwindowgeometry "$WINDOW" | grep Geometry >> sizes.txt
+xdotool key F11
+sleep 1
+xdotool getwindowgeometry "$WINDOW" | grep Geometry >> sizes.txt
+kill $GAME
+wait $GAME
+exit 0
+)";
+
+TEST(RealWindow, ScreenshotAndFullScreenToggle) {
+  if (!HasProgram("Xvfb") || !HasProgram("openbox") || !HasProgram("xdotool"))
+    GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
+  if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "the default content pack is not built";
+  controlsfix::Scratch scratch;
+  const std::string strScript = scratch.Write("window.sh", WindowScript);
+  const std::string strCommand = "bash '" + strScript + "' '" + scratch.Path().string() + "' '" +
+                                 std::string(TAGFIGHT_BINARY_DIR) + "/game/tagfight' '" + controlsfix::DefaultPack() + "'";
+  ASSERT_EQ(std::system(strCommand.c_str()), 0);
+
+  // The picture: a PNG of 640 x 480, named on stderr.
+  fs::path shot;
+  for (const auto& entry : fs::directory_iterator(scratch.Path() / "pictures" / "tagfight")) shot = entry.path();
+  ASSERT_FALSE(shot.empty());
+  const std::string strPng = shellfix::ReadFileText(shot);
+  ASSERT_GT(strPng.size(), 24u);
+  EXPECT_EQ(strPng.substr(1, 3), "PNG");
+  EXPECT_EQ(strPng.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
+  EXPECT_NE(shellfix::ReadFileText(scratch.Path() / "err.txt").find("screenshot saved as " + shot.string()),
+            std::string::npos);
+  // Window, full screen, window again.
+  EXPECT_EQ(shellfix::ReadFileText(scratch.Path() / "sizes.txt"),
+            "  Geometry: 640x480\n  Geometry: 1280x1024\n  Geometry: 640x480\n");
+}
+
+}  // namespace
