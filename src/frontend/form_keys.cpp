@@ -5,17 +5,26 @@
 // keys first, then the pause keys (match_pause.h). Keys arrive remapped to
 // the game's own codes, pads as the sides' keys (pad_controls.h).
 #include "control/control.h"
+#include "frontend/controls_screen.h"
 #include "frontend/frontend.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
 
 void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
+  if (Controls.Open) {
+    ControlsKeyDown(*this, KeyCode);
+    // The Esc that closed the screen brings its character next: that is the
+    // screen's too, not the select screen's way back to the title.
+    SwallowKeyPress = !Controls.Open && KeyCode == vk::Escape;
+    return;
+  }
   KeyCode = Remap.GameKey(KeyCode);
   if (KeyCode != 0) GameKeyDown(KeyCode);
 }
 
 void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
+  if (Controls.Open) return;
   KeyCode = Remap.GameKey(KeyCode);
   if (KeyCode != 0) GameKeyUp(KeyCode);
 }
@@ -33,8 +42,10 @@ void frmFld::GameKeyDown(Integer KeyCode) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Down, KeyCode);
     FightKeyDown(*this, KeyCode);
   } else if (GameMode == 0) {
+    if (KeyCode == vk::Function(1)) RunControlsScreen(*this);
     MenuKeyDown(*this, KeyCode);
   } else if (GameMode >= 1 && GameMode <= 4) {
+    if (KeyCode == vk::Function(1)) RunControlsScreen(*this);
     SelectKeyDown(*this, KeyCode);
   }
 }
@@ -48,6 +59,10 @@ void frmFld::GameKeyUp(Integer KeyCode) {
 }
 
 void frmFld::Form_KeyPress(Integer KeyAscii) {
+  if (Controls.Open || SwallowKeyPress) {
+    SwallowKeyPress = false;
+    return;
+  }
   if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Press, KeyAscii)) return;
   if (IsTrue(InFight) && PauseKeyPress(*this, KeyAscii)) return;
   if (IsTrue(InFight)) {
@@ -62,6 +77,14 @@ void frmFld::Form_Pad(const PadEvent& event) {
   // Two players share the pads in the two-player modes and in a match with
   // no computer side; otherwise the first pad is the player's side 2.
   const bool bTwoPlayers = GameMode == 3 || GameMode == 4 || (IsTrue(InFight) && Control(1) == 0 && Control(2) == 0);
+  if (Controls.Open) {
+    // The screen takes the presses; the pads only keep count of the rest.
+    if (event.What == PadEvent::Kind::Down)
+      ControlsPad(*this, event);
+    else
+      Pads.Handle(event, bTwoPlayers);
+    return;
+  }
   for (const PadKey& key : Pads.Handle(event, bTwoPlayers)) {
     Sys.GetTrace().Event("key", {{"op", Trace::Str(key.Down ? "down" : "up")},
                                  {"code", Trace::Num(key.KeyCode)},

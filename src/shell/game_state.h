@@ -15,6 +15,7 @@
 #include "content/fighter.h"
 #include "content/stage.h"
 #include "control/pad_controls.h"
+#include "frontend/controls_screen.h"
 #include "media/vbdd.h"
 #include "media/vbds.h"
 #include "platform/platform.h"
@@ -167,6 +168,8 @@ class frmFld : public WindowEvents {
   Settings PlayerSettings;     // the settings file as read (or changed on the controls screen)
   KeyRemap Remap;              // the player's keys as the game's own
   PadControls Pads;            // gamepads as the sides' keys
+  ControlsScreenState Controls;  // the controls screen (F1 on the title menu and select screen)
+  bool SwallowKeyPress = false;  // the character of the key that closed the controls screen
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
   int MatchRate = 1;           // rate of the game's clock while the match runs
