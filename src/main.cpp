@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
       return Fail("cannot make the frames folder " + options.FramesDir);
   }
 
-  bool bOnline = options.NetHost || !options.NetJoin.empty();
+  bool bOnline = options.NetHost || !options.NetJoin.empty() || !options.NetSpectate.empty();
   // The player's settings; a headless run reads a file only when it is named,
   // so that it plays the same on every machine.
   std::string strSettingsFile = options.ConfigFile;
@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
     online.Host = options.NetHost;
     online.Port = options.NetPort;
     online.Join = options.NetJoin;
+    online.Spectate = options.NetSpectate;
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
     online.ContentHash = ContentPackHash(strAppPath);

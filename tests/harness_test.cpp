@@ -237,6 +237,11 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       {"--window", "17"},   {"--seed", "x"},           {"--seed", "-1"},        {"--quit-after", "-5"},
       {"--cpu2"},           {"--two-players"},         {"--data"},              {"--headless=yes"},
       {"--seed", "18446744073709551616"},
+      // Online play.
+      {"--host", "0"},      {"--host", "65536"},       {"--join"},              {"--join", "x:0"},
+      {"--join", "a b"},    {"--spectate", "h:port"},  {"--host", "--join", "h"}, {"--join", "h", "--spectate", "h"},
+      {"--team"},           {"--join", "h", "--team"}, {"--net-delay", "5", "--host"}, {"--net-delay", "1"},
+      {"--host", "--versus", "a0b0"},
   };
   for (const std::vector<std::string>& args : cases) {
     shellfix::RunResult result = RunGame(args, m_Game.Path());
@@ -250,7 +255,8 @@ TEST_F(Harness, HelpAndVersion) {
   shellfix::RunResult help = RunGame({"--help"}, m_Game.Path());
   EXPECT_EQ(help.ExitStatus, 0);
   for (const char* szOption : {"--window", "--data", "--seed", "--headless", "--script", "--record", "--trace",
-                               "--frames", "--quit-after", "--versus", "--cpu2", "--two-players", "60000"})
+                               "--frames", "--quit-after", "--versus", "--cpu2", "--two-players", "60000", "--host",
+                               "--join", "--spectate", "--team", "--net-delay"})
     EXPECT_NE(help.Out.find(szOption), std::string::npos) << szOption;
   shellfix::RunResult version = RunGame({"--version"}, m_Game.Path());
   EXPECT_EQ(version.ExitStatus, 0);

@@ -1,6 +1,6 @@
 // Two real game processes playing each other over ENet on 127.0.0.1 (the
-// headless harness on the real clock): both traces hold the same confirmed
-// ticks; a player who leaves or vanishes ends the match on the other side
+// headless harness on the real clock), and a third watching: all traces
+// hold the same confirmed ticks; a player who leaves or vanishes ends the match on the other side
 // with a message, and nothing hangs. Every run is bounded by --quit-after
 // and a kill after a deadline.
 #include <gtest/gtest.h>
@@ -108,8 +108,13 @@ TEST(OnlineGame, TwoProcessesPlayTheSameMatch) {
   Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "11000"}, HostScript);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "13000"}, GuestScript);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // A spectator that presses keys of both sets: they never reach the match.
+  Game watcher = Start(dir, "watcher", {"--spectate", "127.0.0.1:" + strPort, "--quit-after", "13000"},
+                       "3100 tap R\n3400 tap Home\n4600 down A\n5100 up A\n6000 tap End\n");
   EXPECT_EQ(Finish(host, 30000), 0) << Read(host.Err);
   EXPECT_EQ(Finish(guest, 30000), 0) << Read(guest.Err);
+  EXPECT_EQ(Finish(watcher, 30000), 0) << Read(watcher.Err);
   std::vector<std::string> hostTicks = Ticks(host.Trace), guestTicks = Ticks(guest.Trace);
   // The two may stop a few confirmed ticks apart; what both confirmed is the same.
   std::size_t n = std::min(hostTicks.size(), guestTicks.size());
@@ -121,6 +126,11 @@ TEST(OnlineGame, TwoProcessesPlayTheSameMatch) {
   EXPECT_NE(hostTicks.front(), hostTicks.back());
   EXPECT_EQ(Read(host.Trace).find("\"what\":\"resync\""), std::string::npos);
   EXPECT_NE(Read(guest.Err).find("The other player left."), std::string::npos) << Read(guest.Err);
+  // The spectator saw the same ticks, behind the players.
+  std::vector<std::string> watched = Ticks(watcher.Trace);
+  ASSERT_GT(watched.size(), 10u) << Read(watcher.Err);
+  ASSERT_LE(watched.size(), hostTicks.size() + 0u);
+  EXPECT_EQ(watched, std::vector<std::string>(hostTicks.begin(), hostTicks.begin() + static_cast<std::ptrdiff_t>(watched.size())));
 }
 
 struct GoneCase {

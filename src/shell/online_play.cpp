@@ -5,7 +5,9 @@
 // them with rollback in place of NewGame's fight loop.
 #include "shell/online_play.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <deque>
 #include <cstdio>
 #include <optional>
 
@@ -27,8 +29,13 @@ constexpr int NetPassMs = 4;
 // After the last confirmed tick, how long this side keeps sending its inputs
 // for a peer that has not yet got them all.
 constexpr int LingerMs = 2000;
-// Peers the host's link takes: the guest, and one more to turn away.
-constexpr int HostPeers = 2;
+// Peers the host's link takes: the guest, the spectators, and one more to
+// turn away.
+constexpr int HostPeers = 2 + MaxSpectators;
+// A spectator watches this many ticks (about 2 s) behind the players.
+constexpr std::size_t WatchBehindTicks = 15;
+// Most ticks a spectator keeps waiting to be shown.
+constexpr std::size_t MaxWatchBuffer = 4096;
 
 constexpr int KeysPerSide = FightKeyTotal / 2;
 
@@ -78,7 +85,8 @@ class OnlineSession : public WindowEvents {
  private:
   enum class Phase { Waiting, Select, Match, Over };
 
-  int Side() const { return m_Options.Host ? 1 : 2; }
+  bool Spectator() const { return !m_Options.Spectate.empty(); }
+  int Side() const { return m_Options.Host ? 1 : Spectator() ? 0 : 2; }
   int Peer() const { return m_Options.Host ? m_pLobby->GuestPeer() : m_pLobby->HostPeer(); }
   bool OnSelectScreen() const { return m_Fld.ScreenState == 1 && !IsTrue(m_Fld.InFight) && m_Phase == Phase::Select; }
   void NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields);
@@ -88,6 +96,8 @@ class OnlineSession : public WindowEvents {
   void TakeLobbyEvents();
   bool WaitOver();
   void RunMatch();
+  void RunWatch();
+  void BeginWatch();
   void LeaveToTitle();
 
   frmFld& m_Fld;
@@ -117,7 +127,7 @@ void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Fi
 
 void OnlineSession::Connect() {
   std::string strError;
-  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, 0};
+  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators};
   long long nNow = m_Fld.Sys.GameTime();
   if (m_Options.Host) {
     m_pLink = ListenEnet("", m_Options.Port, HostPeers, strError);
@@ -125,9 +135,10 @@ void OnlineSession::Connect() {
   } else {
     std::string strHost;
     std::uint16_t nPort = DefaultNetPort;
-    ParseNetAddress(m_Options.Join, DefaultNetPort, strHost, nPort);
+    ParseNetAddress(Spectator() ? m_Options.Spectate : m_Options.Join, DefaultNetPort, strHost, nPort);
     m_pLink = ConnectEnet(strHost, nPort, strError);
-    if (m_pLink) m_pLobby = std::make_unique<Lobby>(Lobby::Guest(*m_pLink, 0, NetRole::Player, settings, nNow));
+    NetRole role = Spectator() ? NetRole::Spectator : NetRole::Player;
+    if (m_pLink) m_pLobby = std::make_unique<Lobby>(Lobby::Guest(*m_pLink, 0, role, settings, nNow));
   }
   if (!m_pLobby) {
     m_Phase = Phase::Over;
@@ -145,8 +156,9 @@ void OnlineSession::Connect() {
                  static_cast<unsigned>(m_Options.Port), strAddresses.empty() ? "no network address" : strAddresses.c_str());
     NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(strAddresses)}});
   } else {
-    std::fprintf(stderr, "tagfight: connecting to %s; Esc gives up\n", m_Options.Join.c_str());
-    NetEvent("join", {{"host", Trace::Str(m_Options.Join)}});
+    const std::string& strTo = Spectator() ? m_Options.Spectate : m_Options.Join;
+    std::fprintf(stderr, "tagfight: connecting to %s; Esc gives up\n", strTo.c_str());
+    NetEvent(Spectator() ? "spectate" : "join", {{"host", Trace::Str(strTo)}});
   }
   m_Fld.Sys.SetWindowEvents(this);
   m_Fld.Sys.SetBackgroundWork([this] { Pump(); }, NetPassMs);
@@ -155,7 +167,8 @@ void OnlineSession::Connect() {
     m_Fld.Sys.Idle();
   }
   if (m_Phase != Phase::Select) return;
-  // As if the two-player entry of the title menu had been chosen.
+  // As if the two-player entry of the title menu had been chosen (a
+  // spectator's select screen stands still until the host starts a match).
   m_fnOfflineFight = m_Fld.RunFight;
   m_Fld.RunFight = [this](frmFld&) { RunMatch(); };
   m_Fld.SelectWaitOver = [this](frmFld&) { return WaitOver(); };
@@ -172,6 +185,78 @@ void OnlineSession::Pump() {
   m_pLobby->Update(m_Fld.Sys.GameTime());
   if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen());
   TakeLobbyEvents();
+  if (Spectator() && m_PendingStart && OnSelectScreen()) BeginWatch();
+}
+
+void OnlineSession::BeginWatch() {
+  // The host's match, as if chosen here: the picks, the seed, the match start.
+  MatchStartMsg start = *m_PendingStart;
+  m_PendingStart.reset();
+  m_nMatch = start.Match;
+  auto Pick = [](char c) { return static_cast<Integer>(c == '0' ? surf::NoSelect : 218 + (c - 'a')); };
+  m_Fld.GameMode = start.Codes[1] == '0' ? 3 : 4;
+  m_Fld.Pick11 = Pick(start.Codes[0]);
+  m_Fld.Pick12 = Pick(start.Codes[1]);
+  m_Fld.Pick21 = Pick(start.Codes[2]);
+  m_Fld.Pick22 = Pick(start.Codes[3]);
+  m_Fld.Picked11 = m_Fld.Picked12 = m_Fld.Picked21 = m_Fld.Picked22 = VbTrue;
+  m_Fld.Rng.Seed(start.Seed);
+  NetEvent("match", {{"match", Trace::Num(start.Match)}, {"codes", Trace::Str(std::string(start.Codes.begin(), start.Codes.end()))}});
+  SetScreenState(m_Fld, 3);
+  m_Fld.SelectDone = VbTrue;
+  m_Fld.WaitDone = VbTrue;
+}
+
+void OnlineSession::RunWatch() {
+  m_Phase = Phase::Match;
+  Platform& sys = m_Fld.Sys;
+  std::deque<TickInput> shown;
+  std::uint32_t nNext = 0;
+  long long nHeardMs = sys.GameTime(), nDueMs = 0;
+  bool bStarted = false;
+  while (m_Phase == Phase::Match) {
+    long long nNow = sys.GameTime();
+    LinkEvent event;
+    for (int n = 0; n < 64 && m_pLink->Receive(event, 0); ++n) m_pLobby->Take(event, nNow);
+    LobbyEvent news;
+    while (m_Phase == Phase::Match && m_pLobby->Next(news)) {
+      if (news.What == LobbyEvent::Kind::Ended) {
+        End(news.Text);
+      } else if (news.What == LobbyEvent::Kind::MatchStart) {
+        m_PendingStart = news.Match;  // the next match, after this one
+      } else if (news.What == LobbyEvent::Kind::Relay && news.Relay.Match == m_nMatch) {
+        nHeardMs = nNow;
+        for (int i = 0; i < news.Relay.Count; ++i, ++nNext) {
+          if (news.Relay.FirstTick + static_cast<std::uint32_t>(i) != nNext || shown.size() >= MaxWatchBuffer) break;
+          const auto& inputs = news.Relay.Inputs[static_cast<std::size_t>(i)];
+          shown.push_back(MergeTickInputs(nNext, m_Fld.FightInterval, inputs[0], inputs[1]));
+        }
+      }
+    }
+    if (m_Phase != Phase::Match) break;
+    if (shown.empty() && nNow - nHeardMs > PeerTimeoutMs) {
+      End("No word from the host for 5 seconds.");
+      break;
+    }
+    if (!bStarted && shown.size() >= WatchBehindTicks) {
+      bStarted = true;
+      nDueMs = nNow;
+    }
+    if (bStarted && nNow >= nDueMs && !shown.empty()) {
+      bool bOn = AdvanceFightTick(m_Fld, shown.front());
+      shown.pop_front();
+      nDueMs = std::max(nDueMs + m_Fld.FightInterval, nNow - m_Fld.FightInterval);
+      if (!bOn) {
+        m_Phase = Phase::Select;
+        return;
+      }
+    }
+    long long nWait = std::clamp<long long>((bStarted ? nDueMs : nNow + NetPassMs) - nNow, 0, NetPassMs);
+    sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(sys.TickCount()) + static_cast<std::uint32_t>(nWait)));
+    sys.Idle();
+  }
+  m_Fld.TickSkip = 1;
+  m_Fld.GameMode = 0;
 }
 
 void OnlineSession::TakeLobbyEvents() {
@@ -239,6 +324,7 @@ void OnlineSession::RunMatch() {
     if (m_fnOfflineFight) m_fnOfflineFight(m_Fld);
     return;
   }
+  if (Spectator()) return RunWatch();
   m_Phase = Phase::Match;
   m_LocalKeys.clear();
   Platform& sys = m_Fld.Sys;
@@ -265,10 +351,21 @@ void OnlineSession::RunMatch() {
   }
   session.StartClock(sys.GameTime());
   long long nOverAtMs = -1;
+  std::size_t nRelayed = 0;
   while (session.GetState() == RollbackSession::State::Running) {
     long long nNow = sys.GameTime();
     PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
     if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
+    // Spectators get the confirmed inputs of both sides, in order.
+    for (const auto& net = game.ConfirmedNet(); m_Options.Host && nRelayed < net.size();) {
+      RelayMsg relay;
+      relay.Match = m_nMatch;
+      relay.FirstTick = static_cast<std::uint32_t>(nRelayed);
+      relay.Count = static_cast<std::uint8_t>(std::min<std::size_t>(net.size() - nRelayed, MaxTicksPerPacket));
+      for (int i = 0; i < relay.Count; ++i) relay.Inputs[static_cast<std::size_t>(i)] = net[nRelayed + static_cast<std::size_t>(i)];
+      m_pLobby->Relay(relay);
+      nRelayed += relay.Count;
+    }
     if (game.ConfirmedOver()) {
       if (nOverAtMs < 0) nOverAtMs = nNow;
       if (session.PeerHasInputsBefore(game.OverTick() + 1) || nNow - nOverAtMs > LingerMs) break;
@@ -321,11 +418,13 @@ void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
     case Phase::Over: m_Fld.Form_KeyDown(KeyCode, Shift); return;
     case Phase::Waiting: return;
     case Phase::Select:
+      if (Spectator()) return;  // a spectator watches
       if (Integer nOwn = OwnSideKey(Side(), KeyCode); nOwn != 0 && OnSelectScreen())
         m_pLobby->SendSelectKey(0, static_cast<std::uint16_t>(nOwn));
       Pump();  // the host's own key is applied at once
       return;
     case Phase::Match:
+      if (Spectator()) return;
       if (KeyCode == vk::Function(3)) m_Fld.Form_KeyDown(KeyCode, Shift);  // the hitbox view only draws
       else if (FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Down, KeyCode});
       return;
@@ -349,8 +448,10 @@ void OnlineSession::Form_KeyPress(Integer KeyAscii) {
       }
       return;
     case Phase::Match:
-      // Only side 2's Esc forfeits, as in the local two-player modes.
-      if (KeyAscii == vk::Escape) m_LocalKeys.push_back({TickKey::Kind::Press, KeyAscii});
+      // A spectator's Esc stops watching; only side 2's Esc forfeits, as in
+      // the local two-player modes.
+      if (KeyAscii == vk::Escape && Spectator()) End("");
+      else if (KeyAscii == vk::Escape) m_LocalKeys.push_back({TickKey::Kind::Press, KeyAscii});
       return;
   }
 }

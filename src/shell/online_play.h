@@ -1,4 +1,4 @@
-// Online play on the game screen (--host, --join): connecting and the
+// Online play on the game screen (--host, --join, --spectate): connecting and the
 // waiting screen, the two-player select screen kept in step with the other
 // machine (each player steers their own side), every match run with
 // rollback, and the way back to the title menu when the session ends. Set
@@ -15,6 +15,7 @@ struct OnlineOptions {
   bool Host = false;       // --host: wait for a player (this machine is side 1)
   std::uint16_t Port = 7370;
   std::string Join;        // --join HOST[:PORT] (side 2)
+  std::string Spectate;    // --spectate HOST[:PORT] (watching only)
   int InputDelay = 0;      // --net-delay
   bool Team = false;       // --team (host)
   std::uint64_t ContentHash = 0;  // of the content pack, compared in the hello

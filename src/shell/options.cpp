@@ -20,7 +20,7 @@ bool ParseNumber(const std::string& strText, unsigned long long nMax, unsigned l
   for (char c : strText) {
     if (c < '0' || c > '9') return false;
     unsigned long long nDigit = static_cast<unsigned long long>(c - '0');
-    if (nValue > (nMax - nDigit) / 10) return false;
+    if (nDigit > nMax || nValue > (nMax - nDigit) / 10) return false;
     nValue = nValue * 10 + nDigit;
   }
   return true;
@@ -209,15 +209,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         }
         out.NetPort = static_cast<std::uint16_t>(nNumber);
       }
-    } else if (strArg == "--join") {
+    } else if (strArg == "--join" || strArg == "--spectate") {
       if (!TakeValue("HOST[:PORT]")) return false;
       std::string strHost;
       std::uint16_t nPort = 0;
       if (!ParseNetAddress(strValue, DefaultNetPort, strHost, nPort)) {
-        strError = "--join: \"" + strValue + "\" is not HOST or HOST:PORT (PORT 1 to 65535)";
+        strError = strArg + ": \"" + strValue + "\" is not HOST or HOST:PORT (PORT 1 to 65535)";
         return false;
       }
-      out.NetJoin = strValue;
+      (strArg == "--join" ? out.NetJoin : out.NetSpectate) = strValue;
     } else if (strArg == "--net-delay") {
       if (!TakeValue("a number of ticks")) return false;
       if (!ParseNumber(strValue, MaxInputDelay, nNumber)) {
@@ -269,12 +269,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       return false;
     }
   }
-  if (out.NetHost && !out.NetJoin.empty()) {
-    strError = "--host and --join cannot be used together";
+  int nNetModes = (out.NetHost ? 1 : 0) + (out.NetJoin.empty() ? 0 : 1) + (out.NetSpectate.empty() ? 0 : 1);
+  if (nNetModes > 1) {
+    strError = "only one of --host, --join and --spectate can be used";
     return false;
   }
-  if ((out.NetHost || !out.NetJoin.empty()) && !out.VersusCodes.empty()) {
-    strError = std::string(out.NetHost ? "--host" : "--join") + " cannot be used with --versus";
+  if (nNetModes > 0 && !out.VersusCodes.empty()) {
+    strError = std::string(out.NetHost ? "--host" : !out.NetJoin.empty() ? "--join" : "--spectate") +
+               " cannot be used with --versus";
     return false;
   }
   if (out.NetTeam && !out.NetHost) {
@@ -345,6 +347,8 @@ std::string UsageText() {
          "                    PORT (default 7370), then both choose on the two-player\n"
          "                    select screen; this machine is side 1\n"
          "  --join HOST[:PORT]  play online against the game waiting at HOST (side 2)\n"
+         "  --spectate HOST[:PORT]  watch an online session of the game at HOST, about\n"
+         "                    2 s behind the players (up to 4 watch at once)\n"
          "  --team            with --host: team matches (two fighters a side)\n"
          "  --net-delay N     online: hold this side's keys back N ticks (0 to 4,\n"
          "                    default 0), so fewer ticks are run again\n"

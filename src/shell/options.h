@@ -24,6 +24,7 @@ struct CommandLine {
   bool NetHost = false;     // --host [PORT]
   std::uint16_t NetPort = 7370;
   std::string NetJoin;      // --join HOST[:PORT]
+  std::string NetSpectate;  // --spectate HOST[:PORT]
   int NetDelay = 0;         // --net-delay N
   bool NetTeam = false;     // --team
   int SyncTest = 0;         // --sync-test N
