@@ -17,8 +17,8 @@ set(TAGFIGHT_MAINTAINER "tagfight developers <tagfight@example.org>" CACHE STRIN
     "Maintainer of the Debian package")
 set(TAGFIGHT_RELEASE_DATE "2026-12-18")
 set(TAGFIGHT_RELEASE_DATE_RFC "Fri, 18 Dec 2026 12:00:00 +0000")
-# The controls the software centre lists; add gamepad once the game reads pads.
-set(TAGFIGHT_CONTROLS keyboard)
+# The controls the software centre lists.
+set(TAGFIGHT_CONTROLS keyboard gamepad)
 
 set(TAGFIGHT_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/games/tagfight)
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/shell/content_dir.cpp APPEND PROPERTY COMPILE_DEFINITIONS
