@@ -242,6 +242,9 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       {"--join", "a b"},    {"--spectate", "h:port"},  {"--host", "--join", "h"}, {"--join", "h", "--spectate", "h"},
       {"--team"},           {"--join", "h", "--team"}, {"--net-delay", "5", "--host"}, {"--net-delay", "1"},
       {"--host", "--versus", "a0b0"},
+      // Settings and sound.
+      {"--config"},         {"--volume-music", "101"}, {"--volume-effects", "x"}, {"--volume-music", "-1"},
+      {"--mute=yes"},       {"--pad-swap=1"},
   };
   for (const std::vector<std::string>& args : cases) {
     shellfix::RunResult result = RunGame(args, m_Game.Path());
@@ -251,12 +254,25 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
   }
 }
 
+TEST_F(Harness, EveryBadLineOfTheSettingsFileIsOneLineOnStderrAndTheGameRuns) {
+  fixture::WriteBytes(Work("bad.ini"), "[side1]\nup = Nope\n[sound]\nmusic = 7\nmute = maybe\n[side9]\nx = 1\n");
+  shellfix::RunResult result = Run(std::string(SkipIntro) + "500 quit\n", "trace.jsonl",
+                                   {"--config", Work("bad.ini").string()});
+  EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+  const std::string strFile = Work("bad.ini").string();
+  EXPECT_EQ(result.Err, "tagfight: " + strFile + " line 2: unknown key \"Nope\"\n" +
+                            "tagfight: " + strFile + " line 5: mute is yes or no, not \"maybe\"\n" +
+                            "tagfight: " + strFile + " line 6: unknown section [side9] (side1, side2, pad1, pad2, "
+                            "display, sound); its lines are left out\n");
+}
+
 TEST_F(Harness, HelpAndVersion) {
   shellfix::RunResult help = RunGame({"--help"}, m_Game.Path());
   EXPECT_EQ(help.ExitStatus, 0);
   for (const char* szOption : {"--window", "--data", "--seed", "--headless", "--script", "--record", "--trace",
                                "--frames", "--quit-after", "--versus", "--cpu2", "--two-players", "60000", "--host",
-                               "--join", "--spectate", "--team", "--net-delay"})
+                               "--join", "--spectate", "--team", "--net-delay", "--config", "--pad-swap",
+                               "--volume-music", "--volume-effects", "--mute"})
     EXPECT_NE(help.Out.find(szOption), std::string::npos) << szOption;
   shellfix::RunResult version = RunGame({"--version"}, m_Game.Path());
   EXPECT_EQ(version.ExitStatus, 0);
