@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
     online.Team = options.NetTeam;
     online.ContentHash = ContentPackHash(strAppPath);
     online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();
+    online.ReplayDir = driver.ReplayDir;
     pOnline = StartOnlineSession(fld, online);
   } else if (options.VersusCodes.empty() && options.TrainingCodes.empty() && options.ReplayFile.empty()) {
     Form1 intro(*pPlatform, strAppPath);

@@ -10,6 +10,7 @@
 #include "net/fight_rollback.h"
 #include "net/sim_link.h"
 #include "replay/advance_tick.h"
+#include "replay/fight_driver.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -57,6 +58,7 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
   FightInputs confirmed;
   FightState start;
   std::vector<std::uint64_t> hashes;
+  Replay hostReplay, guestReplay;
   RollbackStats hostStats, guestStats;
   bool bBothOver = false;
   // The host's match loop runs the guest's match, which runs both.
@@ -81,6 +83,8 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
       EXPECT_EQ(hostGame.Hashes(), guestGame.Hashes());
       start = hostGame.StartState();
       hashes = hostGame.Hashes();
+      hostReplay = hostGame.ConfirmedReplay();
+      guestReplay = guestGame.ConfirmedReplay();
       hostStats = h.Stats();
       guestStats = g.Stats();
     });
@@ -104,6 +108,15 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
     }
   });
   EXPECT_EQ(replayHashes, hashes);
+  // Each side's replay file is the same and verifies offline in the game.
+  EXPECT_EQ(EncodeReplay(hostReplay), EncodeReplay(guestReplay));
+  std::string strError;
+  ASSERT_TRUE(SaveReplayIn((dir / "replays").string(), hostReplay, strError)) << strError;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "replays")) {
+    std::string strCommand = std::string(TAGFIGHT_GAME_DIR) + "/tagfight --headless --replay '" + entry.path().string() +
+                             "' --verify --data '" + fightdata::PackFolder() + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(strCommand.c_str()), 0) << strCommand;
+  }
   // Close the traces before reading them.
   host.Sys->GetTrace().Open("/dev/null");
   guest.Sys->GetTrace().Open("/dev/null");

@@ -9,6 +9,7 @@
 #include "control/control.h"
 #include "fight/fight_tick.h"
 #include "replay/advance_tick.h"
+#include "replay/fight_driver.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -138,4 +139,14 @@ void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, co
     m_nOverTick = nTick;
     m_nFinalHash = CurrentFightStateHash(m_Fld, m_Scratch);
   }
+}
+
+Replay FightRollback::ConfirmedReplay() const {
+  Replay replay;
+  replay.Header = ReplayHeaderOf(m_Fld, ReplayContentHash(m_Fld.AppPath));
+  replay.Start = m_Start;
+  replay.Inputs = m_Confirmed;
+  replay.Hashes = m_Hashes;
+  replay.FinalHash = m_nFinalHash;
+  return replay;
 }

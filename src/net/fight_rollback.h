@@ -13,6 +13,7 @@
 #include "media/vbds.h"
 #include "net/rollback_session.h"
 #include "replay/fight_state.h"
+#include "replay/replay_file.h"
 #include "replay/tick_input.h"
 
 class frmFld;
@@ -52,6 +53,8 @@ class FightRollback : public RollbackGame {
   const FightState& StartState() const { return m_Start; }
   const FightInputs& Confirmed() const { return m_Confirmed; }
   const std::vector<std::uint64_t>& Hashes() const { return m_Hashes; }
+  // The confirmed match as a replay file holds it (the same on both sides).
+  Replay ConfirmedReplay() const;
   // The confirmed inputs as the two sides sent them (relayed to spectators).
   const std::vector<std::array<NetInput, 2>>& ConfirmedNet() const { return m_ConfirmedNet; }
   std::uint64_t FinalHash() const { return m_nFinalHash; }

@@ -69,14 +69,11 @@ void SaveReplay(frmFld& fld, const FightDriverSettings& settings, std::uint64_t 
   replay.Hashes = std::move(record.Hashes);
   replay.FinalHash = CurrentFightStateHash(fld, record.Scratch);
   std::string strError;
-  if (!MakeUserDir(settings.ReplayDir, strError) ||
-      !WriteReplayFile(FreeReplayPath(settings.ReplayDir, ReplayName(replay.Header)), replay, strError)) {
+  if (!SaveReplayIn(settings.ReplayDir, replay, strError)) {
     static bool s_bSaid = false;
     if (!s_bSaid) std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
     s_bSaid = true;
-    return;
   }
-  PruneReplays(settings.ReplayDir, KeptReplays);
 }
 
 void RunRecordedFight(frmFld& fld, const FightDriverSettings& settings, std::uint64_t& nContentHash) {
@@ -129,6 +126,14 @@ std::uint64_t ReplayContentHash(const std::string& strAppPath) {
   const std::uint64_t nHash = XXH3_64bits_digest(pState);
   XXH3_freeState(pState);
   return nHash == 0 ? 1 : nHash;  // 0 stands for "not worked out yet"
+}
+
+bool SaveReplayIn(const std::string& strDir, const Replay& replay, std::string& strError) {
+  if (!MakeUserDir(strDir, strError) ||
+      !WriteReplayFile(FreeReplayPath(strDir, ReplayName(replay.Header)), replay, strError))
+    return false;
+  PruneReplays(strDir, KeptReplays);
+  return true;
 }
 
 ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash) {

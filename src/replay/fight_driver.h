@@ -31,6 +31,11 @@ void UseFightDriver(frmFld& fld, const FightDriverSettings& settings);
 // as missing.
 std::uint64_t ReplayContentHash(const std::string& strAppPath);
 
+// Writes a replay into strDir (made when missing) under a fresh name of the
+// time and codes, and removes the oldest beyond KeptReplays; false with the
+// reason. Also used for the replays of online matches.
+bool SaveReplayIn(const std::string& strDir, const Replay& replay, std::string& strError);
+
 // The header of a replay of the match loaded in fld.
 ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash);
 

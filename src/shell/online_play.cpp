@@ -20,6 +20,7 @@
 #include "net/rollback_session.h"
 #include "platform/keys.h"
 #include "replay/advance_tick.h"
+#include "replay/fight_driver.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -97,6 +98,7 @@ class OnlineSession : public WindowEvents {
   bool WaitOver();
   void RunMatch();
   void RunWatch();
+  void SaveReplay(const FightRollback& game);
   void BeginWatch();
   void LeaveToTitle();
 
@@ -379,6 +381,7 @@ void OnlineSession::RunMatch() {
   if (stats.Resyncs > 0)
     std::fprintf(stderr, "tagfight: online: %lld resyncs in this match (the two machines ran it differently)\n", stats.Resyncs);
   if (game.ConfirmedOver()) {
+    SaveReplay(game);
     m_Phase = Phase::Select;
     return;
   }
@@ -390,6 +393,15 @@ void OnlineSession::RunMatch() {
   // The fight loop ends, and the match start goes on to the title menu.
   m_Fld.TickSkip = 1;
   m_Fld.GameMode = 0;
+}
+
+// The match's replay, the same inputs on both sides; it plays back offline
+// with --replay (and --verify checks its hashes).
+void OnlineSession::SaveReplay(const FightRollback& game) {
+  if (m_Options.ReplayDir.empty()) return;
+  std::string strError;
+  if (!SaveReplayIn(m_Options.ReplayDir, game.ConfirmedReplay(), strError))
+    std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
 }
 
 void OnlineSession::End(const std::string& strText) {

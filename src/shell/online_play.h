@@ -20,6 +20,7 @@ struct OnlineOptions {
   bool Team = false;       // --team (host)
   std::uint64_t ContentHash = 0;  // of the content pack, compared in the hello
   std::uint64_t SeedBase = 1;     // host: the matches' seeds derive from it
+  std::string ReplayDir;          // where each match's replay is saved; empty: none
 };
 
 class OnlineSession;
