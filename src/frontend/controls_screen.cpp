@@ -49,12 +49,18 @@ void DrawControls(frmFld& fld) {
   const std::uint8_t nLight = NearestColour(palette, 255, 255, 255), nDark = NearestColour(palette, 16, 16, 24);
   const std::uint8_t nGold = NearestColour(palette, 240, 190, 60), nMark = NearestColour(palette, 120, 40, 30);
   fld.Gfx->ClearBack();
-  fld.Gfx->BltDDS(0, 0, 640, 480, surf::Title, 0, 0);
-  Box(fld, PanelX, PanelY, PanelW, PanelH, nGold);
-  Box(fld, PanelX + 4, PanelY + 4, PanelW - 8, PanelH - 8, nDark);
-  Text(fld, (640 - SmallTextWidth("CONTROLS", 3)) / 2, PanelY + 16, "CONTROLS", nGold, 3);
-  for (int side = 0; side < 2; ++side)
-    Text(fld, SideX[side], RowTop - 28, side == 0 ? "SIDE 1" : "SIDE 2", nGold);
+  if (s.HasPicture) {
+    // The content pack's panel with its title and side captions.
+    fld.Gfx->BltDDS(0, 0, 640, 480, surf::Controls, 0, 0);
+  } else {
+    // A pack without it: the title's background and a panel of our own.
+    fld.Gfx->BltDDS(0, 0, 640, 480, surf::Title, 0, 0);
+    Box(fld, PanelX, PanelY, PanelW, PanelH, nGold);
+    Box(fld, PanelX + 4, PanelY + 4, PanelW - 8, PanelH - 8, nDark);
+    Text(fld, (640 - SmallTextWidth("CONTROLS", 3)) / 2, PanelY + 16, "CONTROLS", nGold, 3);
+    for (int side = 0; side < 2; ++side)
+      Text(fld, SideX[side], RowTop - 28, side == 0 ? "SIDE 1" : "SIDE 2", nGold);
+  }
   for (int row = 0; row <= DefaultsRow; ++row) {
     int nY = RowTop + row * RowHeight;
     if (row == s.Row) {
@@ -163,6 +169,7 @@ void RunControlsScreen(frmFld& fld) {
   ControlsScreenState& s = fld.Controls;
   s = ControlsScreenState();
   s.Open = true;
+  s.HasPicture = IsTrue(fld.Gfx->CreateDDS(fld.Gfx->dd, fld.GameFile("logo\\controls.bmp"), surf::Controls, VbFalse));
   while (s.Open) {
     if (s.Dirty) {
       s.Dirty = false;

@@ -21,6 +21,7 @@ struct ControlsScreenState {
   bool Waiting = false; // the next key or button is the row's new one
   bool Dirty = true;    // to be drawn again
   std::string Note;     // the line under the list
+  bool HasPicture = false;  // the content pack has the screen's panel
 };
 
 // Runs the screen until Esc; called by the key handler of the title menu and

@@ -48,4 +48,6 @@ constexpr int Loading = 249;
 constexpr int WinTitle = 250;
 constexpr int ResultPicture(int i) { return 251 + i; } // i = 0..11
 constexpr int WinBack2 = 263;
+// The controls screen's panel, "logo\controls.bmp", loaded when it opens.
+constexpr int Controls = 290;
 }  // namespace surf

@@ -249,6 +249,32 @@ def loading(out):
     art.save(_path(out, "loading.bmp"), s, dither=10)
 
 
+def controls(out):
+    """The controls screen: a framed panel on the title's colours, its title
+    and the two side captions; the game writes the keys into the panel rows
+    (x 66.., y 115..345) and its notes along the bottom (y 395..415)."""
+    s, ctx = _backdrop(640, 480, 31)
+    # the panel and its gold frame (40, 40) - (600, 440)
+    ctx.rectangle(40, 40, 560, 400)
+    ctx.set_source(art.linear(0, 40, 0, 440, [(0, (255, 205, 60)), (1, (150, 60, 10))]))
+    ctx.fill()
+    ctx.rectangle(44, 44, 552, 392)
+    ctx.set_source(art.linear(0, 44, 0, 436, [(0, (18, 18, 34)), (1, (10, 10, 22))]))
+    ctx.fill()
+    ta.caption(ctx, "CONTROLS", 320, 66, 30, ta.vgrad(GOLD), outline=INK, outline_w=3, spacing=4,
+               shadow=(2, 2, (60, 10, 10)), italic=True)
+    for x, text, grad in ((260, "SIDE 1", RED), (460, "SIDE 2", BLUE)):
+        ta.caption(ctx, text, x, 99, 17, ta.vgrad(grad), outline=INK, outline_w=2, spacing=1)
+    for yy in (84, 384):
+        ctx.move_to(60, yy)
+        ctx.line_to(580, yy)
+        ctx.set_source(art.linear(60, 0, 580, 0, [(0, (255, 190, 60), 0), (0.5, (255, 190, 60), 1),
+                                                  (1, (255, 190, 60), 0)]))
+        ctx.set_line_width(2)
+        ctx.stroke()
+    art.save(_path(out, "controls.bmp"), s, dither=10)
+
+
 # Select screen --------------------------------------------------------------
 
 def plytxt(out):
@@ -386,4 +412,4 @@ def pallete(out):
     art.save(_path(out, "pallete.bmp"), np.kron(idx, np.ones((2, 2), dtype=np.uint8)))
 
 
-JOBS = [pallete, bae, menu, no, loading, plytxt, nosel, baesel, wintitle, result_texts, winback]
+JOBS = [pallete, bae, menu, no, loading, controls, plytxt, nosel, baesel, wintitle, result_texts, winback]
