@@ -226,6 +226,16 @@ def no(out):
     art.save(_path(out, "no.bmp"), s)
 
 
+def _gold_rule(ctx, x0, x1, y):
+    """A thin gold line across, fading out at both ends."""
+    ctx.move_to(x0, y)
+    ctx.line_to(x1, y)
+    ctx.set_source(art.linear(x0, 0, x1, 0, [(0, (255, 190, 60), 0), (0.5, (255, 190, 60), 1),
+                                             (1, (255, 190, 60), 0)]))
+    ctx.set_line_width(2)
+    ctx.stroke()
+
+
 def loading(out):
     s, ctx = _backdrop(640, 480, 23, top=(8, 10, 30), bottom=(30, 10, 40), burst=(70, 120, 255))
     # band where the match number stands (186..469, 165..265)
@@ -234,12 +244,7 @@ def loading(out):
                                                (0.85, (10, 12, 40), 0.85), (1, (10, 10, 30), 0.0)]))
     ctx.fill()
     for yy in (156, 274):
-        ctx.move_to(40, yy)
-        ctx.line_to(600, yy)
-        ctx.set_source(art.linear(40, 0, 600, 0, [(0, (255, 190, 60), 0), (0.5, (255, 190, 60), 1),
-                                                  (1, (255, 190, 60), 0)]))
-        ctx.set_line_width(2)
-        ctx.stroke()
+        _gold_rule(ctx, 40, 600, yy)
     draw_logo(ctx, 320, 70, 300, 80)
     ta.caption(ctx, "LOADING", 320, 380, 34, ta.vgrad(STEEL), outline=INK, outline_w=3, spacing=8)
     for i in range(5):
@@ -266,12 +271,7 @@ def controls(out):
     for x, text, grad in ((260, "SIDE 1", RED), (460, "SIDE 2", BLUE)):
         ta.caption(ctx, text, x, 99, 17, ta.vgrad(grad), outline=INK, outline_w=2, spacing=1)
     for yy in (84, 384):
-        ctx.move_to(60, yy)
-        ctx.line_to(580, yy)
-        ctx.set_source(art.linear(60, 0, 580, 0, [(0, (255, 190, 60), 0), (0.5, (255, 190, 60), 1),
-                                                  (1, (255, 190, 60), 0)]))
-        ctx.set_line_width(2)
-        ctx.stroke()
+        _gold_rule(ctx, 60, 580, yy)
     art.save(_path(out, "controls.bmp"), s, dither=10)
 
 
