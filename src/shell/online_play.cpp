@@ -10,10 +10,13 @@
 #include <deque>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "control/control.h"
+#include "draw/small_font.h"
 #include "frontend/front_draw.h"
 #include "media/surface_numbers.h"
+#include "media/vbdd.h"
 #include "net/enet_link.h"
 #include "net/fight_rollback.h"
 #include "net/lobby.h"
@@ -35,6 +38,24 @@ constexpr int LingerMs = 2000;
 constexpr int HostPeers = 2 + MaxSpectators;
 // A spectator watches this many ticks (about 2 s) behind the players.
 constexpr std::size_t WatchBehindTicks = 15;
+// The lines of the waiting screen in a dark box over the title menu, each
+// cut to what the screen holds.
+void DrawWaitingNotice(vbdd& gfx, const std::vector<std::string>& lines) {
+  constexpr int Scale = 2, LineStep = 2 * SmallFontHeight + 10, MaxChars = 48;
+  const auto& palette = gfx.Palette();
+  const std::uint8_t nLight = NearestColour(palette, 255, 230, 60), nDark = NearestColour(palette, 0, 0, 0);
+  std::uint8_t* pPixels = gfx.MutableBackBuffer();
+  const int nHeight = static_cast<int>(lines.size()) * LineStep + 20, nTop = 150;
+  FillPictureRect(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, 40, nTop, vbdd::ScreenWidth - 80, nHeight, nDark);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string strLine = lines[i].substr(0, MaxChars);
+    const int nScale = SmallTextWidth(strLine, Scale) <= vbdd::ScreenWidth - 100 ? Scale : 1;
+    const int x = (vbdd::ScreenWidth - SmallTextWidth(strLine, nScale)) / 2;
+    DrawSmallText(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, x, nTop + 12 + static_cast<int>(i) * LineStep, strLine,
+                  nLight, nScale);
+  }
+}
+
 // Most ticks a spectator keeps waiting to be shown.
 constexpr std::size_t MaxWatchBuffer = 4096;
 
@@ -147,13 +168,23 @@ void OnlineSession::Connect() {
     m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
     return;
   }
-  // The waiting screen: the title picture, the address on the terminal.
+  // The waiting screen: the title picture with what it waits for, the same
+  // on the terminal.
+  std::vector<std::string> lines;
+  std::string strAddresses;
+  if (m_Options.Host) {
+    for (const std::string& strAddress : LocalAddresses()) strAddresses += (strAddresses.empty() ? "" : ", ") + strAddress;
+    lines = {"WAITING FOR A PLAYER", "UDP PORT " + std::to_string(m_Options.Port),
+             "THIS MACHINE: " + (strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : strAddresses), "ESC GIVES UP"};
+  } else {
+    lines = {Spectator() ? "JOINING AS A SPECTATOR" : "CONNECTING TO", Spectator() ? m_Options.Spectate : m_Options.Join,
+             "ESC GIVES UP"};
+  }
   m_Fld.Gfx->ClearBack();
   FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
+  DrawWaitingNotice(*m_Fld.Gfx, lines);
   FrontFlip(m_Fld);
   if (m_Options.Host) {
-    std::string strAddresses;
-    for (const std::string& strAddress : LocalAddresses()) strAddresses += (strAddresses.empty() ? "" : ", ") + strAddress;
     std::fprintf(stderr, "tagfight: waiting for a player on UDP port %u (this machine: %s); Esc gives up\n",
                  static_cast<unsigned>(m_Options.Port), strAddresses.empty() ? "no network address" : strAddresses.c_str());
     NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(strAddresses)}});
