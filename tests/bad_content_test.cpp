@@ -142,8 +142,9 @@ TEST_P(BadContentTest, MatchEndsThroughTheGamesOwnHandling) {
                     strTitle.find("\"title\":\"Setstate Error\"") != std::string::npos)
             << strTitle;
         // A match ended by its data names the character's folder or file.
-        if (strTitle.find("\"title\":\"NewGame\"") != std::string::npos)
+        if (strTitle.find("\"title\":\"NewGame\"") != std::string::npos) {
           EXPECT_NE(strTitle.find("ca/"), std::string::npos) << strTitle;
+        }
       }
     }
   }

@@ -121,7 +121,9 @@ TEST(GameFiles, EveryReaderRefusesWhatIsNoRegularFileAtOnceNamingWhy) {
       fault.Make(path);
       const std::string strError = reader.Read(path.string());
       EXPECT_NE(strError.find(fault.Said), std::string::npos) << strError;
-      if (reader.NamesTheFile) EXPECT_NE(strError.find(path.string()), std::string::npos) << strError;
+      if (reader.NamesTheFile) {
+        EXPECT_NE(strError.find(path.string()), std::string::npos) << strError;
+      }
     }
   }
   ::alarm(0);

@@ -85,6 +85,13 @@ class RecordingAudioDevice : public AudioDevice {
     Playing.at(nChannel) = true;
     return true;
   }
+  bool PlayLate(int nChannel, bool bLoop, long long nLateMs, std::string& strError) override {
+    LateMs.push_back(nLateMs);
+    if (!Play(nChannel, bLoop, strError)) return false;
+    Calls.back().Op = "late";
+    return true;
+  }
+  std::vector<long long> LateMs;  // of each PlayLate, in order
   void Stop(int nChannel) override {
     Calls.push_back({"stop", nChannel, false});
     Playing.at(nChannel) = false;

@@ -92,7 +92,9 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
   ASSERT_TRUE(bBothOver);
   EXPECT_EQ(hostStats.Resyncs + guestStats.Resyncs, 0);
   // An input delay longer than the link's delay leaves nothing to correct.
-  if (c.InputDelay == 0) EXPECT_GT(hostStats.Rollbacks + guestStats.Rollbacks, 0);
+  if (c.InputDelay == 0) {
+    EXPECT_GT(hostStats.Rollbacks + guestStats.Rollbacks, 0);
+  }
   EXPECT_LE(std::max(hostStats.WorstRollback, guestStats.WorstRollback), MaxUnconfirmedTicks);
 
   MatchRun replay(setUp, (dir / "replay.jsonl").string());

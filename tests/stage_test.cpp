@@ -392,7 +392,9 @@ TEST_P(BrokenStageTest, IsRefusedBeforeItsPictures) {
         << e.what();
   }
   for (int n : {1, 2, 6, 7, 10}) EXPECT_FALSE(fld.Gfx->Surface(n).Loaded) << n;
-  if (!c.BackDat || !*c.BackDat) EXPECT_EQ(platform.Titles(), std::vector<std::string>{"CBack.Init"});
+  if (!c.BackDat || !*c.BackDat) {
+    EXPECT_EQ(platform.Titles(), std::vector<std::string>{"CBack.Init"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenStageTest, ::testing::ValuesIn(kBrokenStages),

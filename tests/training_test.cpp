@@ -146,7 +146,9 @@ TEST_F(Training, ClockStandsNobodyIsBeatenEnergyRefillsAndEscLeadsToSelect) {
     EXPECT_EQ(t.Timer, 99) << "tick " << i;
     // A blow that empties the bar shows in its own tick; the next tick has
     // the last point back, before the round could end.
-    if (t.Dummy.Trail < 1 && i + 1 < run.Ticks.size()) EXPECT_EQ(run.Ticks[i + 1].Dummy.Trail, 1) << "tick " << i;
+    if (t.Dummy.Trail < 1 && i + 1 < run.Ticks.size()) {
+      EXPECT_EQ(run.Ticks[i + 1].Dummy.Trail, 1) << "tick " << i;
+    }
     nLowest = std::min(nLowest, std::max(t.Dummy.Trail, 1));
     if (nFirstFull < 0 && t.Dummy.Trail == 1000) nFirstFull = static_cast<int>(i);
   }

@@ -176,6 +176,17 @@ TEST(VbdsPlay, EmptyBadAndFailingBuffers) {
   }
 }
 
+TEST(VbdsPlay, ALateStartIsAskedOfTheDeviceAndTraced) {
+  SoundLayer layer(true);
+  ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(layer.Write("l.wav", SilentWave(800)), 9), VbTrue);
+  EXPECT_EQ(layer.snd->PlayDSBLate(9, VbFalse, 260), VbTrue);
+  EXPECT_EQ(layer.snd->PlayDSBLate(9, VbFalse, 0), VbTrue);  // not late: a plain play
+  ASSERT_EQ(layer.device.Channels("late"), (std::vector<int>{9}));
+  EXPECT_EQ(layer.device.LateMs, (std::vector<long long>{260}));
+  EXPECT_EQ(layer.device.Channels("play"), (std::vector<int>{9}));
+  EXPECT_NE(layer.Trace().find("\"buf\":9,\"loop\":false,\"late\":260"), std::string::npos) << layer.Trace();
+}
+
 TEST(VbdsPlay, TraceOfEveryPlayAndStopOnAFilledBuffer) {
   SoundLayer layer(false);
   ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(layer.Write("m.wav", SilentWave(80)), 21), VbTrue);

@@ -4,6 +4,8 @@
 // the game time, so that a headless run behaves like the real game.
 #include "media/vbds.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "base/game_path.h"
@@ -101,7 +103,9 @@ Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex
   return VbTrue;
 }
 
-Integer vbds::PlayDSB(Integer dsbIndex, Integer bLoop) {
+Integer vbds::PlayDSB(Integer dsbIndex, Integer bLoop) { return PlayDSBLate(dsbIndex, bLoop, 0); }
+
+Integer vbds::PlayDSBLate(Integer dsbIndex, Integer bLoop, long long nLateMs) {
   if (!BufferIndexOk(dsbIndex)) {
     m_Platform.MessageBox("Play DS Buffer", BadIndexText(dsbIndex));
     return VbFalse;
@@ -115,17 +119,26 @@ Integer vbds::PlayDSB(Integer dsbIndex, Integer bLoop) {
   }
   if (AudioDevice* pDevice = m_Platform.Audio()) {
     std::string strError;
-    if (!pDevice->Play(dsbIndex, bLooping, strError)) {
+    const bool bPlayed = nLateMs > 0 ? pDevice->PlayLate(dsbIndex, bLooping, nLateMs, strError)
+                                     : pDevice->Play(dsbIndex, bLooping, strError);
+    if (!bPlayed) {
       m_Platform.MessageBox("Play DS Buffer", DisplayName(buffer.File) + ": " + strError);
       return VbFalse;
     }
   }
   buffer.Playing = true;
   buffer.Looping = bLooping;
-  buffer.StartedAt = m_Platform.GameTime();
-  m_Platform.GetTrace().Event("sound", {{"op", Trace::Str("play")},
-                                        {"buf", Trace::Num(dsbIndex)},
-                                        {"loop", Trace::Bool(bLooping)}});
+  buffer.StartedAt = m_Platform.GameTime() - std::max(0LL, nLateMs);
+  if (nLateMs > 0) {
+    m_Platform.GetTrace().Event("sound", {{"op", Trace::Str("play")},
+                                          {"buf", Trace::Num(dsbIndex)},
+                                          {"loop", Trace::Bool(bLooping)},
+                                          {"late", Trace::Num(nLateMs)}});
+  } else {
+    m_Platform.GetTrace().Event("sound", {{"op", Trace::Str("play")},
+                                          {"buf", Trace::Num(dsbIndex)},
+                                          {"loop", Trace::Bool(bLooping)}});
+  }
   return VbTrue;
 }
 

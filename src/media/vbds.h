@@ -71,6 +71,9 @@ class vbds {
   Integer Init();
   Integer CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex);
   Integer PlayDSB(Integer dsbIndex, Integer bLoop);
+  // PlayDSB for a sound that should have started nLateMs ago: it is heard
+  // from that point on (online play, after a corrected tick).
+  Integer PlayDSBLate(Integer dsbIndex, Integer bLoop, long long nLateMs);
   void StopDSB(Integer dsbIndex);
   Integer IsPlaying(Integer dsbIndex);
 

@@ -79,28 +79,32 @@ void FightRollback::AdvanceTick(std::uint32_t nTick, const NetInput& side1, cons
   }
   std::vector<SoundEvent>& heard = m_Heard[nTick % m_Heard.size()];
   if (bRerun) {
-    Correct(heard, sounds);
+    // Late by the ticks between this one and the newest already shown.
+    const long long nLateTicks = m_nNewestShown > nTick ? static_cast<long long>(m_nNewestShown - nTick) : 0;
+    Correct(heard, sounds, nLateTicks * m_Fld.FightInterval);
   } else {
-    for (const SoundEvent& event : sounds) Sound(event);
+    if (nTick > m_nNewestShown) m_nNewestShown = nTick;
+    for (const SoundEvent& event : sounds) Sound(event, 0);
   }
   heard = std::move(sounds);
 }
 
-void FightRollback::Sound(const SoundEvent& event) {
+void FightRollback::Sound(const SoundEvent& event, long long nLateMs) {
   if (!m_Fld.Snd) return;
-  if (event.What == SoundEvent::Op::Play) m_Fld.Snd->PlayDSB(event.Buffer, event.Loop ? VbTrue : VbFalse);
+  if (event.What == SoundEvent::Op::Play) m_Fld.Snd->PlayDSBLate(event.Buffer, event.Loop ? VbTrue : VbFalse, nLateMs);
   else m_Fld.Snd->StopDSB(event.Buffer);
 }
 
-void FightRollback::Correct(const std::vector<SoundEvent>& heard, const std::vector<SoundEvent>& now) {
+void FightRollback::Correct(const std::vector<SoundEvent>& heard, const std::vector<SoundEvent>& now, long long nLateMs) {
   // What the corrected tick no longer does is undone (a play is stopped;
   // a stop that no longer happens cannot be taken back), what it does now
-  // is done late; what both runs did stays as it was heard.
+  // is done late, from where it would be by now; what both runs did stays
+  // as it was heard.
   std::vector<SoundEvent> left = heard;
   for (const SoundEvent& event : now) {
     auto it = std::find(left.begin(), left.end(), event);
     if (it != left.end()) left.erase(it);
-    else Sound(event);
+    else Sound(event, nLateMs);
   }
   for (const SoundEvent& event : left)
     if (event.What == SoundEvent::Op::Play && m_Fld.Snd) m_Fld.Snd->StopDSB(event.Buffer);

@@ -63,13 +63,14 @@ class FightRollback : public RollbackGame {
   std::uint32_t OverTick() const { return m_nOverTick; }
 
  private:
-  void Correct(const std::vector<SoundEvent>& heard, const std::vector<SoundEvent>& now);
-  void Sound(const SoundEvent& event);
+  void Correct(const std::vector<SoundEvent>& heard, const std::vector<SoundEvent>& now, long long nLateMs);
+  void Sound(const SoundEvent& event, long long nLateMs);
 
   frmFld& m_Fld;
   std::array<FightState, RollbackSlots + 1> m_Slots;
   FightState m_Scratch;
   std::array<std::vector<SoundEvent>, 64> m_Heard;  // what each recent tick made heard
+  std::uint32_t m_nNewestShown = 0;  // the newest tick run for the picture
   FightState m_Start;
   FightInputs m_Confirmed;
   std::vector<std::array<NetInput, 2>> m_ConfirmedNet;

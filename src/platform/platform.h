@@ -50,6 +50,14 @@ class AudioDevice {
   // the device keeps its own copy.
   virtual bool Load(int nChannel, const std::vector<std::int16_t>& samples, std::string& strError) = 0;
   virtual bool Play(int nChannel, bool bLoop, std::string& strError) = 0;
+  // Plays channel nChannel as if it had started nLateMs ago (a sound that
+  // a corrected tick of online play makes late): from that point of its
+  // samples, or not at all when a sound played once is already over. A
+  // device that cannot start part-way plays it from the start.
+  virtual bool PlayLate(int nChannel, bool bLoop, long long nLateMs, std::string& strError) {
+    (void)nLateMs;
+    return Play(nChannel, bLoop, strError);
+  }
   virtual void Stop(int nChannel) = 0;
   virtual bool IsPlaying(int nChannel) = 0;
   virtual void Free(int nChannel) = 0;

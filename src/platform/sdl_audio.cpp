@@ -6,6 +6,8 @@
 // own its memory).
 #include "platform/sdl_audio.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -79,6 +81,31 @@ class SdlAudioDevice : public AudioDevice {
     return true;
   }
 
+  bool PlayLate(int nChannel, bool bLoop, long long nLateMs, std::string& strError) override {
+    if (!ChannelOk(nChannel, strError)) return false;
+    Channel& channel = m_Channels[nChannel];
+    if (!channel.pChunk) return true;
+    const std::size_t nFrames = channel.Samples.size() / 2;
+    // A loop (the music bed) starts from its start, as it always did.
+    if (bLoop || nLateMs <= 0 || nFrames == 0) return Play(nChannel, bLoop, strError);
+    const std::size_t nSkip = static_cast<std::size_t>(std::min<long long>(nLateMs, 3600000LL) * DeviceRate / 1000);
+    if (nSkip >= nFrames) return true;  // played once, it would be over by now
+    // The rest of the samples as a chunk of its own.
+    Mix_HaltChannel(nChannel);
+    if (channel.pLate) Mix_FreeChunk(channel.pLate);
+    channel.pLate = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(channel.Samples.data() + 2 * nSkip),
+                                      static_cast<Uint32>((nFrames - nSkip) * 2 * sizeof(std::int16_t)));
+    if (!channel.pLate) {
+      strError = Mix_GetError();
+      return false;
+    }
+    if (Mix_PlayChannel(nChannel, channel.pLate, 0) != nChannel) {
+      strError = Mix_GetError();
+      return false;
+    }
+    return true;
+  }
+
   void Stop(int nChannel) override {
     if (nChannel >= 0 && nChannel < DeviceChannels) Mix_HaltChannel(nChannel);
   }
@@ -90,11 +117,12 @@ class SdlAudioDevice : public AudioDevice {
   void Free(int nChannel) override {
     if (nChannel < 0 || nChannel >= DeviceChannels) return;
     Channel& channel = m_Channels[nChannel];
-    if (channel.pChunk) {
+    if (channel.pChunk || channel.pLate) {
       // Halting waits for the mixer, so the samples are no longer read.
       Mix_HaltChannel(nChannel);
-      Mix_FreeChunk(channel.pChunk);
-      channel.pChunk = nullptr;
+      if (channel.pChunk) Mix_FreeChunk(channel.pChunk);
+      if (channel.pLate) Mix_FreeChunk(channel.pLate);
+      channel.pChunk = channel.pLate = nullptr;
     }
     channel.Samples.clear();
     channel.Samples.shrink_to_fit();
@@ -104,6 +132,7 @@ class SdlAudioDevice : public AudioDevice {
   struct Channel {
     std::vector<std::int16_t> Samples;
     Mix_Chunk* pChunk = nullptr;
+    Mix_Chunk* pLate = nullptr;  // the rest of Samples from a late start
   };
 
   static bool ChannelOk(int nChannel, std::string& strError) {
