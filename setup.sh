@@ -40,6 +40,10 @@ build() {
 
 cmd=${1:-play}
 [ $# -gt 0 ] && shift
+case "$cmd" in
+  play|test|build) ;;
+  *) echo "usage: $0 [play|test|build]" >&2; exit 2 ;;
+esac
 install_missing
 build
 case "$cmd" in

@@ -241,7 +241,10 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       {"--host", "0"},      {"--host", "65536"},       {"--join"},              {"--join", "x:0"},
       {"--join", "a b"},    {"--spectate", "h:port"},  {"--host", "--join", "h"}, {"--join", "h", "--spectate", "h"},
       {"--team"},           {"--join", "h", "--team"}, {"--net-delay", "5", "--host"}, {"--net-delay", "1"},
-      {"--host", "--versus", "a0b0"},
+      {"--join", "--headless"}, {"--host", "--versus", "a0b0"},
+      // Training.
+      {"--training"},       {"--training", "abc"},     {"--training", "ab", "--versus", "a0b0"},
+      {"--training", "ab", "--host"},
       // Settings and sound.
       {"--config"},         {"--volume-music", "101"}, {"--volume-effects", "x"}, {"--volume-music", "-1"},
       {"--mute=yes"},       {"--pad-swap=1"},

@@ -213,7 +213,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       if (!TakeValue("HOST[:PORT]")) return false;
       std::string strHost;
       std::uint16_t nPort = 0;
-      if (!ParseNetAddress(strValue, DefaultNetPort, strHost, nPort)) {
+      // A host name never starts with '-': "--join --headless" lacks the host.
+      if (strValue.empty() || strValue[0] == '-' || !ParseNetAddress(strValue, DefaultNetPort, strHost, nPort)) {
         strError = strArg + ": \"" + strValue + "\" is not HOST or HOST:PORT (PORT 1 to 65535)";
         return false;
       }
