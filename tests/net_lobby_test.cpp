@@ -172,3 +172,82 @@ TEST(Lobby, AHostThatNeverAnswersEndsTheAttempt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A late spectator catches up from a snapshot; snapshots that are not the
+// host's, not of the match started, not of the exact size, not on the
+// reliable channel, or not the first of the match are refused.
+TEST(LobbySpectators, ALateSpectatorCatchesUpAndForgedSnapshotsAreRefused) {
+  constexpr std::size_t StateBytes = 638;
+  LobbySettings watch = Same;
+  watch.SnapshotBytes = StateBytes;
+  Session s(4);
+  s.Add(Same, NetRole::Player);
+  s.Add(Same, NetRole::Player);
+  s.Add(watch, NetRole::Spectator);  // there when the match starts
+  s.Run(300);
+  s.Lobbies[0].StartMatch({1, 5, {'a', '0', 'b', '0'}});
+  s.Run(200);
+  s.Add(watch, NetRole::Spectator);  // comes in while it runs
+  s.Run(300);
+  EXPECT_EQ(s.Lobbies[0].LateSpectators(), std::vector<int>{3});
+  RelayMsg relay;
+  relay.Match = 1;
+  relay.Count = 4;
+  s.Lobbies[0].Relay(relay);  // only for the spectator that saw the start
+  s.Run(200);
+  EXPECT_EQ(s.Kinds(2), (std::vector<K>{K::Joined, K::MatchStart, K::Relay}));
+  EXPECT_EQ(s.Kinds(3), std::vector<K>{K::Joined});
+
+  auto Snapshot = [](std::uint16_t nMatch, std::size_t nBytes) {
+    return EncodeSnapshot({nMatch, 4, std::vector<std::uint8_t>(nBytes, 0x5A)});
+  };
+  struct Forged {
+    int From, To;
+    LinkChannel Channel;
+    std::vector<std::uint8_t> Bytes;
+  };
+  const std::vector<Forged> forged = {
+      {0, 2, LinkChannel::Reliable, Snapshot(1, StateBytes - 1)},    // short
+      {0, 2, LinkChannel::Reliable, Snapshot(1, StateBytes + 1)},    // long
+      {0, 2, LinkChannel::Reliable, Snapshot(1, 0)},                 // empty
+      {0, 2, LinkChannel::Reliable, Snapshot(2, StateBytes)},        // a match not started
+      {0, 2, LinkChannel::Unsequenced, Snapshot(1, StateBytes)},     // unsequenced
+      {1, 2, LinkChannel::Reliable, Snapshot(1, StateBytes)},        // from the guest
+      {3, 2, LinkChannel::Reliable, Snapshot(1, StateBytes)},        // from the other spectator
+      {0, 1, LinkChannel::Reliable, Snapshot(1, StateBytes)},        // to the player
+      {0, 2, LinkChannel::Reliable, {'T', 'F', 7, 1, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0, 0}},  // a size beyond the bytes
+  };
+  for (const Forged& f : forged) s.Net.Inject(f.From, f.To, f.Channel, f.Bytes);
+  s.Run(50);
+  EXPECT_EQ(s.Kinds(2), (std::vector<K>{K::Joined, K::MatchStart, K::Relay}));
+  EXPECT_EQ(s.Lobbies[2].Ignored(), static_cast<long long>(forged.size()) - 1);
+  EXPECT_EQ(s.Lobbies[1].Ignored(), 1);
+  // The host's own snapshot is taken once per match.
+  s.Net.Inject(0, 2, LinkChannel::Reliable, Snapshot(1, StateBytes));
+  s.Net.Inject(0, 2, LinkChannel::Reliable, Snapshot(1, StateBytes));
+  s.Run(50);
+  EXPECT_EQ(s.Kinds(2), (std::vector<K>{K::Joined, K::MatchStart, K::Relay, K::Snapshot}));
+
+  // The late one: the match start, the state, then the inputs from its tick.
+  SnapshotMsg state{1, 40, std::vector<std::uint8_t>(StateBytes, 7)};
+  relay.FirstTick = 40;
+  s.Lobbies[0].CatchUp(3, {2, 40, state.State}, {relay});  // not the running match: nothing
+  s.Lobbies[0].CatchUp(2, state, {relay});                 // not late: nothing
+  s.Lobbies[0].CatchUp(3, state, {relay});
+  s.Run(200);
+  EXPECT_TRUE(s.Lobbies[0].LateSpectators().empty());
+  ASSERT_EQ(s.Kinds(3), (std::vector<K>{K::Joined, K::MatchStart, K::Snapshot, K::Relay}));
+  EXPECT_EQ(s.Events[3][2].Snapshot.Tick, 40u);
+  EXPECT_EQ(s.Events[3][2].Snapshot.State, state.State);
+  EXPECT_EQ(s.Events[3][3].Relay.FirstTick, 40u);
+  EXPECT_EQ(s.Kinds(2).size(), 4u);
+  // From then on it gets every relay.
+  s.Lobbies[0].Relay(relay);
+  s.Run(200);
+  EXPECT_EQ(s.Kinds(3).back(), K::Relay);
+  EXPECT_EQ(s.Kinds(3).size(), 5u);
+}
+
+}  // namespace

@@ -142,6 +142,13 @@ void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, co
     m_bConfirmedOver = true;
     m_nOverTick = nTick;
     m_nFinalHash = CurrentFightStateHash(m_Fld, m_Scratch);
+    return;
+  }
+  if (m_bSnapshotAsked) {
+    m_bSnapshotAsked = false;
+    SaveFightState(m_Fld, m_Snapshot);
+    m_nSnapshotTick = nTick + 1;
+    m_bSnapshotReady = true;
   }
 }
 

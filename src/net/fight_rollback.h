@@ -61,6 +61,14 @@ class FightRollback : public RollbackGame {
   // The first confirmed tick after which the match was over, if any.
   bool ConfirmedOver() const { return m_bConfirmedOver; }
   std::uint32_t OverTick() const { return m_nOverTick; }
+  // A state for a spectator who comes in while the match runs: once asked
+  // for, the state right after the next confirmed tick is kept (SnapshotTick
+  // is the tick that runs on it); none once the match is over.
+  void AskSnapshot() { m_bSnapshotAsked = true; }
+  bool SnapshotReady() const { return m_bSnapshotReady; }
+  const FightState& Snapshot() const { return m_Snapshot; }
+  std::uint32_t SnapshotTick() const { return m_nSnapshotTick; }
+  void DropSnapshot() { m_bSnapshotReady = false; }
 
  private:
   void Correct(const std::vector<SoundEvent>& heard, const std::vector<SoundEvent>& now, long long nLateMs);
@@ -78,4 +86,7 @@ class FightRollback : public RollbackGame {
   std::uint64_t m_nFinalHash = 0;
   bool m_bConfirmedOver = false;
   std::uint32_t m_nOverTick = 0;
+  bool m_bSnapshotAsked = false, m_bSnapshotReady = false;
+  FightState m_Snapshot;
+  std::uint32_t m_nSnapshotTick = 0;
 };

@@ -61,6 +61,7 @@ void Lobby::Take(LinkEvent& event, long long nNowMs) {
   if (event.What == LinkEvent::Kind::Disconnected) {
     std::erase_if(m_Pending, [nPeer](const Pending& p) { return p.Peer == nPeer; });
     std::erase(m_Spectators, nPeer);
+    std::erase(m_Late, nPeer);
     if (m_bHost ? nPeer == m_nGuest : nPeer == m_nHostPeer)
       End(m_bJoined || m_bHost ? "The connection to the other player was lost." : "The host could not be reached.");
     return;
@@ -123,6 +124,7 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
       event.Team = m_Settings.Team;
     } else if (hello.Role == NetRole::Spectator && static_cast<int>(m_Spectators.size()) < m_Settings.Spectators) {
       m_Spectators.push_back(nPeer);
+      m_Late.push_back(nPeer);
       Send(nPeer, EncodeWelcome({0, m_Settings.Team}));
       event.What = LobbyEvent::Kind::Spectator;
     } else {
@@ -135,6 +137,7 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
     // A spectator may only leave; anything else it sends is dropped.
     if (IsSpectator(nPeer) && packet.Type == PacketType::Bye) {
       std::erase(m_Spectators, nPeer);
+      std::erase(m_Late, nPeer);
       m_Link.Disconnect(nPeer);
     } else {
       ++m_nIgnored;
@@ -195,6 +198,7 @@ void Lobby::GuestTake(const NetPacket& packet) {
         break;
       if ((packet.MatchStart.Codes[1] != '0') != m_Settings.Team) break;
       m_nLastMatch = packet.MatchStart.Match;
+      m_bSnapshotTaken = false;
       event.What = LobbyEvent::Kind::MatchStart;
       event.Match = packet.MatchStart;
       m_Events.push_back(event);
@@ -203,6 +207,17 @@ void Lobby::GuestTake(const NetPacket& packet) {
       if (!m_bJoined || m_Role != NetRole::Spectator || packet.Relay.Match != m_nLastMatch) break;
       event.What = LobbyEvent::Kind::Relay;
       event.Relay = packet.Relay;
+      m_Events.push_back(event);
+      return;
+    case PacketType::Snapshot:
+      // One state per match, of the match just started, of the exact size
+      // this game loads.
+      if (!m_bJoined || m_Role != NetRole::Spectator || m_nLastMatch == 0 || packet.Snapshot.Match != m_nLastMatch ||
+          m_bSnapshotTaken || m_Settings.SnapshotBytes == 0 || packet.Snapshot.State.size() != m_Settings.SnapshotBytes)
+        break;
+      m_bSnapshotTaken = true;
+      event.What = LobbyEvent::Kind::Snapshot;
+      event.Snapshot = packet.Snapshot;
       m_Events.push_back(event);
       return;
     default:
@@ -253,12 +268,25 @@ void Lobby::StartMatch(const MatchStartMsg& msg) {
   Send(m_nGuest, bytes);
   for (int n : m_Spectators) Send(n, bytes);
   m_nLastMatch = msg.Match;
+  m_Running = msg;
+  m_Late.clear();
 }
 
 void Lobby::Relay(const RelayMsg& msg) {
   if (!m_bHost || m_bOver || m_Spectators.empty()) return;
   std::vector<std::uint8_t> bytes = EncodeRelay(msg);
-  for (int n : m_Spectators) Send(n, bytes);
+  for (int n : m_Spectators)
+    if (std::find(m_Late.begin(), m_Late.end(), n) == m_Late.end()) Send(n, bytes);
+}
+
+void Lobby::CatchUp(int nPeer, const SnapshotMsg& snapshot, const std::vector<RelayMsg>& backlog) {
+  if (!m_bHost || m_bOver || !m_Running || snapshot.Match != m_Running->Match) return;
+  auto it = std::find(m_Late.begin(), m_Late.end(), nPeer);
+  if (it == m_Late.end()) return;
+  m_Late.erase(it);
+  Send(nPeer, EncodeMatchStart(*m_Running));
+  Send(nPeer, EncodeSnapshot(snapshot));
+  for (const RelayMsg& relay : backlog) Send(nPeer, EncodeRelay(relay));
 }
 
 void Lobby::Leave() {

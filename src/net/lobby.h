@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct LobbySettings {
   std::string GameVersion;
   bool Team = false;  // host: a team session
   int Spectators = MaxSpectators;  // host: how many spectators it takes
+  std::size_t SnapshotBytes = 0;  // spectator: the exact size of a match state it can load
 };
 
 // What the lobby hands to the front end.
@@ -33,6 +35,7 @@ struct LobbyEvent {
     SelectKey,   // a select-screen key to apply (Side, Op, Code), in the host's order
     MatchStart,  // the host starts a match (Match)
     Relay,       // spectator: confirmed inputs of the match being watched (Relay)
+    Snapshot,    // spectator: the running match's state at a confirmed tick (Snapshot)
     Refused,     // host: a peer was turned away; Text says why (the host waits on)
     Ended,       // the session is over; Text says why, for the message box
   };
@@ -42,6 +45,7 @@ struct LobbyEvent {
   SelectKeyMsg Key;
   MatchStartMsg Match;
   RelayMsg Relay;
+  SnapshotMsg Snapshot;
   std::string Text;
 };
 
@@ -68,8 +72,16 @@ class Lobby {
   void SetSelectOpen(bool bOpen) { m_bSelectOpen = bOpen; }
   // Host: starts match number Match with this seed and these codes.
   void StartMatch(const MatchStartMsg& msg);
-  // Host: hands confirmed inputs of the running match to every spectator.
+  // Host: hands confirmed inputs of the running match to every spectator
+  // that watches it from its start or has caught up.
   void Relay(const RelayMsg& msg);
+  // Host: spectators who came in after the running match started (or
+  // between matches) and have not caught up.
+  const std::vector<int>& LateSpectators() const { return m_Late; }
+  // Host: a late spectator catches up: the running match's start, its
+  // state before tick Snapshot.Tick, then the confirmed inputs from that
+  // tick on (backlog, in order); from then on it gets every relay.
+  void CatchUp(int nPeer, const SnapshotMsg& snapshot, const std::vector<RelayMsg>& backlog);
   // Leaves the session: the other side (and every spectator) gets a Bye.
   void Leave();
 
@@ -106,6 +118,9 @@ class Lobby {
   int m_nHostPeer = -1;
   int m_nGuest = -1;
   std::vector<int> m_Spectators;
+  std::vector<int> m_Late;  // host: spectators not yet told of the running match
+  std::optional<MatchStartMsg> m_Running;  // host: the running match's start
+  bool m_bSnapshotTaken = false;  // spectator: a snapshot of the last match came
   std::vector<Pending> m_Pending;
   bool m_bJoined = false;
   bool m_bSelectOpen = true;

@@ -21,9 +21,11 @@
 #include "net/fight_rollback.h"
 #include "net/lobby.h"
 #include "net/rollback_session.h"
+#include "net/spectator_feed.h"
 #include "platform/keys.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
+#include "replay/fight_state.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -130,6 +132,7 @@ class OnlineSession : public WindowEvents {
   Phase m_Phase = Phase::Waiting;
   std::vector<TickKey> m_LocalKeys;  // this side's keys since the last tick
   std::optional<MatchStartMsg> m_PendingStart;
+  std::optional<SnapshotMsg> m_PendingSnapshot;  // spectator: the state to join the match at
   std::uint16_t m_nMatch = 0;
   std::function<void(frmFld&)> m_fnOfflineFight;
 };
@@ -150,7 +153,7 @@ void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Fi
 
 void OnlineSession::Connect() {
   std::string strError;
-  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators};
+  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes};
   long long nNow = m_Fld.Sys.GameTime();
   if (m_Options.Host) {
     m_pLink = ListenEnet("", m_Options.Port, HostPeers, strError);
@@ -247,6 +250,19 @@ void OnlineSession::RunWatch() {
   std::uint32_t nNext = 0;
   long long nHeardMs = sys.GameTime(), nDueMs = 0;
   bool bStarted = false;
+  // A spectator who came in while the match ran joins it at the host's
+  // state of a recent confirmed tick.
+  auto Join = [&](const SnapshotMsg& snapshot) {
+    if (snapshot.Match != m_nMatch || bStarted || nNext != 0 || !shown.empty()) return;
+    if (!LoadWatchSnapshot(m_Fld, snapshot)) {
+      End("The host's match cannot be loaded here.");
+      return;
+    }
+    nNext = snapshot.Tick;
+    NetEvent("joined", {{"tick", Trace::Num(snapshot.Tick)}});
+  };
+  if (m_PendingSnapshot) Join(*m_PendingSnapshot);
+  m_PendingSnapshot.reset();
   while (m_Phase == Phase::Match) {
     long long nNow = sys.GameTime();
     LinkEvent event;
@@ -257,8 +273,14 @@ void OnlineSession::RunWatch() {
         End(news.Text);
       } else if (news.What == LobbyEvent::Kind::MatchStart) {
         m_PendingStart = news.Match;  // the next match, after this one
+      } else if (news.What == LobbyEvent::Kind::Snapshot) {
+        Join(news.Snapshot);
       } else if (news.What == LobbyEvent::Kind::Relay && news.Relay.Match == m_nMatch) {
         nHeardMs = nNow;
+        if (news.Relay.FirstTick > nNext) {
+          End("The host's match cannot be followed from what it sends.");
+          break;
+        }
         for (int i = 0; i < news.Relay.Count; ++i, ++nNext) {
           if (news.Relay.FirstTick + static_cast<std::uint32_t>(i) != nNext || shown.size() >= MaxWatchBuffer) break;
           const auto& inputs = news.Relay.Inputs[static_cast<std::size_t>(i)];
@@ -312,6 +334,10 @@ void OnlineSession::TakeLobbyEvents() {
         break;
       case LobbyEvent::Kind::MatchStart:
         m_PendingStart = event.Match;
+        m_PendingSnapshot.reset();
+        break;
+      case LobbyEvent::Kind::Snapshot:
+        m_PendingSnapshot = event.Snapshot;
         break;
       case LobbyEvent::Kind::Ended:
         End(event.Text);
@@ -384,21 +410,14 @@ void OnlineSession::RunMatch() {
   }
   session.StartClock(sys.GameTime());
   long long nOverAtMs = -1;
-  std::size_t nRelayed = 0;
+  SpectatorFeed feed(*m_pLobby, game, m_nMatch);
   while (session.GetState() == RollbackSession::State::Running) {
     long long nNow = sys.GameTime();
     PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
     if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
-    // Spectators get the confirmed inputs of both sides, in order.
-    for (const auto& net = game.ConfirmedNet(); m_Options.Host && nRelayed < net.size();) {
-      RelayMsg relay;
-      relay.Match = m_nMatch;
-      relay.FirstTick = static_cast<std::uint32_t>(nRelayed);
-      relay.Count = static_cast<std::uint8_t>(std::min<std::size_t>(net.size() - nRelayed, MaxTicksPerPacket));
-      for (int i = 0; i < relay.Count; ++i) relay.Inputs[static_cast<std::size_t>(i)] = net[nRelayed + static_cast<std::size_t>(i)];
-      m_pLobby->Relay(relay);
-      nRelayed += relay.Count;
-    }
+    // Spectators get the confirmed inputs of both sides, in order; one who
+    // came in late first gets a recent confirmed state.
+    if (m_Options.Host) feed.Update();
     if (game.ConfirmedOver()) {
       if (nOverAtMs < 0) nOverAtMs = nNow;
       if (session.PeerHasInputsBefore(game.OverTick() + 1) || nNow - nOverAtMs > LingerMs) break;
