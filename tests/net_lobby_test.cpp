@@ -251,3 +251,39 @@ TEST(LobbySpectators, ALateSpectatorCatchesUpAndForgedSnapshotsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Spectators see the select keys the host applies, in its order; one who
+// comes in late sees them from then on; an old or replayed key is refused.
+TEST(LobbySpectators, SeeTheSelectKeysTheHostApplies) {
+  Session s(4);
+  s.Add(Same, NetRole::Player);
+  s.Add(Same, NetRole::Player);
+  s.Add(Same, NetRole::Spectator);
+  s.Run(300);
+  s.Lobbies[0].SendSelectKey(0, 87);
+  s.Lobbies[1].SendSelectKey(0, 37);
+  s.Run(300);
+  s.Add(Same, NetRole::Spectator);
+  s.Run(300);
+  s.Lobbies[1].SendSelectKey(0, 36);
+  s.Run(300);
+  s.Net.Inject(0, 2, LinkChannel::Reliable, EncodeSelectKey({2, 2, 0, 40}));  // a number already seen
+  s.Net.Inject(0, 3, LinkChannel::Reliable, EncodeSelectKey({3, 2, 0, 40}));
+  s.Run(50);
+  auto Keys = [&](std::size_t n) {
+    std::vector<std::pair<int, int>> out;
+    for (const LobbyEvent& e : s.Events[n])
+      if (e.What == K::SelectKey) out.push_back({e.Key.Side, e.Key.Code});
+    return out;
+  };
+  const std::vector<std::pair<int, int>> all = {{1, 87}, {2, 37}, {2, 36}};
+  EXPECT_EQ(Keys(1), all);
+  EXPECT_EQ(Keys(2), all);
+  EXPECT_EQ(Keys(3), (std::vector<std::pair<int, int>>{{2, 36}}));
+  EXPECT_EQ(s.Lobbies[2].Ignored(), 1);
+  EXPECT_EQ(s.Lobbies[3].Ignored(), 1);
+}
+
+}  // namespace

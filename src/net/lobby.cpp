@@ -159,6 +159,7 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
       SelectKeyMsg echo = key;
       echo.Seq = ++m_nSentSeq;
       Send(m_nGuest, EncodeSelectKey(echo));
+      for (int n : m_Spectators) Send(n, EncodeSelectKey(echo));
       return;
     }
     case PacketType::Bye:
@@ -185,7 +186,11 @@ void Lobby::GuestTake(const NetPacket& packet) {
       End(DescribeByeReason(packet.Bye, m_Settings));
       return;
     case PacketType::SelectKey:
-      if (!m_bJoined || packet.SelectKey.Seq != m_nReceivedSeq + 1) break;
+      // A spectator may come in after the first keys: it sees the host's
+      // keys from then on, still in order.
+      if (!m_bJoined || (m_Role == NetRole::Player ? packet.SelectKey.Seq != m_nReceivedSeq + 1
+                                                   : packet.SelectKey.Seq <= m_nReceivedSeq))
+        break;
       m_nReceivedSeq = packet.SelectKey.Seq;
       event.What = LobbyEvent::Kind::SelectKey;
       event.Key = packet.SelectKey;
@@ -257,6 +262,7 @@ void Lobby::SendSelectKey(std::uint8_t nOp, std::uint16_t nCode) {
     event.Key = key;
     m_Events.push_back(event);
     if (m_nGuest >= 0) Send(m_nGuest, EncodeSelectKey(key));
+    for (int n : m_Spectators) Send(n, EncodeSelectKey(key));
   } else {
     Send(m_nHostPeer, EncodeSelectKey(key));
   }

@@ -65,7 +65,8 @@ class Lobby {
   bool Next(LobbyEvent& out);
 
   // A select-screen key of this side: the guest asks the host; the host
-  // applies it at once (an event comes back) and tells the guest.
+  // applies it at once (an event comes back) and tells the guest and the
+  // spectators (who see every key the host applies, in its order).
   void SendSelectKey(std::uint8_t nOp, std::uint16_t nCode);
   // Host: whether select keys of the guest are taken now (only while the
   // select screen is open; later ones are dropped, never applied late).

@@ -204,7 +204,7 @@ void OnlineSession::Connect() {
   }
   if (m_Phase != Phase::Select) return;
   // As if the two-player entry of the title menu had been chosen (a
-  // spectator's select screen stands still until the host starts a match).
+  // spectator's select screen follows the keys the host applies).
   m_fnOfflineFight = m_Fld.RunFight;
   m_Fld.RunFight = [this](frmFld&) { RunMatch(); };
   m_Fld.SelectWaitOver = [this](frmFld&) { return WaitOver(); };
@@ -349,7 +349,8 @@ void OnlineSession::TakeLobbyEvents() {
 }
 
 bool OnlineSession::WaitOver() {
-  if (m_Phase != Phase::Select) return false;
+  // A spectator's match starts only from the host's match start.
+  if (m_Phase != Phase::Select || Spectator()) return false;
   bool bTeam = m_Fld.GameMode == 4;
   std::array<char, 4> codes{PickCode(m_Fld.Pick11), bTeam ? PickCode(m_Fld.Pick12) : '0', PickCode(m_Fld.Pick21),
                             bTeam ? PickCode(m_Fld.Pick22) : '0'};
