@@ -43,6 +43,13 @@ struct Session {
       Net.AdvanceTo(Net.Now() + 1);
     }
   }
+  // The select keys endpoint n was handed, as (side, code).
+  std::vector<std::pair<int, int>> SelectKeys(std::size_t n) const {
+    std::vector<std::pair<int, int>> out;
+    for (const LobbyEvent& e : Events[n])
+      if (e.What == LobbyEvent::Kind::SelectKey) out.push_back({e.Key.Side, e.Key.Code});
+    return out;
+  }
   std::vector<LobbyEvent::Kind> Kinds(std::size_t n) const {
     std::vector<LobbyEvent::Kind> out;
     for (const LobbyEvent& e : Events[n]) out.push_back(e.What);
@@ -111,15 +118,9 @@ TEST(Lobby, SelectKeysReachBothSidesInTheHostsOrder) {
   s.Lobbies[0].SendSelectKey(0, 87);  // ...but the host's key is applied before the guest's arrives
   s.Lobbies[1].SendSelectKey(0, 36);
   s.Run(300);
-  auto Keys = [&](std::size_t n) {
-    std::vector<std::pair<int, int>> out;
-    for (const LobbyEvent& e : s.Events[n])
-      if (e.What == K::SelectKey) out.push_back({e.Key.Side, e.Key.Code});
-    return out;
-  };
   std::vector<std::pair<int, int>> want = {{1, 87}, {2, 37}, {2, 36}};
-  EXPECT_EQ(Keys(0), want);
-  EXPECT_EQ(Keys(1), want);
+  EXPECT_EQ(s.SelectKeys(0), want);
+  EXPECT_EQ(s.SelectKeys(1), want);
 }
 
 TEST(Lobby, ForgedOrGarbageMessagesChangeNothing) {
@@ -272,16 +273,10 @@ TEST(LobbySpectators, SeeTheSelectKeysTheHostApplies) {
   s.Net.Inject(0, 2, LinkChannel::Reliable, EncodeSelectKey({2, 2, 0, 40}));  // a number already seen
   s.Net.Inject(0, 3, LinkChannel::Reliable, EncodeSelectKey({3, 2, 0, 40}));
   s.Run(50);
-  auto Keys = [&](std::size_t n) {
-    std::vector<std::pair<int, int>> out;
-    for (const LobbyEvent& e : s.Events[n])
-      if (e.What == K::SelectKey) out.push_back({e.Key.Side, e.Key.Code});
-    return out;
-  };
   const std::vector<std::pair<int, int>> all = {{1, 87}, {2, 37}, {2, 36}};
-  EXPECT_EQ(Keys(1), all);
-  EXPECT_EQ(Keys(2), all);
-  EXPECT_EQ(Keys(3), (std::vector<std::pair<int, int>>{{2, 36}}));
+  EXPECT_EQ(s.SelectKeys(1), all);
+  EXPECT_EQ(s.SelectKeys(2), all);
+  EXPECT_EQ(s.SelectKeys(3), (std::vector<std::pair<int, int>>{{2, 36}}));
   EXPECT_EQ(s.Lobbies[2].Ignored(), 1);
   EXPECT_EQ(s.Lobbies[3].Ignored(), 1);
 }
