@@ -26,7 +26,11 @@ void SpectatorFeed::Update() {
   const std::size_t nConfirmed = m_Game.ConfirmedNet().size();
   for (const RelayMsg& relay : Relays(m_nRelayed, nConfirmed)) m_Lobby.Relay(relay);
   m_nRelayed = nConfirmed;
-  if (m_Lobby.LateSpectators().empty() || m_Game.ConfirmedOver()) return;
+  if (m_Game.ConfirmedOver()) return;
+  if (m_Lobby.LateSpectators().empty()) {
+    m_Game.DropSnapshot();  // a later one catches up from a recent state
+    return;
+  }
   if (!m_Game.SnapshotReady()) {
     m_Game.AskSnapshot();
     return;
