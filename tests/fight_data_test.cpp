@@ -6,6 +6,8 @@
 // trace alone but record their sounds.
 #include <gtest/gtest.h>
 
+#include "base/vb_random.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -154,6 +156,48 @@ TEST(FightState, DifferencesNameTheFields) {
   EXPECT_EQ(fld.Timer, 42);  // nothing loaded
   FreeFightState(cut);
   EXPECT_TRUE(cut.Bytes.empty());
+}
+
+// A state from outside (a replay's start, the host's state sent to a guest
+// or a spectator) may hold any bytes of the right size: the fight meets them
+// with its own checked tables and arithmetic, never a memory fault (the
+// sanitized run of the suite watches this).
+TEST(FightState, AnyBytesOfAStateEndInTheGamesOwnErrors) {
+  if (!fightdata::HasPack()) GTEST_SKIP() << "no content pack";
+  MatchRun run({"b0c0", 3, true, false, ""}, "");
+  int nFailed = 0, nRan = 0;
+  run.Play([&](frmFld& fld) {
+    FightState valid;
+    SaveFightState(fld, valid);
+    VbRandom rng;
+    rng.Seed(77);
+    for (int nCase = 0; nCase < 300; ++nCase) {
+      FightState hostile = valid;
+      // Some bytes changed, or every byte at random.
+      const int nChanges = nCase % 3 == 0 ? static_cast<int>(hostile.Bytes.size()) : 1 + nCase % 16;
+      for (int i = 0; i < nChanges; ++i) {
+        const std::size_t n = nChanges == static_cast<int>(hostile.Bytes.size())
+                                  ? static_cast<std::size_t>(i)
+                                  : static_cast<std::size_t>(rng.Rnd() * hostile.Bytes.size());
+        hostile.Bytes[n] = static_cast<std::uint8_t>(rng.Rnd() * 256.0f);
+      }
+      ASSERT_TRUE(LoadFightState(fld, hostile));
+      try {
+        TickInput tick;
+        for (int i = 0; i < 30; ++i) {
+          tick.Now = fld.LastTick.Fight + 130;
+          if (!AdvanceFightTick(fld, tick, TickOutput::Silent())) break;
+        }
+        ++nRan;
+      } catch (const std::exception&) {
+        ++nFailed;
+      }
+    }
+    ASSERT_TRUE(LoadFightState(fld, valid));
+    fld.TickSkip = 1;
+  });
+  EXPECT_EQ(nFailed + nRan, 300);
+  EXPECT_GT(nFailed, 0) << "some of the bytes must have been out of the fight's range";
 }
 
 // A tick without output: the back buffer, the flip count and the trace stay

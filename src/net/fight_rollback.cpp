@@ -23,7 +23,7 @@ constexpr int KeysPerSide = FightKeyTotal / 2;
 NetInput EncodeSideKeys(int nSide, const std::vector<TickKey>& keys) {
   NetInput input;
   for (const TickKey& key : keys) {
-    if (input.Size + 2 > MaxNetInputBytes) break;
+    if (static_cast<std::size_t>(input.Size) + 2 > MaxNetInputBytes) break;
     std::uint8_t nNumber;
     if (key.What == TickKey::Kind::Press) {
       if (key.Code != EscapeChar || nSide != 2) continue;

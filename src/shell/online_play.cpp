@@ -343,6 +343,7 @@ void OnlineSession::TakeLobbyEvents() {
         End(event.Text);
         return;
       case LobbyEvent::Kind::Spectator:
+      case LobbyEvent::Kind::Relay:  // a spectator's watch takes these itself
         break;
     }
   }
