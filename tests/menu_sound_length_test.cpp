@@ -17,6 +17,7 @@
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "shell/game_state.h"
+#include "game_screen_run.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -31,33 +32,7 @@ std::string DefaultPack() {
 
 // The game screen on the default pack with the script; the trace's lines.
 std::vector<std::string> PlayGame(const std::string& strScript) {
-  Script script;
-  std::string strError;
-  EXPECT_TRUE(ParseScript(strScript, script, strError)) << strError;
-  auto pPlatform = CreateHeadlessPlatform(script);
-  fs::path pathTrace = scratch::File("menusound.jsonl");
-  EXPECT_TRUE(pPlatform->GetTrace().Open(pathTrace.string()));
-  {
-    auto pGame = std::make_unique<frmFld>(*pPlatform);
-    frmFld& fld = *pGame;
-    fld.AppPath = DefaultPack();
-    fld.Options.Headless = true;
-    fld.Rng.Seed(5);
-    pPlatform->SetWindowEvents(&fld);
-    fld.Form_Load();
-    try {
-      fld.Form_Activate();
-    } catch (const GameScreenClosed&) {
-    }
-    pPlatform->SetWindowEvents(nullptr);
-    fld.Form_Unload();
-  }
-  pPlatform->GetTrace().Open("/dev/null");
-  std::vector<std::string> lines;
-  std::ifstream file(pathTrace);
-  for (std::string strLine; std::getline(file, strLine);) lines.push_back(strLine);
-  fs::remove(pathTrace);
-  return lines;
+  return screenrun::Play(DefaultPack(), strScript, 5).Trace;
 }
 
 long long TimeOf(const std::string& strLine) { return std::stoll(strLine.substr(strLine.find("\"t\":") + 4)); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game_screen_run.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "shell/game_state.h"
@@ -65,46 +66,27 @@ struct GameRun {
 // the default pack with the script, until the script closes the window.
 GameRun PlayGame(const std::string& strScript, std::function<void(frmFld&)> fnMatchLoaded = nullptr) {
   GameRun run;
-  Script script;
-  std::string strError;
-  EXPECT_TRUE(ParseScript(strScript, script, strError)) << strError;
-  auto pPlatform = CreateHeadlessPlatform(script);
-  fs::path pathTrace = scratch::File("scenario.jsonl");
-  EXPECT_TRUE(pPlatform->GetTrace().Open(pathTrace.string()));
-  {
-    auto pGame = std::make_unique<frmFld>(*pPlatform);
-    frmFld& fld = *pGame;
-    fld.AppPath = DefaultPack();
-    fld.Options.Headless = true;
-    fld.Rng.Seed(11);
-    fld.OnMatchLoaded = [&](frmFld& f) {
-      if (!IsTrue(f.PlayMatch)) return;  // the start-up preload
-      run.LadderWinsAtStart.push_back(f.LadderWins);
-      std::string strCodes;
-      for (auto [s, m] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}}) strCodes += f.Codes(s, m).Str();
-      run.CodesAtStart.push_back(strCodes);
-      if (fnMatchLoaded) fnMatchLoaded(f);
-    };
-    pPlatform->SetWindowEvents(&fld);
-    fld.Form_Load();
-    try {
-      fld.Form_Activate();
-      run.ExitStatus = 0;
-    } catch (const GameScreenClosed& closed) {
-      run.ExitStatus = closed.ExitStatus;
-    }
-    pPlatform->SetWindowEvents(nullptr);
-    run.MenuItem = fld.MenuItem;
-    run.GameMode = fld.GameMode;
-    run.CpuPick1 = fld.CpuPick1;
-    run.Pick21 = fld.Pick21;
-    run.Picked21 = fld.Picked21;
-    fld.Form_Unload();
-  }
-  pPlatform->GetTrace().Open("/dev/null");
-  std::ifstream file(pathTrace);
-  for (std::string strLine; std::getline(file, strLine);) run.Trace.push_back(strLine);
-  fs::remove(pathTrace);
+  screenrun::Result result = screenrun::Play(
+      DefaultPack(), strScript, 11,
+      [&](frmFld& fld) {
+        fld.OnMatchLoaded = [&](frmFld& f) {
+          if (!IsTrue(f.PlayMatch)) return;  // the start-up preload
+          run.LadderWinsAtStart.push_back(f.LadderWins);
+          std::string strCodes;
+          for (auto [s, m] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}}) strCodes += f.Codes(s, m).Str();
+          run.CodesAtStart.push_back(strCodes);
+          if (fnMatchLoaded) fnMatchLoaded(f);
+        };
+      },
+      [&](frmFld& fld) {
+        run.MenuItem = fld.MenuItem;
+        run.GameMode = fld.GameMode;
+        run.CpuPick1 = fld.CpuPick1;
+        run.Pick21 = fld.Pick21;
+        run.Picked21 = fld.Picked21;
+      });
+  run.Trace = std::move(result.Trace);
+  run.ExitStatus = result.ExitStatus;
   return run;
 }
 

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_platform.h"
-#include "platform/script.h"
-#include "scratch_dir.h"
+#include "game_screen_run.h"
 #include "shell/game_state.h"
 #include "training/training.h"
 
@@ -62,38 +60,15 @@ TickFighter ParseFighter(const std::string& strObject) {
 // --training codes ("" for the normal start). fnLoaded runs when a match
 // has been loaded.
 GameRun Play(const std::string& strTraining, const std::string& strScript,
-         std::function<void(frmFld&)> fnLoaded = nullptr) {
+             std::function<void(frmFld&)> fnLoaded = nullptr) {
   GameRun run;
-  Script script;
-  std::string strError;
-  EXPECT_TRUE(ParseScript(strScript, script, strError)) << strError;
-  auto pPlatform = CreateHeadlessPlatform(script);
-  const fs::path dir = scratch::NewDir("training");
-  const fs::path trace = dir / "trace.jsonl";
-  EXPECT_TRUE(pPlatform->GetTrace().Open(trace.string()));
-  {
-    auto pGame = std::make_unique<frmFld>(*pPlatform);
-    frmFld& fld = *pGame;
-    fld.AppPath = DefaultPack();
-    fld.Options.Headless = true;
-    fld.Options.TrainingCodes = strTraining;
-    fld.Rng.Seed(5);
-    fld.OnMatchLoaded = [&](frmFld& f) {
-      if (IsTrue(f.PlayMatch) && fnLoaded) fnLoaded(f);
-    };
-    pPlatform->SetWindowEvents(&fld);
-    fld.Form_Load();
-    try {
-      fld.Form_Activate();
-    } catch (const GameScreenClosed&) {
-    }
-    pPlatform->SetWindowEvents(nullptr);
-    fld.Form_Unload();
-  }
-  pPlatform->GetTrace().Open("/dev/null");
-  std::ifstream file(trace);
-  for (std::string strLine; std::getline(file, strLine);) {
-    run.Trace.push_back(strLine);
+  run.Trace = screenrun::Play(DefaultPack(), strScript, 5, [&](frmFld& fld) {
+                fld.Options.TrainingCodes = strTraining;
+                fld.OnMatchLoaded = [fnLoaded](frmFld& f) {
+                  if (IsTrue(f.PlayMatch) && fnLoaded) fnLoaded(f);
+                };
+              }).Trace;
+  for (const std::string& strLine : run.Trace) {
     if (strLine.find("\"ev\":\"tick\"") == std::string::npos) continue;
     Tick tick;
     std::smatch m;
@@ -104,7 +79,6 @@ GameRun Play(const std::string& strTraining, const std::string& strScript,
     tick.Player = ParseFighter(strLine.substr(nSecond));
     run.Ticks.push_back(tick);
   }
-  fs::remove_all(dir);
   return run;
 }
 

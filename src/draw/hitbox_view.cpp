@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "draw/draw_common.h"
+#include "draw/small_font.h"
 #include "fight/fight_geometry.h"
 #include "media/vbdd.h"
 
@@ -16,25 +17,6 @@ namespace {
 
 // How far apart the two fighters may stand (the drawing holds them to it).
 constexpr int MaxReach = 460;
-
-struct Rgb {
-  int Red, Green, Blue;
-};
-
-// The palette entry nearest to colour c, leaving out entry 0 (transparent).
-std::uint8_t NearestEntry(const std::array<PaletteEntry, 256>& palette, Rgb c) {
-  int nBest = 1;
-  long nBestDistance = -1;
-  for (int i = 1; i < 256; ++i) {
-    const long dr = palette[i].Red - c.Red, dg = palette[i].Green - c.Green, db = palette[i].Blue - c.Blue;
-    const long nDistance = dr * dr + dg * dg + db * db;
-    if (nBestDistance < 0 || nDistance < nBestDistance) {
-      nBest = i;
-      nBestDistance = nDistance;
-    }
-  }
-  return static_cast<std::uint8_t>(nBest);
-}
 
 // Writes into the 640 x 480 back buffer, clipped.
 class Canvas {
@@ -74,10 +56,10 @@ struct ViewColours {
 };
 
 ViewColours PickColours(const std::array<PaletteEntry, 256>& palette) {
-  return {NearestEntry(palette, {0, 160, 255}), NearestEntry(palette, {255, 140, 0}),
-          NearestEntry(palette, {255, 0, 0}),  NearestEntry(palette, {255, 0, 255}),
-          NearestEntry(palette, {0, 255, 0}),  NearestEntry(palette, {255, 255, 255}),
-          NearestEntry(palette, {255, 255, 0})};
+  return {NearestColour(palette, 0, 160, 255), NearestColour(palette, 255, 140, 0),
+          NearestColour(palette, 255, 0, 0),   NearestColour(palette, 255, 0, 255),
+          NearestColour(palette, 0, 255, 0),   NearestColour(palette, 255, 255, 255),
+          NearestColour(palette, 255, 255, 0)};
 }
 
 // The frame the hit check reads: a projectile action in flight holds its
