@@ -212,8 +212,8 @@ def write_report(out, singles, teams, scripted, names, command, wall):
 def main(argv=None):
     ap = argparse.ArgumentParser(description="Balance report of the default characters.")
     ap.add_argument("--seeds", type=int, default=12, help="seeds per ordered single pairing")
-    ap.add_argument("--team-seeds", type=int, default=3, help="cycles of 72 team matches")
-    ap.add_argument("--player-seeds", type=int, default=2, help="seeds per scripted player and pairing")
+    ap.add_argument("--team-seeds", type=int, default=6, help="cycles of 72 team matches")
+    ap.add_argument("--player-seeds", type=int, default=4, help="seeds per scripted player and pairing")
     ap.add_argument("--jobs", type=int, default=runner.default_jobs())
     ap.add_argument("--out", default=DEFAULT_OUT)
     ap.add_argument("--binary", default=runner.DEFAULT_BINARY)
@@ -230,7 +230,7 @@ def main(argv=None):
     rt = results[len(singles):len(singles) + len(teams)]
     rp = results[len(singles) + len(teams):]
     command = "tools/balance/report.py"
-    defaults = {"seeds": 12, "team_seeds": 3, "player_seeds": 2}
+    defaults = {"seeds": 12, "team_seeds": 6, "player_seeds": 4}
     for k, v in defaults.items():
         if getattr(args, k) != v:
             command += f" --{k.replace('_', '-')} {getattr(args, k)}"

@@ -11,7 +11,7 @@ this cast's command moves:
   16 light punch, 17 back-forward command move, 18 throw attempt,
   19 heavy punch, 23 light kick, 24 heavy kick, 25 rising special,
   26 rushing special; 22 the projectile, 15 the super; 27 to 30 guarded
-  versions of the rush, the heavy punch, the sweep and the rising special
+  versions of the rush, the heavy punch, the sweep and the light kick
   that only the computer plays.
 """
 
@@ -77,9 +77,12 @@ DEFAULT_NAMES = {
 # Every blow hits this much harder than its base value, so that a match is
 # won by knock-out well inside the round clock; the projectile (action 22)
 # hits for less than its base, so that throwing it again and again does not
-# win a match by itself.
+# win a match by itself. The computer's own guarded moves hit harder than
+# anything a player can press: they are how it makes a player who repeats
+# one move pay for it.
 PACE = 1.6
-FIRE_PACE = 0.7
+FIRE_PACE = 0.45
+CPU_PACE = 2.1
 
 
 def _d(m, base, kick=False, pace=PACE):
@@ -129,7 +132,9 @@ def build(m: Moves):
     plain = ["crouch", "jump_rise", "jump_rise", "jump_tuck", "jump_tuck", "jump_tuck", "jump_rise", "jump_rise",
              "crouch"]
     A[11] = Act([F(p, arc[i], jdx[i]) for i, p in enumerate(plain)], name="Jump")
-    jp, jk = _d(m, 38), _d(m, 42, True)
+    # A jump attack strikes in four frames and can land in more than one of
+    # them, so each frame hits lightly.
+    jp, jk = _d(m, 28), _d(m, 30, True)
     A[12] = Act([F(p, arc[i], jdx[i], d1=jp if p == "jump_punch" else 0) for i, p in
                  enumerate(["crouch", "jump_rise"] + ["jump_punch"] * 4 + ["jump_rise", "jump_rise", "crouch"])],
                 name="Jump punch")
@@ -145,7 +150,10 @@ def build(m: Moves):
     A[16] = Act([F("cross_wind"), F("jab", dx=4, d1=_d(m, 31)), F("stand1")], keys=("H1",), name=names["jab"])
     A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 55)), F("cross_wind")], keys=keys["cmd"],
                 name=names["cmd"])
-    A[18] = Act([F("grab", dx=4), F("grab"), F("stand1")], keys=keys["throw"], name=names["throw"])
+    # A grab that finds nobody to throw (or a fighter that cannot be thrown
+    # just then) turns into a shove.
+    A[18] = Act([F("grab", dx=4), F("cross", dx=2, d1=_d(m, 34)), F("stand1")], keys=keys["throw"],
+                name=names["throw"])
     A[19] = Act([F("cross_wind"), F("cross", dx=6, d1=_d(m, 60)), F("cross_wind")], keys=("H2",),
                 name=names["cross"])
     A[20] = Act([F("crouch"), F("crouch_punch", d1=_d(m, 28)), F("crouch")], name=names["cpunch"])
@@ -161,7 +169,8 @@ def build(m: Moves):
                  F("jump_rise", u2 * 0.7), F("jump_rise", u2 * 0.25), F("crouch")], keys=keys["upper"],
                 name=names["upper"])
     r1, r2 = m.rush_dx
-    A[26] = Act([F("cross_wind", dx=6), F("rush", 0, r1, d1=_d(m, 30)), F("rush", 0, r2, d1=_ko(_d(m, 24))),
+    # one blow that knocks down, then the rest of the lunge
+    A[26] = Act([F("cross_wind", dx=6), F("rush", 0, r1, d1=_ko(_d(m, 34))), F("cross_wind", 0, r2),
                  F("cross_wind")], keys=keys["rush"], name=names["rush"])
     # Moves only the computer plays: they have no keys (a keyed move always
     # wins a player's command over them), and the computer draws its
@@ -169,15 +178,15 @@ def build(m: Moves):
     # through its wind-up and strike, so that a poke or a projectile thrown
     # in the same moment cannot stop it.
     H = dict(g1=True)
-    A[27] = Act([F("cross_wind", dx=6, **H), F("rush", 0, r1, d1=_d(m, 42), **H),
-                 F("rush", 0, r2, d1=_ko(_d(m, 36)), **H), F("cross_wind")], name="Guarded " + names["rush"])
-    A[28] = Act([F("cross_wind", **H), F("cross", dx=6, d1=_d(m, 60), **H), F("cross_wind")],
+    A[27] = Act([F("cross_wind", dx=6, **H), F("rush", 0, r1, d1=_d(m, 42, pace=CPU_PACE), **H),
+                 F("rush", 0, r2, d1=_ko(_d(m, 36, pace=CPU_PACE)), **H), F("cross_wind")],
+                name="Guarded " + names["rush"])
+    A[28] = Act([F("cross_wind", **H), F("cross", dx=6, d1=_d(m, 60, pace=CPU_PACE), **H), F("cross_wind")],
                 name="Guarded " + names["cross"])
-    A[29] = Act([F("crouch", **G), F("sweep", d1=9, d2=_d(m, 44, True), **G), F("crouch"), F("crouch")],
+    A[29] = Act([F("crouch", **G), F("sweep", d1=9, d2=_d(m, 44, True, CPU_PACE), **G), F("crouch"), F("crouch")],
                 name="Guarded " + names["sweep"])
-    A[30] = Act([F("crouch", **G), F("uppercut", u1, 6, d1=_ko(_d(m, 50)), **H),
-                 F("uppercut", u2, 4, d1=_ko(_d(m, 36))), F("jump_rise", u2 * 0.7), F("jump_rise", u2 * 0.25),
-                 F("crouch")], name="Guarded " + names["upper"])
+    A[30] = Act([F("chamber", **H), F("snap", dx=4, d1=_d(m, 42, True, CPU_PACE), **H), F("chamber")],
+                name="Guarded " + names["snap"])
     return A
 
 

@@ -208,7 +208,7 @@ def _lan(P):
         P[n] = S(P[n], 58, hf=(0.42, -0.05) if n not in ("hurt2", "rise") else P[n].hf)
     P["guard"] = S(P["guard"], 84, 0.5, 0.45, 0.24, hf=(0.36, 0.42))
     P["crouch_guard"] = S(P["crouch_guard"], 80, 0.5, 0.45, 0.22, hf=(0.38, 0.4))
-    P["jab"] = S(P["jab"], 4, 0.42, 0.5, 0.22, hf=(0.74, -0.02)).but(strike="staff")
+    P["jab"] = S(P["jab"], 4, 0.26, 0.6, 0.22, hf=(0.66, -0.02)).but(strike="staff")
     P["cross"] = S(P["cross"], -28, 0.48, 0.45, 0.2, hf=(0.62, 0.5)).but(hn=(0.45, 0.55), strike="staff")
     P["jump_punch"] = S(P["jump_punch"], -40, 0.46, 0.45, 0.2, hf=(0.7, -0.2)).but(strike="staff")
     P["crouch_punch"] = S(P["crouch_punch"], -6, 0.42, 0.48, 0.2, hf=(0.72, -0.12)).but(strike="staff")
@@ -291,6 +291,13 @@ def _dancer_actions(A, m):
     return A
 
 
+def _staff_actions(A, m):
+    # the staff thrust reaches far, so it is drawn back first and hits lighter
+    A[16] = Act([F("cross_wind"), F("cross_wind"), F("jab", dx=4, d1=_d(m, 24)), F("stand1")], keys=A[16].keys,
+                name=A[16].name)
+    return A
+
+
 def _sorcerer_actions(A, m):
     A[17] = Act([F("fire_wind"), F("cmd", dx=14, d1=_ko(_d(m, 50))), F("fire_wind")], keys=A[17].keys,
                 name=A[17].name)
@@ -308,7 +315,7 @@ ROSTER = [
                   colours={"top": "primary", "pants": "secondary", "accent": "secondary", "belt": "grey_dark"},
                   extras=("belt", "headband")),
         style=Style(),
-        moves=Moves(walk=12, jump=112, jump_dx=18,
+        moves=Moves(walk=12, jump=112, jump_dx=18, power=1.08, kick_power=1.08,
                     names={"jab": "Jab", "cross": "Reverse punch", "snap": "Front kick", "round": "Roundhouse",
                            "fire": "Gale Disc", "super": "Rising Spiral", "upper": "Crane Rise",
                            "rush": "Wind Step", "cmd": "Hammer Fist", "throw": "Shoulder throw"}),
@@ -354,7 +361,7 @@ ROSTER = [
                   extras=("belt", "kneepads"), aura="gold"),
         style=Style(width=0.34, rear=0.34, drop=0.8, lean=16, guard_f=(0.58, 0.02), guard_n=(0.46, -0.02),
                     grip="claw", kick=0.72, step=0.1, crouch=0.5),
-        moves=Moves(walk=9, jump=84, jump_dx=14, power=0.95, kick_power=0.95, throw=100, fire=68, fire_low=True,
+        moves=Moves(walk=9, jump=84, jump_dx=14, power=0.9, kick_power=0.9, throw=100, fire=68, fire_low=True,
                     super_=240, super_low=True,
                     keys={"fire": ("D", "A", "F"), "super": ("D", "A", "D", "A", "F")},
                     names={"jab": "Chop", "cross": "Forearm smash", "snap": "Boot kick", "round": "Big boot",
@@ -363,7 +370,7 @@ ROSTER = [
                     rush_dx=(26, 16), upper_h=(18, 40)),
         fire=Shot("quake", 72, 40, "earth", life=10, advance=34, ground=True),
         super_=Shot("bigquake", 120, 70, "gold", life=10, advance=34, ground=True),
-        throw_range=64, cpu_a=10, cpu_b=8,
+        throw_range=64, cpu_a=10, cpu_b=9,
         voice={"gender": "m", "pitch": 18, "speed": 140, "variant": "m7", "hit": "oof", "shout": "raaah",
                "win": "Stay down, kid."},
         poses=_gus, actions=_wrestler_actions, stage_hint="a harbour"),
@@ -378,13 +385,13 @@ ROSTER = [
                   extras=("scarf", "sash"), aura="magic"),
         style=Style(width=0.4, rear=0.34, drop=0.72, lean=20, guard_f=(0.62, 0.08), guard_n=(0.22, 0.02),
                     grip="open", step=0.16, crouch=0.45),
-        moves=Moves(walk=16, jump=128, jump_dx=24, power=1.25, kick_power=1.25, throw=100, fire=56, super_=200,
+        moves=Moves(walk=16, jump=128, jump_dx=24, power=1.31, kick_power=1.31, throw=100, fire=56, super_=200,
                     keys={"upper": ("A", "D", "A", "F")},
                     names={"jab": "Knife hand", "cross": "Palm strike", "snap": "Snap kick", "round": "Crescent kick",
                            "fire": "Shadow Star", "super": "Star Storm", "upper": "Moon Flip",
                            "rush": "Shadow Dash", "cmd": "Swallow Drop", "throw": "Hip toss"},
                     rush_dx=(38, 22)),
-        fire=Shot("star", 30, 30, "grey_light", life=11, advance=44, mirror=False),
+        fire=Shot("star", 30, 30, "grey_light", life=14, advance=34, mirror=False),
         super_=Shot("stars", 104, 84, "magic", life=10, advance=40),
         throw_range=40, cpu_a=10, cpu_b=8,
         voice={"gender": "f", "pitch": 55, "speed": 175, "variant": "f2", "hit": "kh", "shout": "sha",
@@ -427,7 +434,7 @@ ROSTER = [
                            "rush": "Iron Shoulder", "cmd": "Still Water", "throw": "Wheel throw"}),
         fire=Shot("orb", 46, 46, "gold", life=11, advance=34, mirror=False),
         super_=Shot("pillar", 64, 210, "gold", life=10, advance=28, ground=True),
-        throw_range=46, cpu_a=10, cpu_b=8,
+        throw_range=46, cpu_a=10, cpu_b=9,
         voice={"gender": "m", "pitch": 30, "speed": 130, "variant": "m1", "hit": "hm", "shout": "om",
                "win": "Be still."},
         poses=_anzen, actions=_monk_actions, stage_hint="a mountain temple"),
@@ -461,7 +468,7 @@ ROSTER = [
                   extras=("sash",), aura="green"),
         style=Style(width=0.42, rear=0.45, drop=0.7, lean=22, guard_f=(0.45, 0.24), guard_n=(-0.25, -0.2),
                     grip="open", kick=1.0, step=0.14, crouch=0.45),
-        moves=Moves(walk=14, jump=114, jump_dx=20, power=1.02, kick_power=1.15,
+        moves=Moves(walk=14, jump=114, jump_dx=20, power=1.06, kick_power=1.2,
                     keys={"fire": ("D", "A", "F"), "super": ("D", "A", "D", "A", "F"), "upper": ("A", "D", "A", "F"),
                           "rush": ("D", "B", "F"), "cmd": ("B", "A", "F")},
                     names={"jab": "Slap", "cross": "Elbow", "snap": "Benção", "round": "Meia lua",
@@ -490,9 +497,9 @@ ROSTER = [
                            "fire": "Knuckle Blast", "super": "Thunder Flurry", "upper": "Skyhook",
                            "rush": "Dash Straight", "cmd": "Liver Shot", "sweep": "Low hook",
                            "throw": "Clinch shove"}),
-        fire=Shot("fist", 56, 38, "fire", life=9, advance=42),
+        fire=Shot("fist", 56, 38, "fire", life=11, advance=34),
         super_=Shot("flurry", 112, 84, "red", life=8, advance=44),
-        throw_range=46, cpu_a=10, cpu_b=9,
+        throw_range=46, cpu_a=10, cpu_b=10,
         voice={"gender": "m", "pitch": 28, "speed": 150, "variant": "m6", "hit": "hrk", "shout": "boom",
                "win": "Ring the bell."},
         poses=_otis, actions=_boxer_actions, stage_hint="a boxing arena"),
@@ -506,18 +513,18 @@ ROSTER = [
                            "trim": "secondary", "accent": "secondary", "staff": "wood", "shoe": "grey_dark"},
                   extras=("sash",), aura="gold"),
         style=Style(width=0.3, rear=0.36, drop=0.86, lean=4, guard_f=(0.45, -0.05), guard_n=(0.1, -0.1), step=0.13),
-        moves=Moves(walk=12, jump=108, jump_dx=18, power=1.1,
+        moves=Moves(walk=12, jump=108, jump_dx=18, power=1.13,
                     names={"jab": "Staff thrust", "cross": "Overhead strike", "snap": "Front kick",
                            "round": "Spinning kick", "cpunch": "Low thrust", "sweep": "Staff sweep",
                            "fire": "Staff Wave", "super": "Moon Arc", "upper": "Rising Pole",
                            "rush": "Lunging Thrust", "cmd": "Pole Vault Kick", "throw": "Staff throw"},
                     rush_dx=(30, 16)),
-        fire=Shot("arc", 52, 96, "gold", life=10, advance=40),
+        fire=Shot("arc", 52, 96, "gold", life=12, advance=34),
         super_=Shot("moon", 110, 150, "gold", life=9, advance=38),
         throw_range=44, cpu_a=10, cpu_b=8,
         voice={"gender": "f", "pitch": 58, "speed": 160, "variant": "f4", "hit": "ah", "shout": "hai",
                "win": "Keep your distance."},
-        poses=_lan, stage_hint="a bridge over a gorge"),
+        poses=_lan, actions=_staff_actions, stage_hint="a bridge over a gorge"),
     Fighter(
         code="k", name="Ferrum-7", style_text="Combat cyborg", feel="mechanical, slow walk",
         build=Build(height=186, chest=0.12, waist=0.082, hips=0.09, shoulder=0.06, r_upper=0.043, r_fore=0.041,
@@ -534,9 +541,9 @@ ROSTER = [
                            "fire": "Ion Bolt", "super": "Ion Beam", "upper": "Piston Upper",
                            "rush": "Rocket Ram", "cmd": "Stomp Drive", "throw": "Hydraulic lift"},
                     rush_dx=(34, 22)),
-        fire=Shot("bolt", 90, 18, "energy_blue", life=8, advance=52),
+        fire=Shot("bolt", 90, 18, "energy_blue", life=11, advance=38),
         super_=Shot("beam", 150, 44, "energy_blue", life=8, advance=50),
-        throw_range=54, cpu_a=10, cpu_b=9,
+        throw_range=54, cpu_a=10, cpu_b=10,
         voice={"gender": "m", "pitch": 20, "speed": 120, "variant": "robot", "hit": "error", "shout": "engage",
                "win": "Target neutralised."},
         poses=_ferrum, stage_hint="a factory"),
@@ -550,7 +557,7 @@ ROSTER = [
                   extras=("collar",), aura="magic"),
         style=Style(width=0.18, rear=0.2, drop=0.95, lean=-2, guard_f=(0.55, 0.2), guard_n=(0.15, -0.35),
                     grip="claw", step=0.1),
-        moves=Moves(walk=10, jump=100, jump_dx=16, power=1.17, kick_power=1.11, throw=140, fire=80, super_=270,
+        moves=Moves(walk=10, jump=100, jump_dx=16, power=1.08, kick_power=1.03, throw=140, fire=80, super_=270,
                     names={"jab": "Claw", "cross": "Dark palm", "snap": "Robe kick", "round": "Hexed heel",
                            "fire": "Void Orb", "super": "Falling Star", "upper": "Dark Ascension",
                            "rush": "Phantom Glide", "cmd": "Soul Grip", "throw": "Curse throw"}),
