@@ -91,6 +91,10 @@ if(TAGFIGHT_CONTENT)
     COMMENT "Taking the screenshots of the software-centre entry"
     VERBATIM)
   add_custom_target(screenshots ALL DEPENDS ${CMAKE_BINARY_DIR}/screenshots/title.png)
+  # The pack comes from the content target alone: a file dependency on its
+  # stamp would otherwise let make run the generator for both targets at
+  # once, into the same folder.
+  add_dependencies(screenshots content)
 endif()
 
 # The Debian package: the layout above under /usr, except that the game
