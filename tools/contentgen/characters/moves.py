@@ -148,7 +148,7 @@ def build(m: Moves):
                                                  d2=_d(m, m.super_) if m.super_low else 0)],
                 keys=keys["super"], name=names["super"])
     A[16] = Act([F("cross_wind"), F("jab", dx=4, d1=_d(m, 31)), F("stand1")], keys=("H1",), name=names["jab"])
-    A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 55)), F("cross_wind")], keys=keys["cmd"],
+    A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 55))], keys=keys["cmd"],
                 name=names["cmd"])
     # A grab that finds nobody to throw (or a fighter that cannot be thrown
     # just then) turns into a shove.
@@ -179,15 +179,26 @@ def build(m: Moves):
     # in the same moment cannot stop it.
     H = dict(g1=True)
     A[27] = Act([F("cross_wind", dx=6, **H), F("rush", 0, r1, d1=_d(m, 42, pace=CPU_PACE), **H),
-                 F("rush", 0, r2, d1=_ko(_d(m, 36, pace=CPU_PACE)), **H), F("cross_wind")],
+                 F("rush", 0, r2, d1=_ko(_d(m, 36, pace=CPU_PACE)), **H)],
                 name="Guarded " + names["rush"])
-    A[28] = Act([F("cross_wind", **H), F("cross", dx=6, d1=_d(m, 60, pace=CPU_PACE), **H), F("cross_wind")],
+    A[28] = Act([F("cross_wind", **H), F("cross", dx=6, d1=_d(m, 60, pace=CPU_PACE), **H)],
                 name="Guarded " + names["cross"])
-    A[29] = Act([F("crouch", **G), F("sweep", d1=9, d2=_d(m, 44, True, CPU_PACE), **G), F("crouch"), F("crouch")],
+    A[29] = Act([F("crouch", **G), F("sweep", d1=9, d2=_d(m, 44, True, CPU_PACE), **G)],
                 name="Guarded " + names["sweep"])
-    A[30] = Act([F("chamber", **H), F("snap", dx=4, d1=_d(m, 42, True, CPU_PACE), **H), F("chamber")],
+    A[30] = Act([F("chamber", **H), F("snap", dx=4, d1=_d(m, 42, True, CPU_PACE), **H)],
                 name="Guarded " + names["snap"])
     return A
+
+
+# A computer fighter reacts to the frame its opponent shows: it guards a
+# frame that strikes and attacks into one that does not. Of two computer
+# fighters, the one that decides second in a tick sees the other's frame of
+# that tick, the first only the frame of the tick before, so only the second
+# can guard a blow that is followed by more frames. A move that ends on its
+# blow cannot be guarded that way by either, which keeps the two sides even.
+# These moves end on their blow; the keyed normals keep their recovery frame.
+END_ON_BLOW = (17, 27, 28, 29, 30)
+
 
 
 def check(actions, strikes):
@@ -195,6 +206,9 @@ def check(actions, strikes):
     is shown only in frames that deal damage (an idle fist overlapping the
     opponent would count as a stopped blow), and damage only comes with an
     attack box or a projectile. strikes: pose name -> has an attack box."""
+    for k in END_ON_BLOW:
+        last = actions[k].frames[-1]
+        assert last.d1 > 0 or last.d2 > 0, f"action {k} must end on its blow"
     for k, act in actions.items():
         assert 1 <= len(act.frames) <= 30, (k, len(act.frames))
         assert len(act.keys) <= 5, k

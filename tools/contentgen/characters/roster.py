@@ -257,8 +257,8 @@ def _vaelgrim(P):
 
 def _monk_actions(A, m):
     # Still Water: a parry that stops every blow, then a palm strike.
-    A[17] = Act([F("guard", g1=True, g2=True), F("guard", g1=True, g2=True), F("cmd", dx=10, d1=_ko(_d(m, 56))),
-                 F("cross_wind")], keys=A[17].keys, name=A[17].name)
+    A[17] = Act([F("guard", g1=True, g2=True), F("guard", g1=True, g2=True), F("cmd", dx=10, d1=_ko(_d(m, 56)))],
+                keys=A[17].keys, name=A[17].name)
     return A
 
 
@@ -272,8 +272,7 @@ def _boxer_actions(A, m):
 
 
 def _wrestler_actions(A, m):
-    A[17] = Act([F("cross_wind"), F("cmd", dx=8, d1=_ko(_d(m, 60))), F("cross_wind"), F("stand1")],
-                keys=A[17].keys, name=A[17].name)
+    A[17] = Act([F("cross_wind"), F("cmd", dx=8, d1=_ko(_d(m, 60)))], keys=A[17].keys, name=A[17].name)
     return A
 
 
@@ -286,7 +285,7 @@ def _ninja_actions(A, m):
 
 def _dancer_actions(A, m):
     # the handstand kick comes from a cartwheel
-    A[17] = Act([F("crouch"), F("cmd", 0, 10, d1=_d(m, 36)), F("cmd", 0, 6, d1=_ko(_d(m, 32))), F("crouch")],
+    A[17] = Act([F("crouch"), F("cmd", 0, 10, d1=_d(m, 36)), F("cmd", 0, 6, d1=_ko(_d(m, 32)))],
                 keys=A[17].keys, name=A[17].name)
     return A
 
@@ -299,7 +298,7 @@ def _staff_actions(A, m):
 
 
 def _sorcerer_actions(A, m):
-    A[17] = Act([F("fire_wind"), F("cmd", dx=14, d1=_ko(_d(m, 50))), F("fire_wind")], keys=A[17].keys,
+    A[17] = Act([F("fire_wind"), F("cmd", dx=14, d1=_ko(_d(m, 50)))], keys=A[17].keys,
                 name=A[17].name)
     return A
 
@@ -428,7 +427,7 @@ ROSTER = [
                   extras=("sash", "beads"), aura="gold"),
         style=Style(width=0.4, rear=0.38, drop=0.74, lean=2, guard_f=(0.62, 0.2), guard_n=(0.12, -0.15),
                     grip="open", step=0.12, crouch=0.46),
-        moves=Moves(walk=10, jump=96, jump_dx=16, power=0.85, fire=66, super_=220,
+        moves=Moves(walk=10, jump=96, jump_dx=16, power=0.9, fire=66, super_=220,
                     names={"jab": "Palm jab", "cross": "Tiger palm", "snap": "Lotus kick", "round": "Sweeping heel",
                            "fire": "Lotus Palm", "super": "Pillar of Dawn", "upper": "Bell Palm",
                            "rush": "Iron Shoulder", "cmd": "Still Water", "throw": "Wheel throw"}),
@@ -536,7 +535,7 @@ ROSTER = [
                   extras=("shoulderpads",), angular=True, aura="energy_blue"),
         style=Style(width=0.28, rear=0.28, drop=0.93, lean=0, guard_f=(0.45, 0.08), guard_n=(0.36, 0.04),
                     step=0.09),
-        moves=Moves(walk=8, jump=84, jump_dx=14, power=0.92, kick_power=0.92, fire=64, super_=230,
+        moves=Moves(walk=8, jump=84, jump_dx=14, power=0.88, kick_power=0.88, fire=64, super_=230,
                     names={"jab": "Piston jab", "cross": "Hammer arm", "snap": "Servo kick", "round": "Crane kick",
                            "fire": "Ion Bolt", "super": "Ion Beam", "upper": "Piston Upper",
                            "rush": "Rocket Ram", "cmd": "Stomp Drive", "throw": "Hydraulic lift"},
