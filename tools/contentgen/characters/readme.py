@@ -24,7 +24,8 @@ def moves_list(summaries):
            "either key of the pair. Release Down before the attack key (Down held makes a low "
            "attack). Hold both punch keys to charge the power gauge; a super needs it full and "
            "empties it. Up jumps (with Left or Right: forward or back), a punch or kick in the "
-           "air attacks. Walk forward and press Heavy punch close to the opponent to throw.", ""]
+           "air attacks. Walk forward and press Heavy punch close to the opponent to throw; a "
+           "grab that cannot throw becomes a shove.", ""]
     for s in summaries:
         out.append(f"### {s['name']} ({s['style']})")
         out.append("")
