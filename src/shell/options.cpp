@@ -83,6 +83,8 @@ bool ValidVersusCodes(const std::string& strCodes) {
   if (strCodes.size() != 4) return false;
   for (char c : strCodes)
     if (!IsCode(c)) return false;
+  // A pair on side 1 makes a tag match, in which side 2 needs its pair too.
+  if (strCodes[1] != '0' && strCodes[3] == '0') return false;
   return strCodes[0] != '0' && strCodes[2] != '0';
 }
 
@@ -177,7 +179,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       if (!TakeValue("four character codes")) return false;
       if (!ValidVersusCodes(strValue)) {
         strError = "--versus: \"" + strValue +
-                   "\" is not four codes a..l or 0 (slots 1-1, 1-2, 2-1, 2-2; 0 = no second member), e.g. a0b0 or abcd";
+                   "\" is not four codes a..l or 0 (slots 1-1, 1-2, 2-1, 2-2; 0 = no second member, and side 2 "
+                   "needs a second member when side 1 has one), e.g. a0b0 or abcd";
         return false;
       }
       out.VersusCodes = strValue;
@@ -337,7 +340,8 @@ std::string UsageText() {
          "                    at most 86400000, 24 hours)\n"
          "  --versus CODES    play one match at once, skipping intro and menus: four\n"
          "                    codes a..l, or 0 for no second member, in slot order\n"
-         "                    1-1, 1-2, 2-1, 2-2 (e.g. a0b0 or abcd); side 1 is the\n"
+         "                    1-1, 1-2, 2-1, 2-2 (e.g. a0b0 or abcd; side 2 needs a\n"
+         "                    second member when side 1 has one); side 1 is the\n"
          "                    computer, side 2 the keyboard or script; prints the winner\n"
          "  --training CODES  start in a training match, skipping intro and menus: two\n"
          "                    codes (side 1 the dummy, side 2 you, e.g. ab) or four as\n"
