@@ -59,6 +59,14 @@ struct Session {
 
 using K = LobbyEvent::Kind;
 
+// Host, guest and one spectator, joined.
+void JoinHostGuestAndSpectator(Session& s) {
+  s.Add(Same, NetRole::Player);
+  s.Add(Same, NetRole::Player);
+  s.Add(Same, NetRole::Spectator);
+  s.Run(300);
+}
+
 struct HelloCase {
   const char* Name;
   LobbySettings Guest;
@@ -161,6 +169,17 @@ TEST(Lobby, LeavingOrALostLinkEndsTheSessionOnTheOtherSide) {
   }
 }
 
+TEST(Lobby, ASpectatorIsToldThatTheSessionItWatchedHasEnded) {
+  Session s(3);
+  JoinHostGuestAndSpectator(s);
+  s.Lobbies[0].Leave();
+  s.Run(200);
+  ASSERT_EQ(s.Kinds(1), (std::vector<K>{K::Joined, K::Ended}));
+  EXPECT_EQ(s.Events[1][1].Text, "The other player left.");
+  ASSERT_EQ(s.Kinds(2), (std::vector<K>{K::Joined, K::Ended}));
+  EXPECT_EQ(s.Events[2][1].Text, SpectatedSessionEnded);
+}
+
 TEST(Lobby, AHostThatNeverAnswersEndsTheAttempt) {
   SimNetwork net(2, {});
   Lobby guest = Lobby::Guest(net.Endpoint(1), 0, NetRole::Player, Same, 0);
@@ -259,10 +278,7 @@ namespace {
 // comes in late sees them from then on; an old or replayed key is refused.
 TEST(LobbySpectators, SeeTheSelectKeysTheHostApplies) {
   Session s(4);
-  s.Add(Same, NetRole::Player);
-  s.Add(Same, NetRole::Player);
-  s.Add(Same, NetRole::Spectator);
-  s.Run(300);
+  JoinHostGuestAndSpectator(s);
   s.Lobbies[0].SendSelectKey(0, 87);
   s.Lobbies[1].SendSelectKey(0, 37);
   s.Run(300);

@@ -183,7 +183,9 @@ void Lobby::GuestTake(const NetPacket& packet) {
       m_Events.push_back(event);
       return;
     case PacketType::Bye:
-      End(DescribeByeReason(packet.Bye, m_Settings));
+      // Whoever left, a spectator has only lost what it was watching.
+      End(m_Role == NetRole::Spectator && packet.Bye.Reason == ByeReason::Left ? SpectatedSessionEnded
+                                                                               : DescribeByeReason(packet.Bye, m_Settings));
       return;
     case PacketType::SelectKey:
       // A spectator may come in after the first keys: it sees the host's

@@ -137,3 +137,6 @@ class Lobby {
 // Why the other side ended the session, in words for the message box;
 // own: this side's settings, to show what differs.
 std::string DescribeByeReason(const ByeMsg& bye, const LobbySettings& own);
+
+// What a spectator is told when a player left the session it watched.
+inline constexpr const char* SpectatedSessionEnded = "The session you were watching has ended.";

@@ -438,7 +438,7 @@ void OnlineSession::RunMatch() {
     return;
   }
   switch (session.GetState()) {
-    case RollbackSession::State::PeerLeft: End("The other player left."); break;
+    case RollbackSession::State::PeerLeft: End(Spectator() ? SpectatedSessionEnded : "The other player left."); break;
     case RollbackSession::State::TimedOut: End("No word from the other player for 5 seconds; the match is over."); break;
     default: End("The connection to the other player was lost."); break;
   }
