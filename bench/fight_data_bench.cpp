@@ -5,12 +5,11 @@
 // TAGFIGHT_BENCH_DATA).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_pack.h"
 #include "content/content.h"
 #include "media/sound_bank.h"
 #include "platform/headless_platform.h"
@@ -21,14 +20,8 @@
 #include "replay/record_fight.h"
 #include "replay/replay_file.h"
 #include "shell/game_state.h"
-#include "shell/startup.h"
 
 namespace {
-
-std::string BenchData() {
-  if (const char* szData = std::getenv("TAGFIGHT_BENCH_DATA")) return szData;
-  return TAGFIGHT_GAME_DIR;
-}
 
 // One recorded match of two computer fighters, and the game screen it was
 // played on, loaded again at its start.
@@ -43,15 +36,7 @@ struct RecordedMatch {
   bool Record(const std::string& strCodes, std::uint64_t nSeed) {
     Fld = std::make_unique<frmFld>(*Sys);
     frmFld& fld = *Fld;
-    fld.AppPath = BenchData() + "/";
-    fld.Options.Headless = true;
-    fld.Options.Cpu2 = true;
-    fld.Rng.Seed(nSeed);
-    InitDisplay(fld);
-    SetLoopStartValues(fld);
-    LoadSounds(fld);
-    fld.InFight = VbTrue;
-    fld.Control(1) = VbTrue;
+    benchpack::PrepareComputerMatch(fld, nSeed);
     FightState scratch;
     fld.RunFight = [&](frmFld& f) {
       RecordFight(f, Start, Inputs, [&](const FightInputs& so_far) {
@@ -66,14 +51,8 @@ struct RecordedMatch {
   }
 };
 
-bool HavePack(benchmark::State& state) {
-  if (std::filesystem::exists(std::filesystem::path(BenchData()) / "ca" / "act.dat")) return true;
-  state.SkipWithError("no content pack");
-  return false;
-}
-
 void BM_SaveAndRestoreFightState(benchmark::State& state) {
-  if (!HavePack(state)) return;
+  if (!benchpack::HavePack(state)) return;
   RecordedMatch match;
   if (!match.Record("cdef", 3)) return state.SkipWithError("no match");
   frmFld& fld = *match.Fld;
@@ -88,7 +67,7 @@ void BM_SaveAndRestoreFightState(benchmark::State& state) {
 BENCHMARK(BM_SaveAndRestoreFightState)->Unit(benchmark::kMicrosecond);
 
 void BM_HashFightState(benchmark::State& state) {
-  if (!HavePack(state)) return;
+  if (!benchpack::HavePack(state)) return;
   RecordedMatch match;
   if (!match.Record("a0b0", 3)) return state.SkipWithError("no match");
   for (auto _ : state) benchmark::DoNotOptimize(FightStateHash(match.End));
@@ -97,7 +76,7 @@ BENCHMARK(BM_HashFightState)->Unit(benchmark::kMicrosecond);
 
 // The whole match again from its start, every tick without output.
 void RunAgainSilently(benchmark::State& state, const std::string& strCodes) {
-  if (!HavePack(state)) return;
+  if (!benchpack::HavePack(state)) return;
   RecordedMatch match;
   if (!match.Record(strCodes, 5)) return state.SkipWithError("no match");
   frmFld& fld = *match.Fld;
@@ -123,7 +102,7 @@ BENCHMARK(BM_TicksWithoutOutputTeam)->Unit(benchmark::kMillisecond);
 
 // The replay of a whole match: encoded size and the time to encode and read.
 void BM_ReplayOfAWholeMatch(benchmark::State& state) {
-  if (!HavePack(state)) return;
+  if (!benchpack::HavePack(state)) return;
   RecordedMatch match;
   if (!match.Record("g0h0", 7)) return state.SkipWithError("no match");
   Replay replay;

@@ -8,11 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_pack.h"
 #include "content/content.h"
 #include "draw/draw.h"
 #include "fight/fight_tick.h"
@@ -20,14 +19,8 @@
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "shell/game_state.h"
-#include "shell/startup.h"
 
 namespace {
-
-std::string BenchData() {
-  if (const char* szData = std::getenv("TAGFIGHT_BENCH_DATA")) return szData;
-  return TAGFIGHT_GAME_DIR;
-}
 
 // The game screen of a quick match, set up once per match.
 struct MatchRun {
@@ -37,16 +30,8 @@ struct MatchRun {
   bool SetUp(const std::string& strCodes, std::uint64_t nSeed) {
     Fld = std::make_unique<frmFld>(*Sys);
     frmFld& fld = *Fld;
-    fld.AppPath = BenchData() + "/";
-    fld.Options.Headless = true;
     fld.Options.VersusCodes = strCodes;
-    fld.Options.Cpu2 = true;
-    fld.Rng.Seed(nSeed);
-    InitDisplay(fld);
-    SetLoopStartValues(fld);
-    LoadSounds(fld);
-    fld.InFight = VbTrue;
-    fld.Control(1) = VbTrue;
+    benchpack::PrepareComputerMatch(fld, nSeed);
     NewGame(fld, strCodes.substr(0, 1), strCodes.substr(1, 1), strCodes.substr(2, 1), strCodes.substr(3, 1),
             VbFalse, fld.Control(1));
     return fld.Stage != nullptr;
@@ -63,10 +48,7 @@ struct MatchRun {
 };
 
 void RunMatches(benchmark::State& state, const std::string& strCodes) {
-  if (!std::filesystem::exists(std::filesystem::path(BenchData()) / "ca" / "act.dat")) {
-    state.SkipWithError("no content pack");
-    return;
-  }
+  if (!benchpack::HavePack(state)) return;
   using Clock = std::chrono::steady_clock;
   Clock::duration drawing{};
   FightTickCalls calls = FightTickCalls::Game();
