@@ -78,8 +78,8 @@ DEFAULT_NAMES = {
 # won by knock-out well inside the round clock; the projectile (action 22)
 # hits for less than its base, so that throwing it again and again does not
 # win a match by itself. The computer's own guarded moves hit harder than
-# anything a player can press: they are how it makes a player who repeats
-# one move pay for it.
+# the same blows pressed by a player: they are how it makes a player who
+# repeats one move pay for it.
 PACE = 1.6
 FIRE_PACE = 0.45
 CPU_PACE = 2.1
@@ -198,7 +198,6 @@ def build(m: Moves):
 # blow cannot be guarded that way by either, which keeps the two sides even.
 # These moves end on their blow; the keyed normals keep their recovery frame.
 END_ON_BLOW = (17, 27, 28, 29, 30)
-
 
 
 def check(actions, strikes):
