@@ -53,6 +53,22 @@ bool WriteFileAtomically(const std::string& strPath, const std::string& strTemp,
   return true;
 }
 
+bool MakeFolders(const std::string& strDir, std::string& strError) {
+  for (std::string::size_type nPos = 1; nPos <= strDir.size(); ++nPos) {
+    if (nPos != strDir.size() && strDir[nPos] != '/') continue;
+    std::string strPart = strDir.substr(0, nPos);
+    if (::mkdir(strPart.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    strError = strPart + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::stat(strDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    strError = strDir + ": not a folder";
+    return false;
+  }
+  return true;
+}
+
 void RemoveLeftoverFiles(const std::string& strDir, const std::function<bool(const std::string&)>& IsLeftover,
                          int nMinAgeSeconds) {
   DIR* pDir = ::opendir(strDir.c_str());

@@ -15,6 +15,11 @@
 bool WriteFileAtomically(const std::string& strPath, const std::string& strTemp, const void* p, std::size_t n,
                          std::string& strError);
 
+// Makes strDir and its missing parents (mode 0700 for the ones it makes).
+// False with strError "FOLDER: CAUSE" when that fails or when the path
+// exists and is no folder.
+bool MakeFolders(const std::string& strDir, std::string& strError);
+
 // Removes the regular files of strDir (never a link or a folder) whose names
 // IsLeftover accepts and that are older than nMinAgeSeconds; looks at no more
 // than the first 100,000 entries.
