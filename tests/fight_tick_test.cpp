@@ -15,7 +15,7 @@
 #include "base/vb_error.h"
 #include "draw/draw.h"
 #include "fight/fight.h"
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 #include "fight_fixture.h"
 #include "scratch_dir.h"
 

@@ -12,10 +12,9 @@
 #include "content/content.h"
 #include "control/control.h"
 #include "fight/fight.h"
+#include "match/fight_tick.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
-
-void SnapshotFighters(frmFld& fld) { fld.PrevFighters = fld.Fighters; }
 
 namespace {
 

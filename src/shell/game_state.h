@@ -15,6 +15,7 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 #include "content/stage.h"
+#include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
 #include "control/pad_controls.h"
 #include "frontend/controls_screen.h"
@@ -39,6 +40,20 @@ struct GameOptions {
 // with ExitStatus.
 struct GameScreenClosed {
   int ExitStatus = 0;
+};
+
+class frmFld;
+
+// The fight's sounds on the game's sound layer (nothing while there is
+// none); a play's result goes to PlayResult, as every caller keeps it.
+class GameFightSounds final : public FightSounds {
+ public:
+  explicit GameFightSounds(frmFld& fld) : m_Fld(fld) {}
+  void Play(Integer dsbIndex) override;
+  void Stop(Integer dsbIndex) override;
+
+ private:
+  frmFld& m_Fld;
 };
 
 class frmFld : public WindowEvents, public FightState {
@@ -74,6 +89,7 @@ class frmFld : public WindowEvents, public FightState {
   Integer MenuAnimStep = 1;
   Long MenuMarkerSrcX = 0, MenuMarkerSrcY = 0;
   Integer PlayResult = 0;
+  GameFightSounds Sounds{*this};  // where the fight steps' sounds go
   Integer PlayMatch = VbFalse;
   Integer LoopSide = 0;
   Integer CodeSide = 0, CodeMember = 0;
