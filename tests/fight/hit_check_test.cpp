@@ -376,7 +376,6 @@ TEST(CheckHit, ProjectileHitBigSparkAndStance) {
 
 TEST(CheckHit, SuperProjectileStoppedStillTakes100) {
   ProjectileHitMatch m(15, 2, 200, 100, 30);
-  m.FillSounds();
   m.Stand(2, 290, 1);
   m.F(2).Actions(2).Frames(1).Guard1 = VbTrue;
   m.F(2).HitFlag = VbTrue;
@@ -463,9 +462,8 @@ struct ClashMatch : FightMatch {
 
 TEST(CheckHit, ProjectilesClash) {
   ClashMatch m(6);
-  m.FillSounds();
-  m.Fld.Snd->PlayDSB(5, VbFalse);
-  m.Fld.Snd->PlayDSB(13, VbFalse);
+  m.Fld.Sounds.Play(5);
+  m.Fld.Sounds.Play(13);
   CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.Fld.BlowTicks, 2);
   EXPECT_EQ(m.Fld.BlowPos(1, 1), 340 - 78);
@@ -537,8 +535,7 @@ TEST_P(HitSoundTest, Plays) {
   const SoundCase& c = GetParam();
   HitMatch m(true);
   m.Fld.ActiveMember(2) = static_cast<Integer>(c.DefenderMember);
-  m.FillSounds();
-  m.Fld.Snd->PlayDSB(5, VbFalse);  // side 1's special-move voice
+  m.Fld.Sounds.Play(5);  // side 1's special-move voice
   if (c.Projectile) {
     m.Both([](FighterRecord& f) { SetFrame(f, 22, 1, 2, 0, 0, 10); });
     m.F(1).State = 22;
@@ -560,8 +557,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HitSoundTest, ::testing::ValuesIn(kSoundCases),
 
 TEST(CheckHit, MeleeHitOnAProjectileMoveStopsTheDefendersVoice) {
   HitMatch m;
-  m.FillSounds();
-  m.Fld.Snd->PlayDSB(13, VbFalse);
+  m.Fld.Sounds.Play(13);
   m.Punch(1, 300, 2, 10);
   m.Stand(2, 380, 1);
   m.F(2).State = 15;

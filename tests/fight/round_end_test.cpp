@@ -184,7 +184,6 @@ class DefeatSoundTest : public ::testing::TestWithParam<DefeatSoundCase> {};
 TEST_P(DefeatSoundTest, WinVoiceOnlyOnTheSecond) {
   const DefeatSoundCase& c = GetParam();
   FightMatch m(true);
-  m.FillSounds();
   int winner = 3 - c.Side;
   m.Fld.ActiveMember(winner) = static_cast<Integer>(c.WinnerMember);
   m.Fld.Knockouts(winner) = static_cast<Integer>(c.KnockoutsBefore);
@@ -194,14 +193,6 @@ TEST_P(DefeatSoundTest, WinVoiceOnlyOnTheSecond) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefeatSoundTest, ::testing::ValuesIn(kDefeatSoundCases),
                          [](const auto& info) { return std::string(info.param.Name); });
-
-TEST(Defeat, WithoutSoundLayer) {
-  FightMatch m(true);
-  ASSERT_FALSE(m.Fld.Snd);
-  m.Fld.Knockouts(1) = 1;
-  Defeat(m.Fld, m.Fld.Sounds, 2);
-  EXPECT_EQ(m.Fld.Knockouts(1), 2);
-}
 
 struct SwitchCase {
   const char* Name;

@@ -168,8 +168,7 @@ TEST(CheckThrow, SideTwoOnTheLeft) {
 
 TEST(CheckThrow, StopsTheCommandSoundAndTheVictimsVoice) {
   ThrowMatch m(300, 340);
-  m.FillSounds();
-  for (Integer i : {1, 5, 13}) m.Fld.Snd->PlayDSB(i, VbFalse);
+  for (Integer i : {1, 5, 13}) m.Fld.Sounds.Play(i);
   m.Grab(1);
   EXPECT_TRUE(CheckThrow(m.Fld, m.Fld.Sounds));
   EXPECT_EQ(m.Playing(), (std::vector<int>{5}));
