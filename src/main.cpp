@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
       return Fail("cannot write the recording " + options.RecordFile);
   } else {
     SdlPlatformOptions sdlOptions;
-    sdlOptions.Window = options.Window;
+    sdlOptions.Window = options.Window || !settings.FullScreen;
     sdlOptions.Scale = options.Scale;
     sdlOptions.RecordFile = options.RecordFile;
     sdlOptions.Input = script;

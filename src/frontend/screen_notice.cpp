@@ -1,0 +1,54 @@
+// The front end's short notices and the settings save that uses them.
+#include "frontend/screen_notice.h"
+
+#include <cstdio>
+
+#include "config/settings.h"
+#include "draw/small_font.h"
+#include "shell/game_state.h"
+
+namespace {
+
+Long Elapsed(frmFld& fld) {
+  return static_cast<Long>(TickElapsed(fld.Sys.TickCount(), fld.Notice.Since));
+}
+
+}  // namespace
+
+void ShowNotice(frmFld& fld, const std::string& strText) {
+  fld.Notice.Text = strText;
+  fld.Notice.Since = fld.Sys.TickCount();
+}
+
+Long NoticeLeftMs(frmFld& fld) {
+  if (fld.Notice.Text.empty()) return 0;
+  const Long nElapsed = Elapsed(fld);
+  if (nElapsed >= NoticeMs) {
+    fld.Notice.Text.clear();
+    return 0;
+  }
+  return NoticeMs - nElapsed;
+}
+
+void DrawNotice(frmFld& fld) {
+  if (!fld.Gfx || NoticeLeftMs(fld) == 0) return;
+  const auto& palette = fld.Gfx->Palette();
+  std::uint8_t* pPixels = fld.Gfx->MutableBackBuffer();
+  const std::string& strText = fld.Notice.Text;
+  const int nWidth = SmallTextWidth(strText, 1);
+  const int nX = (vbdd::ScreenWidth - nWidth) / 2, nY = vbdd::ScreenHeight - 24;
+  FillPictureRect(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, nX - 8, nY - 5, nWidth + 16, SmallFontHeight + 10,
+                  NearestColour(palette, 120, 20, 20));
+  DrawSmallText(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, nX, nY, strText, NearestColour(palette, 255, 255, 255), 1);
+}
+
+bool SaveSettingsNow(frmFld& fld, const std::string& strWhat) {
+  if (fld.Options.SettingsFile.empty()) return true;
+  std::string strError;
+  if (SaveSettingsFile(fld.Options.SettingsFile, fld.PlayerSettings, strError)) return true;
+  std::fprintf(stderr, "tagfight: the %s are not saved: %s\n", strWhat.c_str(), strError.c_str());
+  // The screen has room for the reason, stderr for the file's name too.
+  const std::size_t nColon = strError.rfind(": ");
+  ShowNotice(fld, "THE " + strWhat + " ARE NOT SAVED: " + (nColon == std::string::npos ? strError : strError.substr(nColon + 2)));
+  return false;
+}
