@@ -215,6 +215,7 @@ int main(int argc, char** argv) {
   driver.ReplayDir = options.ReplayDir;
   if (driver.ReplayDir.empty() && !options.Headless) driver.ReplayDir = UserStateDir() + "/replays";
   if (options.ReplayFile.empty()) UseFightDriver(fld, driver);
+  fld.Options.ReplayDir = driver.ReplayDir;
 
   OnlineSessionPtr pOnline;
   if (bOnline) {

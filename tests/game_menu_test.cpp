@@ -12,11 +12,14 @@
 #include "config/settings.h"
 #include "content/move_list.h"
 #include "draw/small_font.h"
+#include "frontend/replays_screen.h"
+#include "replay/replay_file.h"
 #include "controls_fixture.h"
 
 namespace {
 
 using controlsfix::Scratch;
+namespace fs = std::filesystem;
 
 constexpr const char* SkipIntro = "0 tap Space\n0 tap Space\n";
 
@@ -182,6 +185,78 @@ TEST(MoveList, EveryCharacterOfTheDefaultPackHasItsMoves) {
     EXPECT_NE(moves.Name, std::string(1, c));
     EXPECT_GE(moves.Moves.size(), 11u) << c;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplaysScreen, ListsNewestFirstWithNamesAndLengthsAndSaysWhatItCannotRead) {
+  Scratch scratch;
+  const auto dir = scratch.Path() / "replays";
+  fs::create_directories(dir);
+  Replay older, newer;
+  older.Header.Codes = "a0b0";
+  newer.Header.Codes = "abcd";
+  newer.Header.GameVersion = "9.9";
+  newer.Inputs.Ticks.resize(470);  // 470 x 130 ms: 1:01
+  newer.Hashes.resize(47);
+  older.Start.Bytes.resize(FightStateBytes);
+  newer.Start.Bytes.resize(FightStateBytes);
+  std::string strError;
+  ASSERT_TRUE(WriteReplayFile((dir / "20261230-101010-000-a0b0.tfreplay").string(), older, strError)) << strError;
+  ASSERT_TRUE(WriteReplayFile((dir / "20261231-090807-000-abcd.tfreplay").string(), newer, strError)) << strError;
+  fixture::WriteBytes(dir / "20261231-120000-000-junk.tfreplay", "not a replay");
+  fixture::WriteBytes(dir / "notes.txt", "not listed");
+  for (const char* szName : {"Ann", "Bo", "Cy", "Di"}) {
+    fixture::Character character;
+    character.Code = static_cast<char>('a' + (szName[0] - 'A'));
+    character.Name = szName;
+    fixture::WriteCharacter(scratch.Path() / "game", character);
+  }
+  const auto entries = ListReplays((scratch.Path() / "game").string() + "/", dir.string());
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].Date, "2026-12-31 12:00:00");
+  EXPECT_NE(entries[0].Error, "");
+  EXPECT_EQ(entries[1].Error, "");
+  EXPECT_EQ(entries[2].Error, "");
+  EXPECT_EQ(entries[1].Fighters, "Ann + Bo vs Cy + Di");
+  EXPECT_EQ(entries[1].Length, "1:01");
+  EXPECT_EQ(entries[1].Version, "9.9");
+  EXPECT_EQ(entries[2].Fighters, "Ann vs Bo");
+  EXPECT_EQ(entries[2].Length, "0:00");
+  EXPECT_TRUE(ListReplays("", (scratch.Path() / "none").string()).empty());
+}
+
+TEST(ReplaysScreen, VerifiesPlaysAndDeletesAReplay) {
+  if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "no default content pack";
+  Scratch scratch;
+  const std::string strDir = (scratch.Path() / "replays").string();
+  shellfix::RunResult match = shellfix::RunGame(
+      {"--headless", "--data", controlsfix::DefaultPack(), "--versus", "a0b0", "--seed", "3", "--replay-dir", strDir},
+      scratch.Path());
+  ASSERT_EQ(match.ExitStatus, 0) << match.Err;
+  ASSERT_EQ(ListReplays("", strDir).size(), 1u);
+  // Replays is the third entry: V verifies; Delete and Esc keep it; Enter
+  // plays it (the match's screen, then the title's again); Delete and
+  // Enter delete it.
+  const std::string strTrace = (scratch.Path() / "menu.jsonl").string();
+  shellfix::RunResult run = shellfix::RunGame(
+      {"--headless", "--data", controlsfix::DefaultPack(), "--replay-dir", strDir, "--trace", strTrace, "--script",
+       scratch.Write("menu.script", std::string(SkipIntro) +
+                                        "1000 tap F10\n1100 tap Down\n1200 tap Down\n1300 tap Enter\n1400 tap V\n"
+                                        "1500 tap Delete\n1600 tap Esc\n1800 tap Enter\n100000 tap Delete\n"
+                                        "100100 tap Enter\n100200 quit\n")},
+      scratch.Path());
+  ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+  const std::string strText = shellfix::ReadFileText(strTrace);
+  EXPECT_TRUE(Has(strText, "\"ev\":\"verify\",\"file\":\"")) << strText;
+  EXPECT_TRUE(Has(strText, "\"ok\":true}"));
+  const std::size_t nPlay = strText.find("\"ev\":\"screen\",\"state\":3");
+  ASSERT_NE(nPlay, std::string::npos);
+  EXPECT_NE(strText.find("\"ev\":\"match\",\"codes\":\"a0b0\"", nPlay), std::string::npos);
+  EXPECT_NE(strText.find("\"ev\":\"screen\",\"state\":0", nPlay), std::string::npos);
+  EXPECT_TRUE(ListReplays("", strDir).empty());
 }
 
 }  // namespace

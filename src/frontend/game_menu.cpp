@@ -7,6 +7,7 @@
 #include "frontend/move_list_screen.h"
 #include "frontend/options_screen.h"
 #include "frontend/overlay_screen.h"
+#include "frontend/replays_screen.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -74,8 +75,8 @@ class GameMenu : public OverlayScreen {
         StartTraining(m_Fld);
         Close();
         break;
-      case Entry::Online:
-      case Entry::Replays: break;
+      case Entry::Online: break;
+      case Entry::Replays: RunReplaysScreen(m_Fld); break;
       case Entry::MoveList: RunMoveListScreen(m_Fld, AllCharacterCodes()); break;
       case Entry::Controls: RunControlsScreen(m_Fld); break;
       case Entry::Options: RunOptionsScreen(m_Fld); break;

@@ -42,6 +42,7 @@ struct GameOptions {
   long long QuitAfterMs = -1;
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
+  std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
 };
 
 class OverlayScreen;
