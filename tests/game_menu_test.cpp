@@ -113,7 +113,7 @@ TEST(GameMenu, ASaveThatFailsIsSaidAndTheRunGoesOn) {
                                  "1600 tap Esc\n1700 tap Esc\n2000 tap Enter\n3000 quit\n",
                         strBlocked + "/tagfight.ini");
   ASSERT_EQ(run.Result.ExitStatus, 0) << run.Result.Err;
-  EXPECT_NE(run.Result.Err.find("tagfight: the options are not saved: "), std::string::npos) << run.Result.Err;
+  EXPECT_NE(run.Result.Err.find("tagfight: the settings are not saved: "), std::string::npos) << run.Result.Err;
   EXPECT_EQ(run.Result.Err.back(), '\n');
   // The title menu still chose its entry afterwards.
   EXPECT_TRUE(Has(run.Trace, "\"state\":1"));

@@ -158,7 +158,7 @@ void Move(frmFld& fld, int nRows, int nSides) {
 void SaveAndClose(frmFld& fld) {
   ControlsScreenState& s = fld.Controls;
   s.Open = false;
-  SaveSettingsNow(fld, "controls");
+  SaveSettingsNow(fld);
 }
 
 }  // namespace

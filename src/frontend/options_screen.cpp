@@ -84,7 +84,7 @@ class OptionsScreen : public OverlayScreen {
     const bool bMute = settings.Mute;
     m_Fld.Sys.SetMixVolumes(bMute ? 0 : settings.MusicVolume, bMute ? 0 : settings.EffectsVolume);
     if (std::string(row.Key) == "fullscreen") m_Fld.Sys.SetFullScreen(settings.FullScreen);
-    SaveSettingsNow(m_Fld, "options");
+    SaveSettingsNow(m_Fld);
   }
 
   int m_nRow = 0;

@@ -1,8 +1,6 @@
 // The front end's short notices and the settings save that uses them.
 #include "frontend/screen_notice.h"
 
-#include <cstdio>
-
 #include "config/settings.h"
 #include "draw/small_font.h"
 #include "shell/game_state.h"
@@ -42,13 +40,13 @@ void DrawNotice(frmFld& fld) {
   DrawSmallText(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, nX, nY, strText, NearestColour(palette, 255, 255, 255), 1);
 }
 
-bool SaveSettingsNow(frmFld& fld, const std::string& strWhat) {
+bool SaveSettingsNow(frmFld& fld) {
   if (fld.Options.SettingsFile.empty()) return true;
   std::string strError;
-  if (SaveSettingsFile(fld.Options.SettingsFile, fld.PlayerSettings, strError)) return true;
-  std::fprintf(stderr, "tagfight: the %s are not saved: %s\n", strWhat.c_str(), strError.c_str());
-  // The screen has room for the reason, stderr for the file's name too.
+  if (SaveSettings(fld.Options.SettingsFile, fld.PlayerSettings, strError)) return true;
+  // The save said it on stderr with the file's name; the screen has room
+  // for the cause.
   const std::size_t nColon = strError.rfind(": ");
-  ShowNotice(fld, "THE " + strWhat + " ARE NOT SAVED: " + (nColon == std::string::npos ? strError : strError.substr(nColon + 2)));
+  ShowNotice(fld, "THE SETTINGS ARE NOT SAVED: " + (nColon == std::string::npos ? strError : strError.substr(nColon + 2)));
   return false;
 }

@@ -25,6 +25,6 @@ void DrawNotice(frmFld& fld);
 // Milliseconds the notice still lasts, 0 when there is none.
 Long NoticeLeftMs(frmFld& fld);
 // Saves fld.PlayerSettings to the settings file when the run has one. A
-// save that fails says so on stderr ("tagfight: the WHAT are not saved:
-// why") and on screen for 3 s; returns false then.
-bool SaveSettingsNow(frmFld& fld, const std::string& strWhat);
+// save that fails says so on stderr ("tagfight: the settings are not
+// saved: why") and on screen for 3 s; returns false then.
+bool SaveSettingsNow(frmFld& fld);

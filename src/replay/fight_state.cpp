@@ -292,14 +292,14 @@ void CheckStateSize(const frmFld& fld) {
 
 }  // namespace
 
-void SaveFightState(const frmFld& fld, FightState& saved) {
+void SaveFightState(const frmFld& fld, FightSnapshot& saved) {
   CheckStateSize(fld);
   saved.Bytes.resize(FightStateBytes);
   SaveVisitor v(saved.Bytes.data());
   VisitFightState(v, fld);
 }
 
-bool LoadFightState(frmFld& fld, const FightState& saved) {
+bool LoadFightState(frmFld& fld, const FightSnapshot& saved) {
   CheckStateSize(fld);
   if (saved.Bytes.size() != FightStateBytes) return false;
   LoadVisitor v(saved.Bytes.data());
@@ -307,16 +307,16 @@ bool LoadFightState(frmFld& fld, const FightState& saved) {
   return true;
 }
 
-void FreeFightState(FightState& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }
+void FreeFightState(FightSnapshot& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }
 
-std::uint64_t FightStateHash(const FightState& saved) { return XXH3_64bits(saved.Bytes.data(), saved.Bytes.size()); }
+std::uint64_t FightStateHash(const FightSnapshot& saved) { return XXH3_64bits(saved.Bytes.data(), saved.Bytes.size()); }
 
-std::uint64_t CurrentFightStateHash(const frmFld& fld, FightState& scratch) {
+std::uint64_t CurrentFightStateHash(const frmFld& fld, FightSnapshot& scratch) {
   SaveFightState(fld, scratch);
   return FightStateHash(scratch);
 }
 
-std::vector<std::string> FightStateDifferences(const frmFld& fld, const FightState& a, const FightState& b,
+std::vector<std::string> FightStateDifferences(const frmFld& fld, const FightSnapshot& a, const FightSnapshot& b,
                                                std::size_t nLimit) {
   if (a.Bytes.size() != FightStateBytes || b.Bytes.size() != FightStateBytes) return {"not a saved state"};
   DiffVisitor v(a.Bytes.data(), b.Bytes.data(), nLimit);
