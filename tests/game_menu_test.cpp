@@ -260,3 +260,21 @@ TEST(ReplaysScreen, VerifiesPlaysAndDeletesAReplay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Help, ListsTheCharacterCodesWithTheNamesOfThePack) {
+  Scratch scratch;
+  fixture::Character character;
+  character.Code = 'c';
+  character.Name = "Cy Fixture";
+  shellfix::WriteGameFolder(scratch.Path() / "game");
+  fixture::WriteCharacter(scratch.Path() / "game", character);
+  shellfix::RunResult help = shellfix::RunGame({"--help", "--data", (scratch.Path() / "game").string()}, scratch.Path());
+  ASSERT_EQ(help.ExitStatus, 0) << help.Err;
+  EXPECT_NE(help.Out.find("\n  c = Cy Fixture\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("\n  l = Fixture\n"), std::string::npos) << help.Out;
+  EXPECT_LT(help.Out.find("Exit status:"), help.Out.find("Character codes"));
+}
+
+}  // namespace

@@ -116,3 +116,16 @@ CharacterMoves ReadCharacterMoves(const std::string& strAppPath, const std::stri
     if (!shown[static_cast<std::size_t>(nAction)]) add(nAction);
   return out;
 }
+
+std::string CharacterCodesText(const std::string& strAppPath) {
+  std::string strText = strAppPath.empty()
+                            ? "Character codes (no content pack found to name them):\n"
+                            : "Character codes of --versus and --training (0: no fighter in that slot):\n";
+  for (char c = 'a'; c <= 'l'; ++c) {
+    const std::string strCode(1, c);
+    strText += "  " + strCode;
+    if (!strAppPath.empty()) strText += " = " + CharacterName(strAppPath, strCode);
+    strText += "\n";
+  }
+  return strText;
+}

@@ -29,3 +29,7 @@ CharacterMoves ReadCharacterMoves(const std::string& strAppPath, const std::stri
 // The name of a character (the second field of its act.dat), or the code
 // itself when it cannot be read.
 std::string CharacterName(const std::string& strAppPath, const std::string& strCode);
+// The --help text of the character codes: "Character codes (...):" and a
+// line "  a = NAME" for each of the twelve, the names from the content
+// folder strAppPath (just the codes when it is empty).
+std::string CharacterCodesText(const std::string& strAppPath);
