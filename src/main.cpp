@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "base/atomic_file.h"
+#include "base/program_folder.h"
 #include "platform/headless_platform.h"
 #include "platform/input_platform.h"
 #include "platform/script.h"
@@ -44,16 +45,6 @@ constexpr long long QuickMatchLimitMs = 30LL * 60 * 1000;
 int Fail(const std::string& strLine) {
   std::fprintf(stderr, "tagfight: %s\n", strLine.c_str());
   return 1;
-}
-
-// The folder of the running program, ending in '/'.
-std::string ProgramFolder() {
-  char szPath[4096];
-  ssize_t nLength = readlink("/proc/self/exe", szPath, sizeof szPath - 1);
-  if (nLength <= 0) return "./";
-  std::string strPath(szPath, static_cast<std::size_t>(nLength));
-  std::size_t nSlash = strPath.rfind('/');
-  return nSlash == std::string::npos ? "./" : strPath.substr(0, nSlash + 1);
 }
 
 std::uint64_t ClockSeed() {

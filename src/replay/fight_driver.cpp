@@ -57,10 +57,10 @@ std::string FreeReplayPath(const std::string& strDir, const std::string& strName
 }
 
 struct MatchRecord {
-  FightState Start;
+  FightSnapshot Start;
   FightInputs Inputs;
   std::vector<std::uint64_t> Hashes;
-  FightState Scratch;
+  FightSnapshot Scratch;
 };
 
 void SaveReplay(frmFld& fld, const FightDriverSettings& settings, std::uint64_t nContentHash, MatchRecord& record) {
