@@ -162,17 +162,7 @@ class RangeCheck {
   static std::string Number(double d) {
     return d == std::floor(d) ? std::to_string(static_cast<long long>(d)) : std::to_string(d);
   }
-  std::string Name(const char* szName, int i1, int i2) const {
-    std::string s;
-    if (m_Group.Table) {
-      s = m_Group.Table;
-      if (m_Group.Index1) s += "(" + std::to_string(m_Group.Index1) + "," + std::to_string(m_Group.Index2) + ")";
-      s += ".";
-    }
-    s += szName;
-    if (i1) s += "(" + std::to_string(i1) + (i2 ? "," + std::to_string(i2) : std::string()) + ")";
-    return s;
-  }
+  std::string Name(const char* szName, int i1, int i2) const { return FightStateFieldName(m_Group, szName, i1, i2); }
   FieldGroup m_Group;
 };
 
