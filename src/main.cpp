@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
   fld.Options.TwoPlayers = options.TwoPlayers;
   fld.Options.QuitAfterMs = options.QuitAfterMs;
   fld.Options.FramesDir = options.FramesDir;
+  fld.Options.HasMotion = !options.Motion.empty() && ParseMotion(options.Motion, fld.Options.Motion);
   fld.Options.SettingsFile = strSettingsFile;
   fld.PlayerSettings = settings;
   fld.Remap.SetBindings(settings);

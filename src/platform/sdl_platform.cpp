@@ -435,6 +435,7 @@ void SdlPlatform::DoEvents() {
 void SdlPlatform::Idle() {
   if (!m_bHasDue) {
     DoEvents();
+    RunFrameWork();
     return;
   }
   m_bHasDue = false;
@@ -445,13 +446,14 @@ void SdlPlatform::Idle() {
     long long nUntil = std::max(0LL, nNextScripted - GameTime());
     if (nUntil < static_cast<long long>(nWait)) nWait = static_cast<std::uint32_t>(nUntil);
   }
-  nWait = CapWait(nWait);
+  nWait = CapFrameWait(CapWait(nWait));
   if (nWait > 0) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint32_t>(nWait, 0x7FFFFFFF))))
       HandleEvent(event);
   }
   DoEvents();
+  RunFrameWork();
 }
 
 void SdlPlatform::WaitWithoutEvents() {

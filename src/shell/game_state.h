@@ -14,6 +14,7 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 #include "content/stage.h"
+#include "draw/motion_picture.h"
 #include "control/pad_controls.h"
 #include "frontend/controls_screen.h"
 #include "media/vbdd.h"
@@ -41,6 +42,9 @@ struct GameOptions {
   long long QuitAfterMs = -1;
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
+  // --motion: how the fight is shown for this run, over the settings' motion.
+  bool HasMotion = false;
+  MotionMode Motion = MotionMode::Ticks;
 };
 
 // Thrown to close the game screen: the shutdown runs and the program ends
@@ -198,6 +202,9 @@ class frmFld : public WindowEvents {
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view
   // Drawn into every finished fight picture just before it is shown.
   std::function<void(frmFld&)> DrawOverFight;
+  // The fight pictures recorded for smooth motion (on only while a smooth
+  // match runs).
+  MotionRecorder MotionPictures;
 
   // ---- Events of the game screen ----
   void Form_Load();

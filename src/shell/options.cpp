@@ -160,6 +160,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (strArg == "--trace") {
       if (!TakeValue("a file")) return false;
       out.TraceFile = strValue;
+    } else if (strArg == "--motion") {
+      if (!TakeValue("ticks or smooth")) return false;
+      if (strValue != "ticks" && strValue != "smooth") {
+        strError = "--motion: \"" + strValue + "\" is neither ticks nor smooth";
+        return false;
+      }
+      out.Motion = strValue;
     } else if (strArg == "--frames") {
       if (!TakeValue("a folder")) return false;
       out.FramesDir = strValue;
@@ -335,7 +342,12 @@ std::string UsageText() {
          "                    \"MS pad N axis AXIS VALUE\" (SDL's game-controller names)\n"
          "  --record FILE     write the keys pressed in this run as a script\n"
          "  --trace FILE      write what happens as JSON Lines\n"
-         "  --frames DIR      write every picture shown as DIR/NNNNNN.bmp\n"
+         "  --frames DIR      write every picture shown as DIR/NNNNNN.bmp (with\n"
+         "                    --motion smooth: DIR/tMMMMMMMMM-NNNNNN.bmp, MMMMMMMMM the\n"
+         "                    game time in ms, the fight at 60 pictures a second)\n"
+         "  --motion ticks|smooth  ticks: one picture per fight tick (default);\n"
+         "                    smooth: pictures at the display's refresh that move\n"
+         "                    between the ticks (the fight itself is the same)\n"
          "  --quit-after MS   close the game at game time MS (the normal shutdown runs;\n"
          "                    at most 86400000, 24 hours)\n"
          "  --versus CODES    play one match at once, skipping intro and menus: four\n"
