@@ -177,6 +177,9 @@ int main(int argc, char** argv) {
     sdlOptions.RecordFile = options.RecordFile;
     sdlOptions.Input = script;
     sdlOptions.Smooth = settings.Smooth;
+    MotionMode motion = settings.Motion;
+    if (!options.Motion.empty()) ParseMotion(options.Motion, motion);
+    sdlOptions.SmoothMotion = motion == MotionMode::Smooth;
     sdlOptions.MusicVolume = options.MusicVolume >= 0 ? options.MusicVolume : settings.MusicVolume;
     sdlOptions.EffectsVolume = options.EffectsVolume >= 0 ? options.EffectsVolume : settings.EffectsVolume;
     if (options.Mute || settings.Mute) sdlOptions.MusicVolume = sdlOptions.EffectsVolume = 0;

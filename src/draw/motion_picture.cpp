@@ -98,13 +98,28 @@ MoverShifts ShiftsBetween(const FightPicture* pBefore, const FightPicture& lates
 }
 
 void DrawShiftedPicture(const vbdd& gfx, const FightPicture& latest, const MoverShifts& shifts, std::uint8_t* pOut) {
-  std::memset(pOut, 0, static_cast<std::size_t>(vbdd::ScreenWidth) * vbdd::ScreenHeight);
+  bool bCleared = false;
   for (const PictureBlit& blit : latest.Blits) {
     const MoverShift& shift = shifts[static_cast<std::size_t>(Index(blit.With))];
     BlitRect rc = blit.Whole;
     rc.TargetX = Shifted(rc.TargetX, shift.DX);
     rc.TargetY = Shifted(rc.TargetY, shift.DY);
     if (!ClipToScreen(rc)) continue;
+    if (!bCleared) {
+      bCleared = true;
+      // A first picture that covers the screen is copied as it is, which
+      // is the same as drawing it keyed over a cleared screen.
+      const SurfaceEntry& first = gfx.Surface(blit.Surface >= 0 && blit.Surface <= vbdd::MaxSurface ? blit.Surface : 0);
+      const bool bCovers = rc.TargetX == 0 && rc.TargetY == 0 && rc.Width == vbdd::ScreenWidth &&
+                           rc.Height == vbdd::ScreenHeight && first.Loaded && rc.SrcX >= 0 && rc.SrcY >= 0 &&
+                           rc.SrcX + rc.Width <= first.width && rc.SrcY + rc.Height <= first.height;
+      if (bCovers) {
+        gfx.BltTo(pOut, 0, 0, rc.Width, rc.Height, blit.Surface, rc.SrcX, rc.SrcY, false);
+        continue;
+      }
+      std::memset(pOut, 0, static_cast<std::size_t>(vbdd::ScreenWidth) * vbdd::ScreenHeight);
+    }
     gfx.BltTo(pOut, rc.TargetX, rc.TargetY, rc.Width, rc.Height, blit.Surface, rc.SrcX, rc.SrcY);
   }
+  if (!bCleared) std::memset(pOut, 0, static_cast<std::size_t>(vbdd::ScreenWidth) * vbdd::ScreenHeight);
 }

@@ -216,7 +216,7 @@ Integer vbdd::BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Intege
 }
 
 Integer vbdd::BltTo(std::uint8_t* pTarget, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
-                    Long SrcX, Long SrcY) const {
+                    Long SrcX, Long SrcY, bool bKeyed) const {
   if (ddsIndex < 0 || ddsIndex > MaxSurface) return VbFalse;
   const SurfaceEntry& source = m_Surfaces[ddsIndex];
   if (!source.Loaded) return VbFalse;
@@ -240,8 +240,10 @@ Integer vbdd::BltTo(std::uint8_t* pTarget, Long TargetX, Long TargetY, Long Widt
   const std::size_t nRowPixels = static_cast<std::size_t>(nSrcRight - nSrcLeft);
   const std::uint8_t* pSrc = source.Pixels.data() + nSrcTop * source.width + nSrcLeft;
   std::uint8_t* pDst = pTarget + nDstTop * ScreenWidth + nDstLeft;
-  for (long long y = nSrcTop; y < nSrcBottom; ++y, pSrc += source.width, pDst += ScreenWidth)
-    CopyKeyedRow(pDst, pSrc, nRowPixels);
+  for (long long y = nSrcTop; y < nSrcBottom; ++y, pSrc += source.width, pDst += ScreenWidth) {
+    if (bKeyed) CopyKeyedRow(pDst, pSrc, nRowPixels);
+    else std::memcpy(pDst, pSrc, nRowPixels);
+  }
   return VbTrue;
 }
 

@@ -49,9 +49,10 @@ class vbdd {
   // (TargetX, TargetY) of the back buffer, skipping index-0 pixels.
   Integer BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex, Long SrcX, Long SrcY);
   // The same into another 640 x 480 picture of indices (pictures drawn
-  // beside the back buffer); also with pictures off.
+  // beside the back buffer); also with pictures off. Unkeyed, index 0 is
+  // copied too.
   Integer BltTo(std::uint8_t* pTarget, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
-                Long SrcX, Long SrcY) const;
+                Long SrcX, Long SrcY, bool bKeyed = true) const;
   // Shows the back buffer.
   Integer Flip();
   // Fills the back buffer with index 0.
