@@ -6,6 +6,7 @@
 
 #include "draw/small_font.h"
 #include "frontend/frontend.h"
+#include "frontend/screen_notice.h"
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
 #include "platform/script.h"
@@ -157,10 +158,7 @@ void Move(frmFld& fld, int nRows, int nSides) {
 void SaveAndClose(frmFld& fld) {
   ControlsScreenState& s = fld.Controls;
   s.Open = false;
-  if (fld.Options.SettingsFile.empty()) return;
-  std::string strError;
-  if (!SaveSettingsFile(fld.Options.SettingsFile, fld.PlayerSettings, strError))
-    std::fprintf(stderr, "tagfight: the controls are not saved: %s\n", strError.c_str());
+  SaveSettingsNow(fld);
 }
 
 }  // namespace

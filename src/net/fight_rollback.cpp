@@ -7,7 +7,7 @@
 #include <string>
 
 #include "control/control.h"
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "shell/game_state.h"
@@ -119,7 +119,7 @@ bool FightRollback::ExportState(std::vector<std::uint8_t>& out) {
 }
 
 bool FightRollback::ImportState(const std::vector<std::uint8_t>& state) {
-  FightState saved;
+  FightSnapshot saved;
   saved.Bytes = state;
   SaveFightState(m_Fld, m_Scratch);
   if (!LoadFightState(m_Fld, saved)) return false;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/atomic_file.h"
 #include "media/vbds.h"
 #include "platform/input_platform.h"
 #include "platform/keys.h"
@@ -175,6 +176,8 @@ class SdlPlatform final : public InputPlatform {
   void PresentBlack() override;
   AudioDevice* Audio() override { return m_pAudio.get(); }
   int RefreshRate() override;
+  void SetMixVolumes(int nMusic, int nEffects) override;
+  void SetFullScreen(bool bFull) override;
 
  protected:
   void ShowDialog(const std::string& strTitle, const std::string& strText) override;
@@ -225,6 +228,7 @@ class SdlPlatform final : public InputPlatform {
   SdlPads m_Pads;
   bool m_bSmooth = false;
   bool m_bVsync = false;
+  std::vector<int> m_MusicChannels;  // the channels the music volume is for
   std::string m_strScreenshotDir;
   // Keys whose press was the window's: their release is not the game's either.
   std::set<SDL_Scancode> m_WindowKeysDown;
@@ -246,6 +250,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   // the event wait with an event.
   m_bSmooth = options.Smooth;
   m_bVsync = options.SmoothMotion;
+  m_MusicChannels = options.MusicChannels;
   m_strScreenshotDir = options.ScreenshotDir;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, m_bSmooth ? "linear" : "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -321,7 +326,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   PresentBlack();
 
   if (!options.RecordFile.empty() && !StartRecording(options.RecordFile)) {
-    strError = "cannot write " + options.RecordFile;
+    strError = "cannot write the recording " + options.RecordFile + ": " + RecordingFault();
     return false;
   }
 
@@ -365,6 +370,20 @@ void SdlPlatform::SetVolumes(const SdlPlatformOptions& options) {
   }
 }
 
+void SdlPlatform::SetMixVolumes(int nMusic, int nEffects) {
+  if (!m_pAudio) return;
+  SdlPlatformOptions volumes;
+  volumes.MusicChannels = m_MusicChannels;
+  volumes.MusicVolume = nMusic;
+  volumes.EffectsVolume = nEffects;
+  SetVolumes(volumes);
+}
+
+void SdlPlatform::SetFullScreen(bool bFull) {
+  const bool bNow = (SDL_GetWindowFlags(m_pWindow) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  if (bNow != bFull) ToggleFullScreen();
+}
+
 bool SdlPlatform::HandleWindowKey(const SDL_KeyboardEvent& key) {
   SDL_Scancode scancode = key.keysym.scancode;
   if (key.type == SDL_KEYUP) return m_WindowKeysDown.erase(scancode) > 0;
@@ -403,8 +422,13 @@ void SdlPlatform::ToggleFullScreen() {
 }
 
 void SdlPlatform::SaveScreenshot() {
+  std::string strError;
+  if (m_strScreenshotDir.empty()) strError = "no folder for screenshots (HOME is not set)";
+  if (!strError.empty() || !MakeFolders(m_strScreenshotDir, strError)) {
+    std::fprintf(stderr, "tagfight: no screenshot: %s\n", strError.c_str());
+    return;
+  }
   std::error_code ec;
-  std::filesystem::create_directories(m_strScreenshotDir, ec);
   std::time_t nNow = std::time(nullptr);
   char szStamp[32] = "";
   std::strftime(szStamp, sizeof szStamp, "%Y%m%d-%H%M%S", std::localtime(&nNow));
@@ -414,7 +438,6 @@ void SdlPlatform::SaveScreenshot() {
     strPath = m_strScreenshotDir + "/tagfight-" + szStamp + (n > 0 ? "-" + std::to_string(n) : "") + ".png";
     if (!std::filesystem::exists(strPath, ec)) break;
   }
-  std::string strError;
   if (WritePngFile(strPath, 640, 480, ScreenPixels().data(), strError))
     std::fprintf(stderr, "tagfight: screenshot saved as %s\n", strPath.c_str());
   else
