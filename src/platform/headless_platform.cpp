@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "media/vbds.h"
+#include "base/wave_file.h"
 #include "platform/input_platform.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <set>
 
 #include "base/atomic_file.h"
-#include "media/vbds.h"
+#include "base/wave_file.h"
 #include "platform/input_platform.h"
 #include "platform/keys.h"
 #include "platform/png_file.h"
