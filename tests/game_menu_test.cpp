@@ -91,7 +91,7 @@ TEST(GameMenu, OptionsChangeTraceAndSaveAtOnce) {
   MenuRun run = RunMenu(scratch,
                         "1000 tap F10\n1100 tap Up\n1200 tap Up\n1300 tap Up\n1400 tap Enter\n1500 tap Left\n"
                         "1600 tap A\n1700 tap Down\n1800 tap Left\n1900 tap Right\n2000 tap Right\n2100 tap Down\n"
-                        "2200 tap Right\n2300 tap Down\n2400 tap Left\n3000 quit\n");
+                        "2200 tap Right\n2300 tap Down\n2400 tap Left\n2500 tap Down\n2600 tap Right\n3000 quit\n");
   ASSERT_EQ(run.Result.ExitStatus, 0) << run.Result.Err;
   EXPECT_EQ(run.Result.Err, "");
   for (const char* szEvent : {"\"ev\":\"option\",\"name\":\"music\",\"value\":90}",
@@ -99,12 +99,14 @@ TEST(GameMenu, OptionsChangeTraceAndSaveAtOnce) {
                               "\"ev\":\"option\",\"name\":\"effects\",\"value\":90}",
                               "\"ev\":\"option\",\"name\":\"effects\",\"value\":100}",
                               "\"ev\":\"option\",\"name\":\"fullscreen\",\"value\":\"no\"}",
-                              "\"ev\":\"option\",\"name\":\"scale\",\"value\":\"smooth\"}"})
+                              "\"ev\":\"option\",\"name\":\"scale\",\"value\":\"smooth\"}",
+                              "\"ev\":\"option\",\"name\":\"motion\",\"value\":\"smooth\"}"})
     EXPECT_TRUE(Has(run.Trace, szEvent)) << szEvent << "\n" << run.Trace;
   EXPECT_EQ(run.Saved.MusicVolume, 80);
   EXPECT_EQ(run.Saved.EffectsVolume, 100);
   EXPECT_FALSE(run.Saved.FullScreen);
   EXPECT_TRUE(run.Saved.Smooth);
+  EXPECT_EQ(run.Saved.Motion, MotionMode::Smooth);
 }
 
 TEST(GameMenu, ASaveThatFailsIsSaidAndTheRunGoesOn) {

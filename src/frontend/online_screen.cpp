@@ -80,7 +80,7 @@ class OnlineScreen : public OverlayScreen {
     PanelText(m_Fld, LabelX, RowTop + RowHeight + 40, "HOST OR HOST:PORT (PORT " + std::to_string(DefaultNetPort) + ")",
               c.Grey, 1);
     if (!m_strNote.empty()) PanelTextCentred(m_Fld, 340, m_strNote, c.Gold, 1);
-    PanelTextCentred(m_Fld, 364, "THE GAME STARTS AGAIN FOR ONLINE PLAY; ESC THERE GIVES UP", c.Grey, 1);
+    PanelTextCentred(m_Fld, 364, "THE GAME STARTS AGAIN FOR ONLINE PLAY - ESC THERE GIVES UP", c.Grey, 1);
     PanelTextCentred(m_Fld, PanelBottom - 22, "TYPE THE PORT OR ADDRESS   ENTER: START   ESC: BACK", c.Gold, 1);
   }
 
