@@ -124,7 +124,11 @@ class Platform {
   // (the network of an online session), and the longest Idle may wait
   // while it is set. Empty fnWork ends it. The work is not run again from
   // inside itself.
-  void SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs);
+  // fnWaitFor, when given, is how Idle waits while the work is set: it
+  // waits at most its argument in milliseconds and returns early when the
+  // work has something to do (a packet came), so the loop wakes for that
+  // and for its due time only, not at every nMaxWaitMs.
+  void SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs, std::function<bool(int)> fnWaitFor = nullptr);
 
   Trace& GetTrace() { return m_Trace; }
 
@@ -147,6 +151,9 @@ class Platform {
   // and cuts a wait of Idle to its limit.
   void RunBackgroundWork();
   std::uint32_t CapWait(std::uint32_t nWaitMs) const;
+  // Waits nWaitMs through the background work's wait (true), or does
+  // nothing (false) when it has none.
+  bool WaitForBackground(std::uint32_t nWaitMs);
   // The earliest due tick noted since the last Idle, and whether there is one.
   bool m_bHasDue = false;
   Long m_nDueTick = 0;
@@ -156,6 +163,7 @@ class Platform {
   Trace m_Trace;
   std::function<void()> m_fnBackground;
   int m_nBackgroundWaitMs = 0;
+  std::function<bool(int)> m_fnBackgroundWait;
   bool m_bInBackground = false;
   bool m_bWriteFailed = false;
 };
