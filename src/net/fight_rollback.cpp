@@ -7,9 +7,10 @@
 #include <string>
 
 #include "control/control.h"
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
+#include "replay/fight_state_check.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -121,6 +122,11 @@ bool FightRollback::ExportState(std::vector<std::uint8_t>& out) {
 bool FightRollback::ImportState(const std::vector<std::uint8_t>& state) {
   FightSnapshot saved;
   saved.Bytes = state;
+  std::string strError;
+  if (!CheckFightState(saved, strError)) {
+    std::fprintf(stderr, "tagfight: online: the host's state is refused: %s\n", strError.c_str());
+    return false;
+  }
   SaveFightState(m_Fld, m_Scratch);
   if (!LoadFightState(m_Fld, saved)) return false;
   // A resync is a fault to find: say where the two machines parted.

@@ -83,6 +83,7 @@ void SaveReplay(frmFld& fld, const FightDriverSettings& settings, std::uint64_t 
     static bool s_bSaid = false;
     if (!s_bSaid) std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
     s_bSaid = true;
+    if (settings.ReplayDirAsked) fld.CloseGameScreen(1);
   }
 }
 

@@ -14,6 +14,7 @@ class frmFld;
 struct FightDriverSettings {
   int SyncTestTicks = 0;   // 0: no sync test
   std::string ReplayDir;   // empty: no replays saved
+  bool ReplayDirAsked = false;  // named by --replay-dir: a replay not saved ends the run with status 1
 };
 
 // Replays kept in the folder; the oldest beyond this are removed.
