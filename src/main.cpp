@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <filesystem>
@@ -96,6 +98,21 @@ int RunGameScreen(frmFld& fld, const std::function<int()>& fnScreen) {
 int Finish(Platform& platform, int nStatus) {
   platform.CloseOutputFiles();
   return platform.WriteFailed() ? 1 : nStatus;
+}
+
+// Replaces this process with the game itself run with args (no shell: each
+// argument is passed as it is); returns only when that fails.
+int StartAgain(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string strName = "tagfight";
+  argv.push_back(strName.data());
+  std::vector<std::string> copies = args;
+  for (std::string& strArg : copies) argv.push_back(strArg.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  execv("/proc/self/exe", argv.data());
+  return Fail(std::string("cannot start again for online play: ") + std::strerror(errno));
 }
 
 }  // namespace
@@ -249,7 +266,14 @@ int Run(int argc, char** argv) {
   else
     nStatus = RunGameScreen(fld, nullptr);
   if (pOnline) EndOnlineSession(*pOnline);
-  return Finish(*pPlatform, nStatus);
+  nStatus = Finish(*pPlatform, nStatus);
+  if (fld.RestartArgs.empty() || nStatus != 0) return nStatus;
+  // The online screen chose online play: the game starts again in that mode,
+  // its window and sound closed first.
+  const std::vector<std::string> restart = fld.RestartArgs;
+  pGame.reset();
+  pPlatform.reset();
+  return StartAgain(restart);
 }
 
 }  // namespace
