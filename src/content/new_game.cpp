@@ -15,6 +15,7 @@
 #include "match/fight_tick.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
+#include "shell/smooth_motion.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   if (fld.OnMatchLoaded) fld.OnMatchLoaded(fld);
 
   if (IsTrue(PlayMatch)) {
+    const SmoothMotionScope smooth(fld);
     try {
       if (fld.RunFight) {
         fld.RunFight(fld);

@@ -135,6 +135,15 @@ bool FightRollback::ImportState(const std::vector<std::uint8_t>& state) {
   return true;
 }
 
+bool FightRollback::TakeStartState(const std::vector<std::uint8_t>& state) {
+  FightSnapshot start;
+  start.Bytes = state;
+  if (!LoadFightState(m_Fld, start)) return false;
+  // The replay starts from it too.
+  SaveFightState(m_Fld, m_Start);
+  return true;
+}
+
 void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) {
   // Ticks after the end of the match change nothing and are not part of it.
   if (m_bConfirmedOver) return;

@@ -43,7 +43,12 @@ class ReplayPlayer : public WindowEvents {
     }
     m_KeyStates.push_back(m_Replay.Start);
     if (m_bAtOnce) {
+      // Played at once there is no time between the ticks: each tick's
+      // picture is shown as drawn.
+      const bool bSmooth = m_Fld.MotionPictures.Active();
+      m_Fld.MotionPictures.SetActive(false);
       while (!m_bStopped && m_nNext < Ticks().size()) RunNext(TickOutput::Shown());
+      m_Fld.MotionPictures.SetActive(bSmooth);
     } else {
       WindowEvents* pPrevious = m_Fld.Sys.Events();
       m_Fld.Sys.SetWindowEvents(this);
@@ -117,6 +122,8 @@ class ReplayPlayer : public WindowEvents {
   // the last tick of the way is drawn, none is heard.
   void SeekTo(std::size_t nTarget) {
     if (nTarget > Ticks().size()) nTarget = Ticks().size();
+    // Nothing moves across a seek.
+    m_Fld.MotionPictures.Reset();
     if (nTarget < m_nNext) {
       const std::size_t nKey = std::min(nTarget / m_nSeekTicks, m_KeyStates.size() - 1);
       LoadFightState(m_Fld, m_KeyStates[nKey]);

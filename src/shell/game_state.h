@@ -15,6 +15,7 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 #include "content/stage.h"
+#include "draw/motion_picture.h"
 #include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
 #include "control/pad_controls.h"
@@ -35,6 +36,9 @@ struct GameOptions {
   long long QuitAfterMs = -1;
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
+  // --motion: how the fight is shown for this run, over the settings' motion.
+  bool HasMotion = false;
+  MotionMode Motion = MotionMode::Ticks;
   std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
 };
 
@@ -180,6 +184,9 @@ class frmFld : public WindowEvents, public FightState {
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view
   // Drawn into every finished fight picture just before it is shown.
   std::function<void(frmFld&)> DrawOverFight;
+  // The fight pictures recorded for smooth motion (on only while a smooth
+  // match runs).
+  MotionRecorder MotionPictures;
 
   // ---- Events of the game screen ----
   void Form_Load();
