@@ -172,7 +172,13 @@ int Run(int argc, char** argv) {
   if (strSettingsFile.empty() && !options.Headless) strSettingsFile = DefaultSettingsPath();
   std::vector<std::string> settingsProblems;
   Settings settings = strSettingsFile.empty() ? DefaultSettings() : LoadSettingsFile(strSettingsFile, settingsProblems);
-  for (const std::string& strProblem : settingsProblems) std::fprintf(stderr, "tagfight: %s\n", strProblem.c_str());
+  // A file of junk is named by its first lines and a count, not line by line.
+  constexpr std::size_t ShownProblems = 20;
+  for (std::size_t i = 0; i < settingsProblems.size() && i < ShownProblems; ++i)
+    std::fprintf(stderr, "tagfight: %s\n", settingsProblems[i].c_str());
+  if (settingsProblems.size() > ShownProblems)
+    std::fprintf(stderr, "tagfight: %s: %zu more lines cannot be used\n", strSettingsFile.c_str(),
+                 settingsProblems.size() - ShownProblems);
 
   std::unique_ptr<Platform> pPlatform;
   if (options.Headless) {
