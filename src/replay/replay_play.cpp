@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
+#include "replay/fight_state_check.h"
 #include "replay/replay_file.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
@@ -217,6 +218,10 @@ int RunReplay(frmFld& fld, const std::string& strFile, bool bAtOnce, bool bVerif
   std::string strError;
   if (!ReadReplayFile(strFile, replay, strError)) {
     std::fprintf(stderr, "tagfight: %s\n", strError.c_str());
+    return 1;
+  }
+  if (!CheckFightState(replay.Start, strError)) {
+    std::fprintf(stderr, "tagfight: %s: the start state is refused: %s\n", strFile.c_str(), strError.c_str());
     return 1;
   }
   SayWhatDiffers(fld, replay, strFile);
