@@ -2,7 +2,6 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
