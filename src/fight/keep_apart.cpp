@@ -4,7 +4,6 @@
 #include "base/vb_math.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -12,19 +11,19 @@ namespace {
 Integer CurrentSprite(const FighterRecord& f) {
   const ActionRecord& action = f.Actions(f.State);
   Integer nFrame = f.Frame;
-  if ((f.State == 15 || f.State == 22) && f.Frame > action.FrameCount) nFrame = action.FrameCount;
+  if (IsProjectileAction(f.State) && f.Frame > action.FrameCount) nFrame = action.FrameCount;
   return action.Frames(nFrame).Sprite;
 }
 
 bool SkipsSeparation(Integer nState) {
-  return nState == 11 || nState == 12 || nState == 13 || nState == 14 || nState == 15 || nState == 22;
+  return nState == 11 || nState == 12 || nState == 13 || nState == 14 || IsProjectileAction(nState);
 }
 
 }  // namespace
 
 // Run twice by every simulated tick: after the fighters have moved and after
 // the throw or hit check.
-void KeepApart(frmFld& fld) {
+void KeepApart(FightState& fld) {
   FighterRecord* f[3] = {nullptr, &ActiveFighter(fld, 1), &ActiveFighter(fld, 2)};
   Integer w[3] = {0, 0, 0};
   for (Integer s = 1; s <= 2; ++s) {

@@ -41,6 +41,10 @@ class RollbackGame {
   // state is the one right after it (the session puts it back afterwards).
   // Called once per tick, in order.
   virtual void TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) = 0;
+  // Guest: the host's state before the first tick, in place of this side's
+  // own (both start from one state); false when the bytes are no state of
+  // this match.
+  virtual bool TakeStartState(const std::vector<std::uint8_t>& state) { return ImportState(state); }
   // The other side's input for a tick whose input has not arrived, from its
   // last known one: by default the same again.
   virtual NetInput PredictInput(const NetInput& lastKnown) { return lastKnown; }
@@ -57,6 +61,9 @@ struct RollbackSettings {
   int InputDelay = 0;         // 0..MaxInputDelay ticks
   int IntervalMs = 130;       // time between two ticks
   std::uint16_t Match = 1;
+  // The host sends its state before the first tick and the guest starts
+  // from it, so nothing left over on either machine can differ.
+  bool SharedStart = false;
 };
 
 // What happened so far, for the trace, stderr and the benchmarks.
@@ -96,11 +103,22 @@ class RollbackSession {
   // Before the first tick: sends this side's (empty) inputs now and then, so
   // that the peer knows it is ready; no tick runs.
   void Greet(long long nNowMs);
-  // Whether a valid packet of the peer has arrived for this match.
-  bool HeardFromPeer() const { return m_bHeard; }
+  // Whether a valid packet of the peer has arrived for this match (and,
+  // with a shared start, the guest has taken the host's state).
+  bool HeardFromPeer() const { return m_bHeard && StartReady(); }
   // The first tick is due at nNowMs (both sides start when they have heard
   // of each other); the silence timer starts again too.
   void StartClock(long long nNowMs) { m_nNextDueMs = nNowMs; m_nLastHeardMs = nNowMs; }
+
+  // The end of the match: once this side has confirmed its last tick
+  // (nOverTick), it tells the peer (reliably) and both leave the match when
+  // each knows the other has confirmed it too, so neither leaves while the
+  // other still needs its inputs. Idempotent.
+  void ConfirmOver(std::uint32_t nOverTick);
+  // Whether the peer has told us it confirmed the match's end.
+  bool PeerConfirmedOver() const { return m_bPeerOver; }
+  // Both sides have confirmed the end: the match may be left.
+  bool BothOver() const { return m_bOverSent && m_bPeerOver; }
 
   // Sends a Bye to the peer (leaving).
   void Leave();
@@ -108,8 +126,6 @@ class RollbackSession {
   State GetState() const { return m_State; }
   std::uint32_t TicksRun() const { return m_nTick; }
   std::uint32_t TicksConfirmed() const { return m_nConfirmed; }
-  // Whether the peer has this side's inputs of every tick before nTick.
-  bool PeerHasInputsBefore(std::uint32_t nTick) const { return m_nPeerReceived >= nTick; }
   const RollbackStats& Stats() const { return m_Stats; }
   // When the next tick is due (the loop may wait until then).
   long long NextDueMs() const { return m_nNextDueMs; }
@@ -132,6 +148,8 @@ class RollbackSession {
   void SendInputs(long long nNowMs);
   void ConfirmTicks();
   int LocalInputIndex() const { return m_Settings.LocalSide - 1; }
+  bool StartReady() const { return !m_Settings.SharedStart || m_Settings.LocalSide == 1 || m_bStartTaken; }
+  void SendStart();
 
   RollbackGame& m_Game;
   NetLink& m_Link;
@@ -152,6 +170,10 @@ class RollbackSession {
   long long m_nResyncHoldUntilMs = 0;  // host: and none counts until then
 
   bool m_bHeard = false;
+  bool m_bOverSent = false;
+  bool m_bStartSent = false;   // host: its state before the first tick went out
+  bool m_bStartTaken = false;  // guest: and came in
+  bool m_bPeerOver = false;
   long long m_nNextDueMs;
   long long m_nLastHeardMs;
   long long m_nLastSentMs = -1000000;
@@ -161,9 +183,10 @@ class RollbackSession {
   double m_dRemoteAhead = 0;           // the peer's estimate of its lead
 };
 
-// Takes every pending event of the link: packets of the session's peer are
-// decoded and handed to the session (undecodable ones are counted and
-// dropped), its disconnection ends the session, and events of any other peer
-// go to fnOther (dropped when it is empty).
+// Takes every pending event of the link: the match's packets of the
+// session's peer are decoded and handed to the session (undecodable ones are
+// counted and dropped), its disconnection ends the session, and events of
+// any other peer, and the peer's messages that are not of the match (its
+// select screen), go to fnOther (dropped when it is empty).
 void PumpRollbackLink(NetLink& link, int nPeer, RollbackSession& session, long long nNowMs,
                       const std::function<void(LinkEvent&)>& fnOther = nullptr);
