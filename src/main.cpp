@@ -1,6 +1,7 @@
 // The program: reads the command line, opens the platform (the SDL window or
 // the headless harness), plays the intro and hands over to the game screen,
 // whose shutdown ends the program. With --versus it plays one match at once.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -285,6 +286,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pictures, sounds and files read whole are large blocks that come and go
+  // with each match: from 128 KiB on they are mapped on their own, so that
+  // freeing one hands its memory back instead of leaving it in the heap
+  // (glibc would otherwise raise this threshold as large blocks are freed).
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // A failure no step of the start-up expected (memory running out in the
   // libraries, most likely) still ends with one line and status 1.
   try {
