@@ -2,11 +2,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-<<<<<<< HEAD
-
-=======
 #include <cmath>
->>>>>>> main
 #include <cstdio>
 #include <cstring>
 

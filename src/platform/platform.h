@@ -164,16 +164,13 @@ class Platform {
   // and cuts a wait of Idle to its limit.
   void RunBackgroundWork();
   std::uint32_t CapWait(std::uint32_t nWaitMs) const;
-<<<<<<< HEAD
   // Waits nWaitMs through the background work's wait (true), or does
   // nothing (false) when it has none.
   bool WaitForBackground(std::uint32_t nWaitMs);
-=======
   // For the implementations: runs the frame work when its moment has come
   // (end of Idle), and cuts a wait of Idle to its next moment.
   void RunFrameWork();
   std::uint32_t CapFrameWait(std::uint32_t nWaitMs);
->>>>>>> main
   // The earliest due tick noted since the last Idle, and whether there is one.
   bool m_bHasDue = false;
   Long m_nDueTick = 0;
