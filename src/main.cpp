@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
   fld.Options.QuitAfterMs = options.QuitAfterMs;
   fld.Options.FramesDir = options.FramesDir;
   fld.Options.SettingsFile = strSettingsFile;
+  fld.Options.Rounds = options.Rounds;
+  fld.Options.Ladder = options.Ladder;
   fld.PlayerSettings = settings;
   fld.Remap.SetBindings(settings);
   fld.Pads.SetBindings(settings);

@@ -14,8 +14,19 @@
 #include "fight/fight.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
+#include "shell/match_rules.h"
 
 void SnapshotFighters(frmFld& fld) { fld.PrevFighters = fld.Fighters; }
+
+void SetRoundStartValues(frmFld& fld) {
+  fld.RoundOver = VbFalse;
+  fld.KeyPressed = VbFalse;
+  fld.BlowTicks = 0;
+  fld.BigBlowTicks = 0;
+  fld.Timer = 99;
+  fld.ClockSecond = 0;
+  fld.FightCaption = 20;
+}
 
 namespace {
 
@@ -78,14 +89,10 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
 
   fld.SoundReloaded = VbFalse;
   fld.TickSkip = 0;
-  fld.RoundOver = VbFalse;
-  fld.KeyPressed = VbFalse;
-  fld.BlowTicks = 0;
-  fld.BigBlowTicks = 0;
-  fld.Timer = 99;
-  fld.ClockSecond = 0;
-  fld.FightCaption = 20;
+  SetRoundStartValues(fld);
   fld.FailedPictures = 0;
+  fld.RoundsToWin = fld.OneRoundMatches ? 1 : static_cast<Integer>((MatchRounds(fld) + 1) / 2);
+  fld.RoundWins.Fill(0);
   ClearLastMatchLeftovers(fld);
   const Single dDraw = fld.Rng.Rnd() * 100.0f;
   fld.CaptionFromLeft = Flag(Mod(static_cast<Long>(Int(dDraw)), 2) != 0);

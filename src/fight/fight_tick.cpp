@@ -31,6 +31,10 @@ namespace {
 // member comes in, while the winner stands again.
 void FinishRound(frmFld& fld, const FightTickCalls& calls) {
   if (MatchOver(fld)) {
+    if (!RoundWinsMatch(fld)) {
+      StartNextRound(fld);
+      return;
+    }
     fld.SoundReloaded = VbFalse;
     FightStop(fld, 0);
     fld.TickSkip = 30;

@@ -6,6 +6,7 @@
 #include <xxhash.h>
 
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <type_traits>
 
@@ -134,6 +135,10 @@ void VisitFightState(V& v, F& fld) {
   if (fld.Stage) VisitStage(v, *fld.Stage);
   else VisitStage(v, noStage);
   v.Group({});
+  // Last, so that a match of one round leaves the bytes before them as
+  // states were before matches had rounds (OneRoundBytes).
+  v("RoundsToWin", fld.RoundsToWin);
+  VisitSides(v, "RoundWins", fld.RoundWins);
 }
 
 // Value <-> little-endian bytes.
@@ -309,7 +314,27 @@ bool LoadFightState(frmFld& fld, const FightState& saved) {
 
 void FreeFightState(FightState& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }
 
-std::uint64_t FightStateHash(const FightState& saved) { return XXH3_64bits(saved.Bytes.data(), saved.Bytes.size()); }
+namespace {
+
+// The round fields of a match of one round: RoundsToWin 1, RoundWins 0, 0.
+constexpr std::uint8_t OneRoundTail[FightStateBytes - OneRoundStateBytes] = {1, 0, 0, 0, 0, 0};
+
+bool HasOneRoundTail(const FightState& saved) {
+  return saved.Bytes.size() == FightStateBytes &&
+         std::memcmp(saved.Bytes.data() + OneRoundStateBytes, OneRoundTail, sizeof OneRoundTail) == 0;
+}
+
+}  // namespace
+
+bool ExtendOneRoundState(FightState& saved) {
+  if (saved.Bytes.size() != OneRoundStateBytes) return false;
+  saved.Bytes.insert(saved.Bytes.end(), std::begin(OneRoundTail), std::end(OneRoundTail));
+  return true;
+}
+
+std::uint64_t FightStateHash(const FightState& saved) {
+  return XXH3_64bits(saved.Bytes.data(), HasOneRoundTail(saved) ? OneRoundStateBytes : saved.Bytes.size());
+}
 
 std::uint64_t CurrentFightStateHash(const frmFld& fld, FightState& scratch) {
   SaveFightState(fld, scratch);

@@ -17,7 +17,11 @@ class frmFld;
 
 // The size of every saved state in bytes (one format; replay files carry
 // their format version).
-constexpr std::size_t FightStateBytes = 638;
+constexpr std::size_t FightStateBytes = 644;
+// The bytes before the round fields, which come last: a state saved before
+// matches had rounds has only these. The state of a match of one round
+// hashes over these alone, so it hashes as it did then.
+constexpr std::size_t OneRoundStateBytes = 638;
 
 // A saved fight state: a fixed-size little-endian record of FightStateBytes
 // bytes. A value type: copy it, keep it in a ring, send it.
@@ -34,7 +38,12 @@ bool LoadFightState(frmFld& fld, const FightState& saved);
 // Hands the saved state's memory back.
 void FreeFightState(FightState& saved);
 
-// The state hash: 64-bit XXH3 of the saved bytes.
+// A state saved before matches had rounds (OneRoundStateBytes) as a state
+// of this format: a match of one round, no round won. False for any other size.
+bool ExtendOneRoundState(FightState& saved);
+
+// The state hash: 64-bit XXH3 of the saved bytes (of a match of one round:
+// of its first OneRoundStateBytes).
 std::uint64_t FightStateHash(const FightState& saved);
 // The hash of the match's state as it stands (saves into scratch).
 std::uint64_t CurrentFightStateHash(const frmFld& fld, FightState& scratch);

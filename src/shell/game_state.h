@@ -41,6 +41,8 @@ struct GameOptions {
   long long QuitAfterMs = -1;
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
+  int Rounds = 0;           // --rounds for this run (1, 3, 5); 0: the settings' [match] rounds
+  int Ladder = -1;          // --ladder for this run: 1 continue, 0 restart; -1: the settings'
 };
 
 // Thrown to close the game screen: the shutdown runs and the program ends
@@ -159,6 +161,10 @@ class frmFld : public WindowEvents {
   int FailedPictures = 0;    // fight pictures in a row that could not be drawn
   std::string PictureFault;  // why the last one failed ("the stage: Overflow")
 
+  // ---- A match of several rounds (best of 3 or 5); saved with the fight ----
+  Integer RoundsToWin = 1;           // rounds a side must win to take the match: 1, 2 or 3
+  VbArray<Integer, 1, 2> RoundWins;  // rounds won so far in this match, by side
+
   // ---- Harness bookkeeping (not game state) ----
   long long FightTicksRun = 0;  // fight ticks past the gate in this match (trace "n")
   // The last NewGame played its match to its end (two knock-outs or the
@@ -193,6 +199,9 @@ class frmFld : public WindowEvents {
   std::function<bool(FightKeyEvent, Integer)> FightLayerKey;
   // Tab on the two-player select screens: the next match is a training match.
   bool TrainingSelected = false;
+  // Training and online play: matches set up now have one round, whatever
+  // the match rules say.
+  bool OneRoundMatches = false;
 
   // ---- Views over the fight picture (not game state; they only draw) ----
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view

@@ -261,6 +261,20 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         return false;
       }
       (strArg == "--volume-music" ? out.MusicVolume : out.EffectsVolume) = static_cast<int>(nNumber);
+    } else if (strArg == "--rounds") {
+      if (!TakeValue("1, 3 or 5")) return false;
+      if (strValue != "1" && strValue != "3" && strValue != "5") {
+        strError = "--rounds: \"" + strValue + "\" is not 1, 3 or 5 (a match is the best of that many rounds)";
+        return false;
+      }
+      out.Rounds = strValue[0] - '0';
+    } else if (strArg == "--ladder") {
+      if (!TakeValue("restart or continue")) return false;
+      if (strValue != "restart" && strValue != "continue") {
+        strError = "--ladder: \"" + strValue + "\" is not restart or continue";
+        return false;
+      }
+      out.Ladder = strValue == "continue" ? 1 : 0;
     } else if (strArg == "--mute") {
       if (!NoValue()) return false;
       out.Mute = true;
@@ -375,6 +389,11 @@ std::string UsageText() {
          "  --volume-music N  music volume 0..100 for this run\n"
          "  --volume-effects N  effects and voices volume 0..100 for this run\n"
          "  --mute            no sound for this run\n"
+         "  --rounds N        a match is the best of N rounds: 1 (default), 3 or 5; each\n"
+         "                    round starts again with full energy\n"
+         "  --ladder MODE     after a lost one-player match: restart (default) starts\n"
+         "                    the ladder again at its continue, continue goes on where\n"
+         "                    it was lost, with the opponents beaten kept\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"
