@@ -94,7 +94,7 @@ TEST(ReplayFile, FormatOneReadsAsAMatchOfOneRound) {
   EXPECT_EQ(back.Start.Bytes, replay.Start.Bytes);
   EXPECT_EQ(FightStateHash(back.Start), XXH3_64bits(replay.Start.Bytes.data(), OneRoundStateBytes));
   // A match of several rounds hashes its round fields too.
-  FightState rounds = replay.Start;
+  FightSnapshot rounds = replay.Start;
   rounds.Bytes[OneRoundStateBytes] = 2;
   EXPECT_EQ(FightStateHash(rounds), XXH3_64bits(rounds.Bytes.data(), FightStateBytes));
 }

@@ -297,14 +297,14 @@ void CheckStateSize(const frmFld& fld) {
 
 }  // namespace
 
-void SaveFightState(const frmFld& fld, FightState& saved) {
+void SaveFightState(const frmFld& fld, FightSnapshot& saved) {
   CheckStateSize(fld);
   saved.Bytes.resize(FightStateBytes);
   SaveVisitor v(saved.Bytes.data());
   VisitFightState(v, fld);
 }
 
-bool LoadFightState(frmFld& fld, const FightState& saved) {
+bool LoadFightState(frmFld& fld, const FightSnapshot& saved) {
   CheckStateSize(fld);
   if (saved.Bytes.size() != FightStateBytes) return false;
   LoadVisitor v(saved.Bytes.data());
@@ -312,36 +312,36 @@ bool LoadFightState(frmFld& fld, const FightState& saved) {
   return true;
 }
 
-void FreeFightState(FightState& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }
+void FreeFightState(FightSnapshot& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }
 
 namespace {
 
 // The round fields of a match of one round: RoundsToWin 1, RoundWins 0, 0.
 constexpr std::uint8_t OneRoundTail[FightStateBytes - OneRoundStateBytes] = {1, 0, 0, 0, 0, 0};
 
-bool HasOneRoundTail(const FightState& saved) {
+bool HasOneRoundTail(const FightSnapshot& saved) {
   return saved.Bytes.size() == FightStateBytes &&
          std::memcmp(saved.Bytes.data() + OneRoundStateBytes, OneRoundTail, sizeof OneRoundTail) == 0;
 }
 
 }  // namespace
 
-bool ExtendOneRoundState(FightState& saved) {
+bool ExtendOneRoundState(FightSnapshot& saved) {
   if (saved.Bytes.size() != OneRoundStateBytes) return false;
   saved.Bytes.insert(saved.Bytes.end(), std::begin(OneRoundTail), std::end(OneRoundTail));
   return true;
 }
 
-std::uint64_t FightStateHash(const FightState& saved) {
+std::uint64_t FightStateHash(const FightSnapshot& saved) {
   return XXH3_64bits(saved.Bytes.data(), HasOneRoundTail(saved) ? OneRoundStateBytes : saved.Bytes.size());
 }
 
-std::uint64_t CurrentFightStateHash(const frmFld& fld, FightState& scratch) {
+std::uint64_t CurrentFightStateHash(const frmFld& fld, FightSnapshot& scratch) {
   SaveFightState(fld, scratch);
   return FightStateHash(scratch);
 }
 
-std::vector<std::string> FightStateDifferences(const frmFld& fld, const FightState& a, const FightState& b,
+std::vector<std::string> FightStateDifferences(const frmFld& fld, const FightSnapshot& a, const FightSnapshot& b,
                                                std::size_t nLimit) {
   if (a.Bytes.size() != FightStateBytes || b.Bytes.size() != FightStateBytes) return {"not a saved state"};
   DiffVisitor v(a.Bytes.data(), b.Bytes.data(), nLimit);

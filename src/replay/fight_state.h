@@ -25,31 +25,31 @@ constexpr std::size_t OneRoundStateBytes = 638;
 
 // A saved fight state: a fixed-size little-endian record of FightStateBytes
 // bytes. A value type: copy it, keep it in a ring, send it.
-struct FightState {
+struct FightSnapshot {
   std::vector<std::uint8_t> Bytes;
 };
 
 // Saves the running match's state into saved (its memory is reused).
-void SaveFightState(const frmFld& fld, FightState& saved);
+void SaveFightState(const frmFld& fld, FightSnapshot& saved);
 // Puts a saved state back into the match: every saved field of the game
 // state, the fighter records, the stage and the random generator. False
 // (and nothing changed) when saved is not a state of this format.
-bool LoadFightState(frmFld& fld, const FightState& saved);
+bool LoadFightState(frmFld& fld, const FightSnapshot& saved);
 // Hands the saved state's memory back.
-void FreeFightState(FightState& saved);
+void FreeFightState(FightSnapshot& saved);
 
 // A state saved before matches had rounds (OneRoundStateBytes) as a state
 // of this format: a match of one round, no round won. False for any other size.
-bool ExtendOneRoundState(FightState& saved);
+bool ExtendOneRoundState(FightSnapshot& saved);
 
 // The state hash: 64-bit XXH3 of the saved bytes (of a match of one round:
 // of its first OneRoundStateBytes).
-std::uint64_t FightStateHash(const FightState& saved);
+std::uint64_t FightStateHash(const FightSnapshot& saved);
 // The hash of the match's state as it stands (saves into scratch).
-std::uint64_t CurrentFightStateHash(const frmFld& fld, FightState& scratch);
+std::uint64_t CurrentFightStateHash(const frmFld& fld, FightSnapshot& scratch);
 
 // The names of the fields whose values differ between two saved states,
 // each with both values, e.g. "Fighters(2,1).X 412 / 398" (at most nLimit).
 // fld is any game state (only the shape of the field list is used).
-std::vector<std::string> FightStateDifferences(const frmFld& fld, const FightState& a, const FightState& b,
+std::vector<std::string> FightStateDifferences(const frmFld& fld, const FightSnapshot& a, const FightSnapshot& b,
                                                std::size_t nLimit = 20);

@@ -461,8 +461,10 @@ void TrainingSession::NoteMoves() {
       const MoveFrameData data = FrameDataOf(f, o, f.State, fld.DamageScale(nSide));
       if (data.Attacks) {
         const std::string strCode = f.Code.Str();
-        std::map<int, std::string>& names = m_Names[nSide];
-        names = ReadMoveNames(fld.AppPath + "c" + strCode + "/moves.txt");
+        auto itCode = m_Names.find(strCode);
+        if (itCode == m_Names.end())
+          itCode = m_Names.emplace(strCode, ReadMoveNames(fld.AppPath + "c" + strCode + "/moves.txt")).first;
+        const std::map<int, std::string>& names = itCode->second;
         move = ShownMove();
         move.Data = data;
         auto it = names.find(f.State);
