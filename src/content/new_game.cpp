@@ -118,6 +118,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
         while (fld.TickSkip != 1) {
           FightTick(fld);
           fld.Sys.Idle();
+          PassQuitForfeit(fld);
         }
       }
     } catch (const VbError& e) {
@@ -138,6 +139,8 @@ Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code1
                 const std::string& Code22, Integer PlayMatch, Integer ControlArg) {
   fld.FightTicksRun = 0;
   fld.MatchDecided = false;
+  fld.MatchAbandoned = false;
+  fld.PauseMenu = PauseMenuState();
   fld.Sys.ParkPointer();
   Integer result = 1;
   fld.FightInterval = FightTickMs;
@@ -150,6 +153,7 @@ Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code1
   }
   // A match that ended during a single step leaves no pause behind.
   EndMatchPace(fld);
+  fld.PauseMenu = PauseMenuState();
   const std::string strCodes =
       fld.Codes(1, 1).Str() + fld.Codes(1, 2).Str() + fld.Codes(2, 1).Str() + fld.Codes(2, 2).Str();
   fld.Sys.GetTrace().Event("match", {{"codes", Trace::Str(strCodes)}, {"winner", Trace::Num(result)}});

@@ -20,6 +20,7 @@
 #include "media/vbds.h"
 #include "platform/platform.h"
 #include "shell/match_clock.h"
+#include "shell/match_pause.h"
 
 // Last run times of the gated activities (milliseconds of the tick count).
 struct LastTickRecord {
@@ -178,6 +179,10 @@ class frmFld : public WindowEvents {
   bool SwallowKeyPress = false;  // the character of the key that closed the controls screen
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
+  PauseMenuState PauseMenu;    // the menu over a paused match (frontend/pause_menu.h)
+  // The match was left before its end to be played again (the pause menu's
+  // restart): it counts for nobody and is not kept as a replay.
+  bool MatchAbandoned = false;
   int MatchRate = 1;           // rate of the game's clock while the match runs
   // Tests: called by NewGame when a match is loaded, before it is played.
   std::function<void(frmFld&)> OnMatchLoaded;
