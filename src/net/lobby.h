@@ -16,7 +16,9 @@
 #include "net/packet.h"
 
 constexpr int MaxSpectators = 4;
-// Time a peer has to send its hello, and a guest to be welcomed.
+// Time a connected peer has to send its hello (host), and a guest to be
+// welcomed.
+constexpr int PendingHelloMs = 2000;
 constexpr int HelloTimeoutMs = 5000;
 
 struct LobbySettings {
@@ -37,6 +39,7 @@ struct LobbyEvent {
     Relay,       // spectator: confirmed inputs of the match being watched (Relay)
     Snapshot,    // spectator: the running match's state at a confirmed tick (Snapshot)
     Refused,     // host: a peer was turned away; Text says why (the host waits on)
+    GuestLeft,   // host: the guest left before a match started; the host waits for the next
     Ended,       // the session is over; Text says why, for the message box
   };
   Kind What = Kind::Ended;
@@ -68,9 +71,15 @@ class Lobby {
   // applies it at once (an event comes back) and tells the guest and the
   // spectators (who see every key the host applies, in its order).
   void SendSelectKey(std::uint8_t nOp, std::uint16_t nCode);
-  // Host: whether select keys of the guest are taken now (only while the
-  // select screen is open; later ones are dropped, never applied late).
+  // Host: whether this side's select screen is open. Select keys (of either
+  // side) count only while it is and the guest has said it is on its own
+  // select screen after the last match; others are dropped, never applied
+  // late, so both screens see the same keys.
   void SetSelectOpen(bool bOpen) { m_bSelectOpen = bOpen; }
+  bool SelectOpen() const { return m_bSelectOpen && m_bGuestReady; }
+  // Guest: this side is on the select screen after match nMatch (0 before
+  // the first); tells the host once per match.
+  void SelectReady(std::uint16_t nMatch);
   // Host: starts match number Match with this seed and these codes.
   void StartMatch(const MatchStartMsg& msg);
   // Host: hands confirmed inputs of the running match to every spectator
@@ -124,7 +133,11 @@ class Lobby {
   bool m_bSnapshotTaken = false;  // spectator: a snapshot of the last match came
   std::vector<Pending> m_Pending;
   bool m_bJoined = false;
+  void GuestGone();
   bool m_bSelectOpen = true;
+  bool m_bGuestPlayed = false;  // host: a match with this guest has started
+  bool m_bGuestReady = false;  // host: the guest is on its select screen after the last match
+  int m_nReadySent = -1;       // guest: the match its select screen was last said to follow
   bool m_bOver = false;
   long long m_nStartMs = 0;
   std::uint32_t m_nSentSeq = 0;

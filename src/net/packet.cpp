@@ -100,6 +100,7 @@ bool DecodeWelcome(Reader& in, WelcomeMsg& msg) {
   msg.Side = in.U8();
   std::uint8_t nTeam = in.U8();
   msg.Team = nTeam != 0;
+  msg.KeySeq = in.U32();
   return in.Done() && (msg.Side == 0 || msg.Side == 2) && nTeam <= 1;
 }
 
@@ -173,7 +174,25 @@ bool DecodeRelay(Reader& in, RelayMsg& msg) {
   return in.Done() && msg.Match != 0 && msg.FirstTick < 0x40000000;
 }
 
+bool DecodeMatchOver(Reader& in, MatchOverMsg& msg) {
+  msg.Match = in.U16();
+  msg.Tick = in.U32();
+  return in.Done() && msg.Match != 0 && msg.Tick < 0x40000000;
+}
+
+bool DecodeSelectReady(Reader& in, SelectReadyMsg& msg) {
+  msg.Match = in.U16();
+  return in.Done();
+}
+
 }  // namespace
+
+std::string CleanPeerText(const std::string& strText) {
+  std::string out = strText.substr(0, MaxNetTextBytes);
+  for (char& c : out)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return out;
+}
 
 bool NetInput::operator==(const NetInput& other) const {
   return Size == other.Size && std::memcmp(Bytes.data(), other.Bytes.data(), Size) == 0;
@@ -192,6 +211,7 @@ std::vector<std::uint8_t> EncodeWelcome(const WelcomeMsg& msg) {
   Writer out(PacketType::Welcome);
   out.U8(msg.Side);
   out.U8(msg.Team ? 1 : 0);
+  out.U32(msg.KeySeq);
   return out.Take();
 }
 
@@ -256,6 +276,19 @@ std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg) {
   return out.Take();
 }
 
+std::vector<std::uint8_t> EncodeMatchOver(const MatchOverMsg& msg) {
+  Writer out(PacketType::MatchOver);
+  out.U16(msg.Match);
+  out.U32(msg.Tick);
+  return out.Take();
+}
+
+std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg) {
+  Writer out(PacketType::SelectReady);
+  out.U16(msg.Match);
+  return out.Take();
+}
+
 bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out) {
   if (pBytes == nullptr || nBytes < 3 || nBytes > MaxSnapshotBytes + 64) return false;
   if (pBytes[0] != Magic0 || pBytes[1] != Magic1) return false;
@@ -270,6 +303,8 @@ bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out
     case PacketType::Inputs: return DecodeInputs(in, out.Inputs);
     case PacketType::Snapshot: return DecodeSnapshot(in, out.Snapshot);
     case PacketType::Relay: return DecodeRelay(in, out.Relay);
+    case PacketType::MatchOver: return DecodeMatchOver(in, out.MatchOver);
+    case PacketType::SelectReady: return DecodeSelectReady(in, out.SelectReady);
   }
   return false;
 }

@@ -49,6 +49,12 @@ class AudioDevice {
   // Hands the samples of channel nChannel to the device (replacing any);
   // the device keeps its own copy.
   virtual bool Load(int nChannel, const std::vector<std::int16_t>& samples, std::string& strError) = 0;
+  // The same for samples the sound layer keeps for the whole run: a device
+  // may play them where they are instead of copying them.
+  virtual bool LoadShared(int nChannel, const std::shared_ptr<const std::vector<std::int16_t>>& pSamples,
+                          std::string& strError) {
+    return Load(nChannel, *pSamples, strError);
+  }
   virtual bool Play(int nChannel, bool bLoop, std::string& strError) = 0;
   // Plays channel nChannel as if it had started nLateMs ago (a sound that
   // a corrected tick of online play makes late): from that point of its
@@ -113,6 +119,10 @@ class Platform {
 
   // The audio device, or null when there is none (headless).
   virtual AudioDevice* Audio() = 0;
+  // The options screen's changes, at once: the music and effects volumes
+  // (0..100) and full screen or a window. Nothing to change headless.
+  virtual void SetMixVolumes(int /*nMusic*/, int /*nEffects*/) {}
+  virtual void SetFullScreen(bool /*bFull*/) {}
 
   // Work that runs at the end of every pass that lets window events through
   // (the network of an online session), and the longest Idle may wait

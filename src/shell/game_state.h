@@ -1,7 +1,8 @@
 // All game state of the game screen frmFld, with the names and types of the
-// game design: the members of the game screen in declaration order, then the
-// module globals of main. There is exactly one frmFld in a run (tests make
-// their own); every subsystem's procedures take it by reference.
+// game design: the fight's state (its base FightState: what a running match
+// changes and a snapshot saves), then the other members of the game screen
+// in declaration order, then the module globals of main. There is exactly
+// one frmFld in a run (tests make their own); every subsystem's procedures take it by reference.
 #pragma once
 
 #include <functional>
@@ -14,23 +15,16 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 #include "content/stage.h"
+#include "fight/fight_sounds.h"
+#include "fight/fight_state.h"
 #include "control/pad_controls.h"
 #include "frontend/controls_screen.h"
+#include "frontend/screen_notice.h"
 #include "media/vbdd.h"
 #include "media/vbds.h"
 #include "platform/platform.h"
 #include "shell/match_clock.h"
 #include "shell/match_pause.h"
-
-// Last run times of the gated activities (milliseconds of the tick count).
-struct LastTickRecord {
-  Long Select = 0;
-  Long Wait = 0;
-  Long Menu = 0;
-  Long Result = 0;
-  Long Fight = 0;
-  Integer RecoverCount = 0;  // call counter of RecoverEnergy, 0..3
-};
 
 // What the command line asked for beyond the game's own behaviour.
 struct GameOptions {
@@ -44,6 +38,14 @@ struct GameOptions {
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
   int Rounds = 0;           // --rounds for this run (1, 3, 5); 0: the settings' [match] rounds
   int Ladder = -1;          // --ladder for this run: 1 continue, 0 restart; -1: the settings'
+  std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
+};
+
+class OverlayScreen;
+// The screens over the title menu and the select screens (overlay_screen.h).
+struct OverlayState {
+  OverlayScreen* Open = nullptr;  // the one that takes the keys now
+  int PanelPicture = 0;           // logo/panel.bmp: 0 not tried yet, 1 loaded, -1 missing
 };
 
 // Thrown to close the game screen: the shutdown runs and the program ends
@@ -52,7 +54,21 @@ struct GameScreenClosed {
   int ExitStatus = 0;
 };
 
-class frmFld : public WindowEvents {
+class frmFld;
+
+// The fight's sounds on the game's sound layer (nothing while there is
+// none); a play's result goes to PlayResult, as every caller keeps it.
+class GameFightSounds final : public FightSounds {
+ public:
+  explicit GameFightSounds(frmFld& fld) : m_Fld(fld) {}
+  void Play(Integer dsbIndex) override;
+  void Stop(Integer dsbIndex) override;
+
+ private:
+  frmFld& m_Fld;
+};
+
+class frmFld : public WindowEvents, public FightState {
  public:
   explicit frmFld(Platform& platform);
   ~frmFld() override;
@@ -60,7 +76,6 @@ class frmFld : public WindowEvents {
   frmFld& operator=(const frmFld&) = delete;
 
   Platform& Sys;       // the operating system
-  VbRandom Rng;        // the game's one random generator
   GameOptions Options;
 
   // ---- Members of the game screen, in declaration order ----
@@ -86,6 +101,7 @@ class frmFld : public WindowEvents {
   Integer MenuAnimStep = 1;
   Long MenuMarkerSrcX = 0, MenuMarkerSrcY = 0;
   Integer PlayResult = 0;
+  GameFightSounds Sounds{*this};  // where the fight steps' sounds go
   Integer PlayMatch = VbFalse;
   Integer LoopSide = 0;
   Integer CodeSide = 0, CodeMember = 0;
@@ -94,19 +110,13 @@ class frmFld : public WindowEvents {
   Integer ResultFlash = 0;
   Integer LadderWins = 0;
   VbArray<Integer, 1, 12> Beaten;
-  Integer InFight = VbFalse;
   Integer MenuDone = VbFalse;
   Integer ResultDone = VbFalse;
   Integer SelectDone = VbFalse;
   Integer WaitDone = VbFalse;
-  std::unique_ptr<CBack> Stage;
-  VbArray<Integer, 1, 2> ActiveMember;
   VbArray<Integer, 1, 2> BackSurf;
   VbArray<Integer, 1, 2> BottomSurf;
   Integer ItemSurf = 0;
-  Integer TickSkip = 0;
-  FighterTable Fighters;
-  FighterTable PrevFighters;
   VbArray2<Integer, 1, 2, 1, 2> SheetSurf;
   VbArray2<Integer, 1, 2, 1, 2> SheetSurfMirror;
   VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf1;
@@ -123,51 +133,17 @@ class frmFld : public WindowEvents {
   Integer EnergySurf = 0;
   Integer FightSurf = 0;
   Integer EffectsLoaded = VbFalse;
-  Integer FightCaption = 0;
-  Integer CaptionFromLeft = VbFalse;
-  VbArray<Integer, 1, 2> InputAge;
-  Integer KeyPressed = VbFalse;
-  VbArray<Integer, 1, 2> HeldDown, HeldLeft, HeldRight, HeldUp, HeldH1, HeldH2, HeldF1, HeldF2;
-  VbArray<Integer, 1, 2> DownLatch;
-  Integer SoundReloaded = VbFalse;
-  VbArray<Integer, 1, 2> Downed;
-  Integer RoundOver = VbFalse;
-  VbArray<Integer, 1, 2> Knockouts;
-  Integer Winner = 0;
-  VbArray<Single, 1, 2> DamageScale;
-  VbArray<Single, 1, 2> CpuRate;
-  VbArray<Integer, 1, 2> HitPause;
-  Integer HitToggle = 0;
-  Integer Timer = 99;
-  Long ClockSecond = 0;
-  Integer SingleMode = VbFalse;
-  Integer BlowTicks = 0;
-  Integer BigBlowTicks = 0;
-  VbArray2<Integer, 1, 2, 1, 2> BlowPos;
-  VbArray<Integer, 1, 2> BigBlowPos;
-  VbArray<Integer, 1, 2> FireHitPos;
-  Integer FireHitTicks = 0;
-  LastTickRecord LastTick;
 
   // ---- Module globals of main ----
   std::string AppPath;  // the content folder, always ending in '/'
-  VbArray<Integer, 1, 2> Control;
-  VbArray2<FixedString<1>, 1, 2, 1, 2> Codes;
-  Integer FightInterval = 50;
   Integer SelectInterval = 500;
   Integer WaitInterval = 500;
   Integer MenuInterval = 100;
 
   // ---- Match watch: a fight whose picture keeps failing is given up ----
-  int FailedPictures = 0;    // fight pictures in a row that could not be drawn
   std::string PictureFault;  // why the last one failed ("the stage: Overflow")
 
-  // ---- A match of several rounds (best of 3 or 5); saved with the fight ----
-  Integer RoundsToWin = 1;           // rounds a side must win to take the match: 1, 2 or 3
-  VbArray<Integer, 1, 2> RoundWins;  // rounds won so far in this match, by side
-
   // ---- Harness bookkeeping (not game state) ----
-  long long FightTicksRun = 0;  // fight ticks past the gate in this match (trace "n")
   // The last NewGame played its match to its end (two knock-outs or the
   // clock); false after a failed set-up, a failed decision or a load only.
   bool MatchDecided = false;
@@ -176,7 +152,9 @@ class frmFld : public WindowEvents {
   KeyRemap Remap;              // the player's keys as the game's own
   PadControls Pads;            // gamepads as the sides' keys
   ControlsScreenState Controls;  // the controls screen (F1 on the title menu and select screen)
-  bool SwallowKeyPress = false;  // the character of the key that closed the controls screen
+  bool SwallowKeyPress = false;  // the character of the key that closed the controls screen or an overlay
+  OverlayState Overlay;          // the game menu and the screens it opens
+  ScreenNotice Notice;           // a line over the front end for a few seconds
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
   PauseMenuState PauseMenu;    // the menu over a paused match (frontend/pause_menu.h)

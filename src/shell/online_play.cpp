@@ -32,12 +32,10 @@ namespace {
 
 // Longest wait of a screen loop while online: packets are taken this often.
 constexpr int NetPassMs = 4;
-// After the last confirmed tick, how long this side keeps sending its inputs
-// for a peer that has not yet got them all.
-constexpr int LingerMs = 2000;
-// Peers the host's link takes: the guest, the spectators, and one more to
-// turn away.
-constexpr int HostPeers = 2 + MaxSpectators;
+// Peers the host's link takes: the guest and the spectators, and room to
+// spare, so strangers who connect and say nothing cannot fill it (each
+// address holds only some of it, and every stranger goes within seconds).
+constexpr int HostPeers = 40;
 // A spectator watches this many ticks (about 2 s) behind the players.
 constexpr std::size_t WatchBehindTicks = 15;
 // The lines of the waiting screen in a dark box over the title menu, each
@@ -124,6 +122,7 @@ class OnlineSession : public WindowEvents {
   void SaveReplay(const FightRollback& game);
   void BeginWatch();
   void LeaveToTitle();
+  void ClearPicks();
 
   frmFld& m_Fld;
   OnlineOptions m_Options;
@@ -223,6 +222,7 @@ void OnlineSession::Pump() {
   for (int n = 0; n < 64 && m_pLink->Receive(event, 0); ++n) m_pLobby->Take(event, m_Fld.Sys.GameTime());
   m_pLobby->Update(m_Fld.Sys.GameTime());
   if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen());
+  else if (!Spectator() && OnSelectScreen()) m_pLobby->SelectReady(m_nMatch);
   TakeLobbyEvents();
   if (Spectator() && m_PendingStart && OnSelectScreen()) BeginWatch();
 }
@@ -326,6 +326,12 @@ void OnlineSession::TakeLobbyEvents() {
         std::fprintf(stderr, "tagfight: online: %s\n", m_Options.Host ? "a player joined" : "joined the host");
         NetEvent("connect", {{"side", Trace::Num(Side())}, {"team", Trace::Bool(event.Team)}});
         break;
+      case LobbyEvent::Kind::GuestLeft:
+        // Nothing was played: the host waits for the next player on a fresh select screen.
+        std::fprintf(stderr, "tagfight: online: the player left before a match; waiting for the next one\n");
+        NetEvent("left", {});
+        ClearPicks();
+        break;
       case LobbyEvent::Kind::Refused:
         std::fprintf(stderr, "tagfight: online: %s\n", event.Text.c_str());
         NetEvent("refused", {{"text", Trace::Str(event.Text)}});
@@ -414,7 +420,6 @@ void OnlineSession::RunMatch() {
     Wait(nNow + NetPassMs);
   }
   session.StartClock(sys.GameTime());
-  long long nOverAtMs = -1;
   SpectatorFeed feed(*m_pLobby, game, m_nMatch);
   while (session.GetState() == RollbackSession::State::Running) {
     long long nNow = sys.GameTime();
@@ -423,10 +428,9 @@ void OnlineSession::RunMatch() {
     // Spectators get the confirmed inputs of both sides, in order; one who
     // came in late first gets a recent confirmed state.
     if (m_Options.Host) feed.Update();
-    if (game.ConfirmedOver()) {
-      if (nOverAtMs < 0) nOverAtMs = nNow;
-      if (session.PeerHasInputsBefore(game.OverTick() + 1) || nNow - nOverAtMs > LingerMs) break;
-    }
+    // Both leave on the same confirmed tick, once each knows the other has it.
+    if (game.ConfirmedOver()) session.ConfirmOver(game.OverTick());
+    if (session.BothOver()) break;
     Wait(session.NextDueMs());
   }
   const RollbackStats& stats = session.Stats();
@@ -472,6 +476,11 @@ void OnlineSession::End(const std::string& strText) {
   m_Fld.OneRoundMatches = false;
   m_Fld.SelectWaitOver = nullptr;
   if (!bInMatch) LeaveToTitle();
+}
+
+void OnlineSession::ClearPicks() {
+  m_Fld.Pick11 = m_Fld.Pick12 = m_Fld.Pick21 = m_Fld.Pick22 = surf::NoSelect;
+  m_Fld.Picked11 = m_Fld.Picked12 = m_Fld.Picked21 = m_Fld.Picked22 = VbFalse;
 }
 
 void OnlineSession::LeaveToTitle() {

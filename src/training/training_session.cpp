@@ -9,7 +9,7 @@
 #include "content/content.h"
 #include "control/control.h"
 #include "draw/small_font.h"
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 #include "media/vbdd.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
@@ -386,9 +386,10 @@ void TrainingSession::ApplyRules() {
   for (int nSide = 1; nSide <= 2; ++nSide) {
     FighterRecord& f = Active(fld, nSide);
     if (f.Energy < m_PrevEnergy[nSide] || f.EnergyTrail < m_PrevTrail[nSide]) m_LastHitMs[nSide] = nNow;
-    // Nobody is beaten: the last point stays.
+    // Nobody is beaten: the last point stays, in a single match on both bars.
     if (IsTrue(fld.SingleMode)) {
       if (f.EnergyTrail < 1) f.EnergyTrail = 1;
+      if (f.Energy < 1) f.Energy = 1;
     } else {
       if (f.Energy < 1) f.Energy = 1;
       if (f.EnergyTrail < f.Energy) f.EnergyTrail = f.Energy;

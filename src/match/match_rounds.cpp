@@ -2,6 +2,8 @@
 // rules decided is counted for its winner, and unless that wins the match
 // every fighter goes back to its start with full energy for the next round,
 // which opens with the round-start caption as the match did.
+#include "match/match_rounds.h"
+
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "control/control.h"
