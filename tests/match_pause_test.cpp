@@ -124,12 +124,14 @@ TEST_F(MatchPause, APausedMatchPlaysAsOneNeverPaused) {
     long long At, Ms;
     std::vector<std::string> During;
     const char* Resume;
+    bool OpensScreen = false;  // a screen over the match shows pictures of its own
   };
   // Pauses of odd lengths (the round clock counts whole seconds of the tick
   // count), one between ticks and one in the middle of a walk; fight keys
   // pressed and released while paused are held back; the menu walked up and
   // down (either side's keys) and Resume chosen; Esc that closes the menu
-  // forfeits nothing; Quit asked and answered No.
+  // forfeits nothing; Quit asked and answered No; the move list opened,
+  // paged and closed with Esc (which forfeits nothing either).
   const PauseCase cases[] = {
       {3350, 1777, {}, "tap Pause"},
       {4000, 2500, {"tap End"}, "tap Pause"},
@@ -137,6 +139,7 @@ TEST_F(MatchPause, APausedMatchPlaysAsOneNeverPaused) {
       {5500, 1900, {"tap Down", "tap S", "tap Up", "tap W"}, "tap Enter"},
       {6200, 800, {}, "tap Esc"},
       {2500, 1200, {"tap Up", "tap Enter", "tap Enter"}, "tap Pause"},
+      {4200, 1500, {"tap Down", "tap Enter", "tap Right", "tap Esc", "tap Up"}, "tap Space", true},
   };
   for (const PauseCase& c : cases) {
     MatchRun paused = PlayMatch(m_Scratch, "paused", MatchScript(c.At, c.Ms, c.During, c.Resume), {"--two-players"});
@@ -145,7 +148,11 @@ TEST_F(MatchPause, APausedMatchPlaysAsOneNeverPaused) {
     EXPECT_EQ(CountOf(paused.Trace, "\"ev\":\"pause\""), 2) << "pause at " << c.At;
     EXPECT_EQ(CountOf(paused.Trace, "\"ev\":\"screen\",\"name\":\"pause_menu\""), 1) << "pause at " << c.At;
     // Nothing is flipped while the menu is open: the fight's pictures are the same.
-    EXPECT_EQ(CountOf(paused.Trace, "\"ev\":\"flip\""), CountOf(plain.Trace, "\"ev\":\"flip\"")) << "pause at " << c.At;
+    if (!c.OpensScreen) {
+      EXPECT_EQ(CountOf(paused.Trace, "\"ev\":\"flip\""), CountOf(plain.Trace, "\"ev\":\"flip\"")) << "pause at " << c.At;
+    } else {
+      EXPECT_EQ(CountOf(paused.Trace, "\"ev\":\"screen\",\"name\":\"moves\""), 1) << "pause at " << c.At;
+    }
   }
 }
 
@@ -165,7 +172,7 @@ TEST_F(MatchPause, QuitMatchForfeitsTheWholeMatch) {
 // nobody and kept as no replay, and is played again to its end.
 TEST_F(MatchPause, RestartPlaysTheMatchAgain) {
   const std::string strReplays = (m_Scratch.Path() / "replays").string();
-  MatchRun again = PlayMatch(m_Scratch, "again", "3000 tap P\n3200 tap Down\n3400 tap S\n3600 tap Enter\n",
+  MatchRun again = PlayMatch(m_Scratch, "again", "3000 tap P\n3200 tap Down\n3300 tap Down\n3400 tap S\n3600 tap Enter\n",
                              {"--cpu2", "--replay-dir", strReplays});
   ASSERT_EQ(again.Result.ExitStatus, 0) << again.Result.Err;
   EXPECT_EQ(CountOf(again.Trace, "\"ev\":\"match\",\"codes\":\"a0b0\",\"winner\":0"), 1);

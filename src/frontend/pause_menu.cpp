@@ -2,9 +2,13 @@
 // are the match pause's (shell/match_pause.h).
 #include "frontend/pause_menu.h"
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "frontend/controls_screen.h"
+#include "frontend/move_list_screen.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
@@ -22,7 +26,7 @@ bool InTraining(const frmFld& fld) { return fld.TrainingSelected && (fld.GameMod
 
 // The entries this match offers: a restart only against the computer and in training.
 std::vector<PauseEntry> EntriesOf(const frmFld& fld) {
-  std::vector<PauseEntry> entries = {PauseEntry::Resume, PauseEntry::Controls};
+  std::vector<PauseEntry> entries = {PauseEntry::Resume, PauseEntry::MoveList, PauseEntry::Controls};
   if (InTraining(fld) || fld.Control(1) != 0 || fld.Control(2) != 0) entries.push_back(PauseEntry::Restart);
   entries.push_back(PauseEntry::Quit);
   return entries;
@@ -44,15 +48,29 @@ void CloseMenuAndResume(frmFld& fld) {
   ResumeMatch(fld);
 }
 
-// The controls screen over the paused match; the fight picture comes back
-// under the menu afterwards.
-void OpenControls(frmFld& fld) {
+// A screen of its own over the paused match (the move list, the
+// controls); the fight picture comes back under the menu afterwards.
+void OverThePausedMatch(frmFld& fld, const std::function<void()>& fnScreen) {
   if (!fld.Gfx) return;
   const std::uint8_t* pBack = fld.Gfx->BackBuffer();
   std::vector<std::uint8_t> fight(pBack, pBack + vbdd::ScreenWidth * vbdd::ScreenHeight);
-  RunControlsScreen(fld);
+  fnScreen();
   std::copy(fight.begin(), fight.end(), fld.Gfx->MutableBackBuffer());
   ShowPauseMenu(fld);
+}
+
+// The moves of the fighters in the match, from side 2's fighter on the field.
+void OpenMoveList(frmFld& fld) {
+  std::vector<std::string> codes;
+  int nFirst = 0;
+  for (int side = 2; side >= 1; --side)
+    for (int member = 1; member <= 2; ++member) {
+      const std::string strCode = fld.Codes(side, member).Str();
+      if (strCode == "0" || std::find(codes.begin(), codes.end(), strCode) != codes.end()) continue;
+      if (side == 2 && member == fld.ActiveMember(2)) nFirst = static_cast<int>(codes.size());
+      codes.push_back(strCode);
+    }
+  OverThePausedMatch(fld, [&] { RunMoveListScreen(fld, codes, nFirst); });
 }
 
 // The match is played again from its start: it ends now, counting for
@@ -87,8 +105,8 @@ void Choose(frmFld& fld) {
   }
   switch (menu.Entries[static_cast<std::size_t>(menu.Item)]) {
     case PauseEntry::Resume: CloseMenuAndResume(fld); break;
-    case PauseEntry::MoveList: break;
-    case PauseEntry::Controls: OpenControls(fld); break;
+    case PauseEntry::MoveList: OpenMoveList(fld); break;
+    case PauseEntry::Controls: OverThePausedMatch(fld, [&] { RunControlsScreen(fld); }); break;
     case PauseEntry::Restart: RestartMatch(fld); break;
     case PauseEntry::Quit:
       menu.Confirming = true;

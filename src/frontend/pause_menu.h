@@ -1,5 +1,5 @@
-// The pause menu of a match (P, Pause, a pad's Start): Resume, Controls,
-// Restart match (against the computer and in training), Quit match (asked
+// The pause menu of a match (P, Pause, a pad's Start): Resume, Move list
+// (of the fighters in the match), Controls, Restart match (against the computer and in training), Quit match (asked
 // first; yes forfeits as Esc does until the match is over), over the frozen
 // fight. The fight does not tick while it is open, and no key it takes
 // reaches the fight, so a match paused and resumed plays as one never
