@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/atomic_file.h"
 #include "base/program_folder.h"
 #include "platform/headless_platform.h"
 #include "platform/input_platform.h"
@@ -144,11 +145,8 @@ int Run(int argc, char** argv) {
   if (options.Headless && !options.VersusCodes.empty() && !HasQuit(script))
     AddQuit(script, (script.Events.empty() ? 0 : script.Events.back().Time) + QuickMatchLimitMs);
 
-  if (!options.FramesDir.empty()) {
-    std::filesystem::create_directories(options.FramesDir, ec);
-    if (!std::filesystem::is_directory(options.FramesDir, ec))
-      return Fail("cannot make the frames folder " + options.FramesDir);
-  }
+  if (!options.FramesDir.empty() && !MakeFolders(options.FramesDir, strError))
+    return Fail("cannot make the frames folder " + strError);
 
   bool bOnline = options.NetHost || !options.NetJoin.empty() || !options.NetSpectate.empty();
   // The player's settings; a headless run reads a file only when it is named,
@@ -173,6 +171,9 @@ int Run(int argc, char** argv) {
     sdlOptions.RecordFile = options.RecordFile;
     sdlOptions.Input = script;
     sdlOptions.Smooth = settings.Smooth;
+    MotionMode motion = settings.Motion;
+    if (!options.Motion.empty()) ParseMotion(options.Motion, motion);
+    sdlOptions.SmoothMotion = motion == MotionMode::Smooth;
     sdlOptions.MusicVolume = options.MusicVolume >= 0 ? options.MusicVolume : settings.MusicVolume;
     sdlOptions.EffectsVolume = options.EffectsVolume >= 0 ? options.EffectsVolume : settings.EffectsVolume;
     if (options.Mute || settings.Mute) sdlOptions.MusicVolume = sdlOptions.EffectsVolume = 0;
@@ -195,6 +196,7 @@ int Run(int argc, char** argv) {
   fld.Options.TwoPlayers = options.TwoPlayers;
   fld.Options.QuitAfterMs = options.QuitAfterMs;
   fld.Options.FramesDir = options.FramesDir;
+  fld.Options.HasMotion = !options.Motion.empty() && ParseMotion(options.Motion, fld.Options.Motion);
   fld.Options.SettingsFile = strSettingsFile;
   fld.Options.Rounds = options.Rounds;
   fld.Options.Ladder = options.Ladder;
@@ -211,7 +213,14 @@ int Run(int argc, char** argv) {
   FightDriverSettings driver;
   driver.SyncTestTicks = options.SyncTest;
   driver.ReplayDir = options.ReplayDir;
-  if (driver.ReplayDir.empty() && !options.Headless) driver.ReplayDir = UserStateDir() + "/replays";
+  driver.ReplayDirAsked = !options.ReplayDir.empty();
+  if (driver.ReplayDir.empty() && !options.Headless && !UserStateDir().empty()) driver.ReplayDir = UserStateDir() + "/replays";
+  if (!options.Headless) {
+    const bool bNoReplays = driver.ReplayDir.empty(), bNoSettings = strSettingsFile.empty();
+    if (bNoReplays || bNoSettings)
+      std::fprintf(stderr, "tagfight: HOME is not set: %s not saved\n",
+                   bNoReplays && bNoSettings ? "replays and settings are" : bNoReplays ? "replays are" : "settings are");
+  }
   if (options.ReplayFile.empty()) UseFightDriver(fld, driver);
   fld.Options.ReplayDir = driver.ReplayDir;
 

@@ -16,6 +16,7 @@
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
 #include "shell/match_rules.h"
+#include "shell/smooth_motion.h"
 
 void SetRoundStartValues(frmFld& fld) {
   fld.RoundOver = VbFalse;
@@ -111,6 +112,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   if (fld.OnMatchLoaded) fld.OnMatchLoaded(fld);
 
   if (IsTrue(PlayMatch)) {
+    const SmoothMotionScope smooth(fld);
     try {
       if (fld.RunFight) {
         fld.RunFight(fld);

@@ -130,6 +130,15 @@ class Platform {
   // inside itself.
   void SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs);
 
+  // Work due at a steady rate while it is set (the pictures of smooth
+  // motion): every Idle runs it once its moment has come, and a wait of Idle
+  // ends no later than its next moment. The first moment is now; a moment
+  // missed is skipped, not made up. Empty fnWork ends it.
+  void SetFrameWork(std::function<void()> fnWork, double dPeriodMs);
+  // The display's refresh rate in pictures a second; 60 where it is not
+  // known, and headless.
+  virtual int RefreshRate() { return 60; }
+
   Trace& GetTrace() { return m_Trace; }
 
   // A write to an output file of the run (the trace, the recording, a
@@ -151,6 +160,10 @@ class Platform {
   // and cuts a wait of Idle to its limit.
   void RunBackgroundWork();
   std::uint32_t CapWait(std::uint32_t nWaitMs) const;
+  // For the implementations: runs the frame work when its moment has come
+  // (end of Idle), and cuts a wait of Idle to its next moment.
+  void RunFrameWork();
+  std::uint32_t CapFrameWait(std::uint32_t nWaitMs);
   // The earliest due tick noted since the last Idle, and whether there is one.
   bool m_bHasDue = false;
   Long m_nDueTick = 0;
@@ -161,6 +174,13 @@ class Platform {
   std::function<void()> m_fnBackground;
   int m_nBackgroundWaitMs = 0;
   bool m_bInBackground = false;
+  std::function<void()> m_fnFrame;
+  double m_dFramePeriodMs = 0;
+  Long m_nFrameOrigin = 0;
+  long long m_nFrameIndex = 0;
+  bool m_bInFrame = false;
+  // The tick count of the frame work's next moment.
+  Long FrameDue() const;
   bool m_bWriteFailed = false;
 };
 

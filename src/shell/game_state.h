@@ -15,6 +15,7 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 #include "content/stage.h"
+#include "draw/motion_picture.h"
 #include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
 #include "control/pad_controls.h"
@@ -38,6 +39,9 @@ struct GameOptions {
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
   int Rounds = 0;           // --rounds for this run (1, 3, 5); 0: the settings' [match] rounds
   int Ladder = -1;          // --ladder for this run: 1 continue, 0 restart; -1: the settings'
+  // --motion: how the fight is shown for this run, over the settings' motion.
+  bool HasMotion = false;
+  MotionMode Motion = MotionMode::Ticks;
   std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
 };
 
@@ -190,6 +194,9 @@ class frmFld : public WindowEvents, public FightState {
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view
   // Drawn into every finished fight picture just before it is shown.
   std::function<void(frmFld&)> DrawOverFight;
+  // The fight pictures recorded for smooth motion (on only while a smooth
+  // match runs).
+  MotionRecorder MotionPictures;
 
   // ---- Events of the game screen ----
   void Form_Load();

@@ -131,8 +131,9 @@ class OnlineSession : public WindowEvents {
   Phase m_Phase = Phase::Waiting;
   std::vector<TickKey> m_LocalKeys;  // this side's keys since the last tick
   std::optional<MatchStartMsg> m_PendingStart;
-  std::optional<SnapshotMsg> m_PendingSnapshot;  // spectator: the state to join the match at
+  std::optional<SnapshotMsg> m_PendingSnapshot;  // the state to join (spectator) or start (guest) the match at
   std::uint16_t m_nMatch = 0;
+  ReplayStamp m_Stamp{};  // the host's name for the running match's replay
   std::function<void(frmFld&)> m_fnOfflineFight;
 };
 
@@ -370,6 +371,9 @@ bool OnlineSession::WaitOver() {
     // From the host's seed base (--seed, or the clock): a run with --seed repeats.
     start.Seed = m_Options.SeedBase * 6364136223846793005ULL + 1442695040888963407ULL * m_nMatch;
     start.Codes = codes;
+    const std::string strStamp = ReplayStampNow();
+    if (strStamp.size() == start.Stamp.size()) std::copy(strStamp.begin(), strStamp.end(), start.Stamp.begin());
+    m_Stamp = start.Stamp;
     m_pLobby->SetSelectOpen(false);
     m_pLobby->StartMatch(start);
     m_Fld.Rng.Seed(start.Seed);
@@ -384,6 +388,7 @@ bool OnlineSession::WaitOver() {
     return false;
   }
   m_nMatch = start.Match;
+  m_Stamp = start.Stamp;
   m_Fld.Rng.Seed(start.Seed);
   NetEvent("match", {{"match", Trace::Num(start.Match)}, {"codes", Trace::Str(std::string(codes.begin(), codes.end()))}});
   return true;
@@ -399,7 +404,7 @@ void OnlineSession::RunMatch() {
   m_LocalKeys.clear();
   Platform& sys = m_Fld.Sys;
   FightRollback game(m_Fld);
-  RollbackSettings settings{Side(), Peer(), m_Options.InputDelay, m_Fld.FightInterval, m_nMatch};
+  RollbackSettings settings{Side(), Peer(), m_Options.InputDelay, m_Fld.FightInterval, m_nMatch, true};
   RollbackSession session(game, *m_pLink, settings, sys.GameTime());
   session.OnNetEvent = [this](const char* szWhat, long long nValue) {
     NetEvent(szWhat, {{std::string(szWhat) == "rollback" ? "depth" : "tick", Trace::Num(nValue)}});
@@ -410,6 +415,14 @@ void OnlineSession::RunMatch() {
     sys.Idle();
   };
   auto Others = [this](LinkEvent& event) { m_pLobby->Take(event, m_Fld.Sys.GameTime()); };
+  // The host's start state may have come while this side still loaded the match.
+  if (m_PendingSnapshot && m_PendingSnapshot->Match == m_nMatch) {
+    NetPacket start;
+    start.Type = PacketType::Snapshot;
+    start.Snapshot = *m_PendingSnapshot;
+    session.Receive(start, sys.GameTime());
+  }
+  m_PendingSnapshot.reset();
   // Both sides start the clock once they have heard of each other.
   while (session.GetState() == RollbackSession::State::Running && !session.HeardFromPeer()) {
     long long nNow = sys.GameTime();
@@ -459,7 +472,7 @@ void OnlineSession::RunMatch() {
 void OnlineSession::SaveReplay(const FightRollback& game) {
   if (m_Options.ReplayDir.empty()) return;
   std::string strError;
-  if (!SaveReplayIn(m_Options.ReplayDir, game.ConfirmedReplay(), strError))
+  if (!SaveReplayIn(m_Options.ReplayDir, game.ConfirmedReplay(), strError, std::string(m_Stamp.begin(), m_Stamp.end())))
     std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
 }
 

@@ -13,7 +13,7 @@
 
 #include "base/game_file.h"
 #include "base/game_path.h"
-#include "media/vbds.h"
+#include "base/wave_file.h"
 
 namespace {
 
