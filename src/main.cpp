@@ -1,6 +1,7 @@
 // The program: reads the command line, opens the platform (the SDL window or
 // the headless harness), plays the intro and hands over to the game screen,
 // whose shutdown ends the program. With --versus it plays one match at once.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,7 +173,13 @@ int Run(int argc, char** argv) {
   if (strSettingsFile.empty() && !options.Headless) strSettingsFile = DefaultSettingsPath();
   std::vector<std::string> settingsProblems;
   Settings settings = strSettingsFile.empty() ? DefaultSettings() : LoadSettingsFile(strSettingsFile, settingsProblems);
-  for (const std::string& strProblem : settingsProblems) std::fprintf(stderr, "tagfight: %s\n", strProblem.c_str());
+  // A file of junk is named by its first lines and a count, not line by line.
+  constexpr std::size_t ShownProblems = 20;
+  for (std::size_t i = 0; i < settingsProblems.size() && i < ShownProblems; ++i)
+    std::fprintf(stderr, "tagfight: %s\n", settingsProblems[i].c_str());
+  if (settingsProblems.size() > ShownProblems)
+    std::fprintf(stderr, "tagfight: %s: %zu more lines cannot be used\n", strSettingsFile.c_str(),
+                 settingsProblems.size() - ShownProblems);
 
   std::unique_ptr<Platform> pPlatform;
   if (options.Headless) {
@@ -215,6 +222,8 @@ int Run(int argc, char** argv) {
   fld.Options.FramesDir = options.FramesDir;
   fld.Options.HasMotion = !options.Motion.empty() && ParseMotion(options.Motion, fld.Options.Motion);
   fld.Options.SettingsFile = strSettingsFile;
+  fld.Options.Rounds = options.Rounds;
+  fld.Options.Ladder = options.Ladder;
   fld.PlayerSettings = settings;
   fld.Remap.SetBindings(settings);
   fld.Pads.SetBindings(settings);
@@ -279,6 +288,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pictures, sounds and files read whole are large blocks that come and go
+  // with each match: from 128 KiB on they are mapped on their own, so that
+  // freeing one hands its memory back instead of leaving it in the heap
+  // (glibc would otherwise raise this threshold as large blocks are freed).
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // A failure no step of the start-up expected (memory running out in the
   // libraries, most likely) still ends with one line and status 1.
   try {

@@ -102,11 +102,11 @@ namespace {
 TEST(OnlineGame, BothSidesSaveTheSameReplay) {
   fs::path dir = scratch::NewDir("online-replay");
   std::string strPort = std::to_string(FreeLoopbackPort());
-  Game host = Start(dir, "host", {"--host", strPort, "--seed", "5", "--replay-dir", (dir / "h").string(), "--quit-after", "13000"},
+  Game host = Start(dir, "host", {"--host", strPort, "--seed", "5", "--replay-dir", (dir / "h").string(), "--quit-after", "16000"},
                     "3000 tap R\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--replay-dir", (dir / "g").string(), "--quit-after", "13000"},
-                     "3300 tap R\n5200 tap Esc\n");
+  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--replay-dir", (dir / "g").string(), "--quit-after", "16000"},
+                     "3300 tap R\n6500 tap Esc\n");
   EXPECT_EQ(Finish(host, 30000), 0) << Read(host.Err);
   EXPECT_EQ(Finish(guest, 30000), 0) << Read(guest.Err);
   EXPECT_TRUE(Events(host.Trace, "\"what\":\"resync\"").empty()) << Read(guest.Err);

@@ -87,6 +87,8 @@ struct KindCase {
 const KindCase kKinds[] = {
     {"Single", "--versus a0b0 --cpu2 --seed 5", ""},
     {"Team", "--versus cdef --cpu2 --seed 6", ""},
+    {"BestOfThree", "--versus a0b0 --cpu2 --seed 5 --rounds 3", ""},
+    {"TeamBestOfFive", "--versus cdef --cpu2 --seed 6 --rounds 5", ""},
     {"OnePlayerLadder", "--seed 7",
      "0 tap Space\n100 tap Space\n1000 tap Enter\n2000 tap End\n6000 down Left\n6400 up Left\n6500 tap Home\n"
      "7000 tap PageDown\n7100 tap Q\n9000 down Down\n9300 tap End\n9400 up Down\n150000 quit\n"},

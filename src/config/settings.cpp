@@ -62,7 +62,7 @@ bool ParseYesNo(const std::string& strValue, bool& bValue) {
   return false;
 }
 
-enum class Section { None, Side1, Side2, Pad1, Pad2, Display, Sound, Unknown };
+enum class Section { None, Side1, Side2, Pad1, Pad2, Display, Sound, Match, Unknown };
 
 Section SectionOf(const std::string& strName) {
   std::string s = Lower(strName);
@@ -72,6 +72,7 @@ Section SectionOf(const std::string& strName) {
   if (s == "pad2") return Section::Pad2;
   if (s == "display") return Section::Display;
   if (s == "sound") return Section::Sound;
+  if (s == "match") return Section::Match;
   return Section::Unknown;
 }
 
@@ -144,6 +145,22 @@ void DropTakenDefaults(Settings& settings, const Explicit& given, const std::str
     }
 }
 
+// A line of [match]: how a match and the one-player ladder are played.
+std::string ApplyMatchSetting(Settings& settings, const std::string& strKey, const std::string& strName,
+                              const std::string& strValue) {
+  std::string s = Lower(strValue);
+  if (strKey == "rounds") {
+    if (s == "1" || s == "3" || s == "5") return settings.Rounds = s[0] - '0', "";
+    return "rounds is 1, 3 or 5, not \"" + Shown(strValue) + "\"";
+  }
+  if (strKey == "ladder") {
+    if (s == "restart") return settings.LadderContinue = false, "";
+    if (s == "continue") return settings.LadderContinue = true, "";
+    return "ladder is restart or continue, not \"" + Shown(strValue) + "\"";
+  }
+  return "unknown match setting \"" + Shown(strName) + "\"";
+}
+
 std::string ApplySetting(Settings& settings, Explicit& given, Section section, const std::string& strName, const std::string& strValue) {
   std::string strKey = Lower(strName);
   switch (section) {
@@ -187,6 +204,7 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
         return "";
       }
       return "unknown sound setting \"" + Shown(strName) + "\"";
+    case Section::Match: return ApplyMatchSetting(settings, strKey, strName, strValue);
     case Section::None: return "a setting outside any section";
     case Section::Unknown: break;
   }
@@ -194,6 +212,8 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
 }
 
 }  // namespace
+
+bool ValidRounds(int nRounds) { return nRounds == 1 || nRounds == 3 || nRounds == 5; }
 
 const char* ActionName(int nAction) { return nAction >= 0 && nAction < ActionCount ? g_ActionNames[nAction] : ""; }
 
@@ -248,7 +268,7 @@ Settings ParseSettings(const std::string& strText, const std::string& strFileNam
       section = SectionOf(Trim(s.substr(1, s.size() - 2)));
       if (section == Section::Unknown)
         problems.push_back(strWhere + "unknown section [" + Shown(Trim(s.substr(1, s.size() - 2))) +
-                           "] (side1, side2, pad1, pad2, display, sound); its lines are left out");
+                           "] (side1, side2, pad1, pad2, display, sound, match); its lines are left out");
       continue;
     }
     std::size_t nEquals = s.find('=');
@@ -291,6 +311,8 @@ std::string FormatSettings(const Settings& settings) {
   s += "motion = " + std::string(MotionName(settings.Motion)) + "\n";
   s += "\n[sound]\nmusic = " + std::to_string(settings.MusicVolume) + "\neffects = " +
        std::to_string(settings.EffectsVolume) + "\nmute = " + (settings.Mute ? "yes" : "no") + "\n";
+  s += "\n[match]\nrounds = " + std::to_string(settings.Rounds) + "\nladder = " +
+       (settings.LadderContinue ? "continue" : "restart") + "\n";
   return s;
 }
 

@@ -34,7 +34,12 @@ struct Settings {
   int MusicVolume = 100;    // [sound] music, 0..100
   int EffectsVolume = 100;  // [sound] effects, 0..100
   bool Mute = false;        // [sound] mute
+  int Rounds = 1;           // [match] rounds: 1, 3 or 5 (a match is the best of them)
+  bool LadderContinue = false;  // [match] ladder = continue (else restart): a continue keeps the run
 };
+
+// The round counts a match may have (best of 1, 3 or 5).
+bool ValidRounds(int nRounds);
 
 // The game's own layout: W A S D R T F G and the arrows with Home, Page Up,
 // End, Page Down; on a pad the d-pad and x, y, a, b.

@@ -156,6 +156,7 @@ bool DrawScene(frmFld& fld) {
   // The views over the fight draw pixels only; a tick run again without
   // pictures leaves them out.
   if (fld.Gfx->PicturesOn()) {
+    DrawRoundMarks(fld);
     if (fld.ShowHitboxes) DrawHitboxView(fld);
     if (fld.DrawOverFight) fld.DrawOverFight(fld);
   }

@@ -104,7 +104,8 @@ void RunRecordedFight(frmFld& fld, const FightDriverSettings& settings, std::uin
     }
     if (inputs.Ticks.size() % ReplayHashTicks == 0) record.Hashes.push_back(CurrentFightStateHash(fld, record.Scratch));
   });
-  if (settings.ReplayDir.empty() || !FightOver(fld)) return;
+  // A match left to be played again is no match to keep.
+  if (settings.ReplayDir.empty() || !FightOver(fld) || fld.MatchAbandoned) return;
   if (nContentHash == 0) nContentHash = ReplayContentHash(fld.AppPath);
   SaveReplay(fld, settings, nContentHash, record);
 }

@@ -6,6 +6,7 @@
 #include <xxhash.h>
 
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <type_traits>
 
@@ -188,7 +189,27 @@ std::string FightStateFieldName(const FieldGroup& group, const char* szName, int
 
 void FreeFightState(FightSnapshot& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }
 
-std::uint64_t FightStateHash(const FightSnapshot& saved) { return XXH3_64bits(saved.Bytes.data(), saved.Bytes.size()); }
+namespace {
+
+// The round fields of a match of one round: RoundsToWin 1, RoundWins 0, 0.
+constexpr std::uint8_t OneRoundTail[FightStateBytes - OneRoundStateBytes] = {1, 0, 0, 0, 0, 0};
+
+bool HasOneRoundTail(const FightSnapshot& saved) {
+  return saved.Bytes.size() == FightStateBytes &&
+         std::memcmp(saved.Bytes.data() + OneRoundStateBytes, OneRoundTail, sizeof OneRoundTail) == 0;
+}
+
+}  // namespace
+
+bool ExtendOneRoundState(FightSnapshot& saved) {
+  if (saved.Bytes.size() != OneRoundStateBytes) return false;
+  saved.Bytes.insert(saved.Bytes.end(), std::begin(OneRoundTail), std::end(OneRoundTail));
+  return true;
+}
+
+std::uint64_t FightStateHash(const FightSnapshot& saved) {
+  return XXH3_64bits(saved.Bytes.data(), HasOneRoundTail(saved) ? OneRoundStateBytes : saved.Bytes.size());
+}
 
 std::uint64_t CurrentFightStateHash(const FightState& state, FightSnapshot& scratch) {
   SaveFightState(state, scratch);

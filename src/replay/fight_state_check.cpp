@@ -64,6 +64,8 @@ const FieldRange g_Ranges[] = {
     {"FightInterval", 1, 1000},
     {"FightTicksRun", 0, 86400000},
     {"FailedPictures", 0, 24},
+    {"RoundsToWin", 1, 3},  // best of 1, 3 or 5
+    {"RoundWins", 0, 3},
     {"Fighters.Code", 0, 0},
     {"Fighters.State", 0, 30},
     {"Fighters.Frame", 0, 31},

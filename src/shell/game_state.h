@@ -26,6 +26,7 @@
 #include "media/vbds.h"
 #include "platform/platform.h"
 #include "shell/match_clock.h"
+#include "shell/match_pause.h"
 
 // What the command line asked for beyond the game's own behaviour.
 struct GameOptions {
@@ -37,6 +38,8 @@ struct GameOptions {
   long long QuitAfterMs = -1;
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
+  int Rounds = 0;           // --rounds for this run (1, 3, 5); 0: the settings' [match] rounds
+  int Ladder = -1;          // --ladder for this run: 1 continue, 0 restart; -1: the settings'
   // --motion: how the fight is shown for this run, over the settings' motion.
   bool HasMotion = false;
   MotionMode Motion = MotionMode::Ticks;
@@ -162,6 +165,10 @@ class frmFld : public WindowEvents, public FightState {
   std::vector<std::string> RestartArgs;
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
+  PauseMenuState PauseMenu;    // the menu over a paused match (frontend/pause_menu.h)
+  // The match was left before its end to be played again (the pause menu's
+  // restart): it counts for nobody and is not kept as a replay.
+  bool MatchAbandoned = false;
   int MatchRate = 1;           // rate of the game's clock while the match runs
   // Tests: called by NewGame when a match is loaded, before it is played.
   std::function<void(frmFld&)> OnMatchLoaded;
@@ -183,6 +190,9 @@ class frmFld : public WindowEvents, public FightState {
   std::function<bool(FightKeyEvent, Integer)> FightLayerKey;
   // Tab on the two-player select screens: the next match is a training match.
   bool TrainingSelected = false;
+  // Training and online play: matches set up now have one round, whatever
+  // the match rules say.
+  bool OneRoundMatches = false;
 
   // ---- Views over the fight picture (not game state; they only draw) ----
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view

@@ -211,6 +211,9 @@ void OnlineSession::Connect() {
   // spectator's select screen follows the keys the host applies).
   m_fnOfflineFight = m_Fld.RunFight;
   m_Fld.RunFight = [this](frmFld&) { RunMatch(); };
+  // Both machines play matches of one round, whatever each one's
+  // match rules say.
+  m_Fld.OneRoundMatches = true;
   m_Fld.SelectWaitOver = [this](frmFld&) { return WaitOver(); };
   m_Fld.GameMode = m_pLobby->Team() ? 4 : 3;
   SetScreenState(m_Fld, 1);
@@ -487,6 +490,7 @@ void OnlineSession::End(const std::string& strText) {
   m_Fld.Sys.SetBackgroundWork(nullptr, 0);
   m_Fld.Sys.SetWindowEvents(&m_Fld);
   m_Fld.RunFight = m_fnOfflineFight;
+  m_Fld.OneRoundMatches = false;
   m_Fld.SelectWaitOver = nullptr;
   if (!bInMatch) LeaveToTitle();
 }

@@ -368,6 +368,29 @@ const OptionSpec Options[] = {
     {"--mute", nullptr, ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.Mute); },
      "no sound for this run"},
+    {"--rounds", nullptr, ValueKind::Required, "N", "1, 3 or 5",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       if (value.Text != "1" && value.Text != "3" && value.Text != "5") {
+         strError = "--rounds: \"" + value.Text + "\" is not 1, 3 or 5 (a match is the best of that many rounds)";
+         return false;
+       }
+       out.Rounds = value.Text[0] - '0';
+       return true;
+     },
+     "a match is the best of N rounds: 1 (default), 3 or 5; each\n"
+     "round starts again with full energy"},
+    {"--ladder", nullptr, ValueKind::Required, "MODE", "restart or continue",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       if (value.Text != "restart" && value.Text != "continue") {
+         strError = "--ladder: \"" + value.Text + "\" is not restart or continue";
+         return false;
+       }
+       out.Ladder = value.Text == "continue" ? 1 : 0;
+       return true;
+     },
+     "after a lost one-player match: restart (default) starts\n"
+     "the ladder again at its continue, continue goes on where\n"
+     "it was lost, with the opponents beaten kept"},
     {"--help", "-h", ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.Help); },
      "show this text"},

@@ -36,6 +36,8 @@ struct CommandLine {
   int MusicVolume = -1;     // --volume-music N (0..100), -1: from the settings
   int EffectsVolume = -1;   // --volume-effects N
   bool Mute = false;        // --mute
+  int Rounds = 0;           // --rounds N (1, 3, 5), 0: from the settings
+  int Ladder = -1;          // --ladder restart|continue: 0 restart, 1 continue, -1 from the settings
   std::string Motion;       // --motion ticks|smooth, empty: from the settings
   bool Help = false;        // --help
   bool Version = false;     // --version
