@@ -147,6 +147,10 @@ class Platform {
   // and cuts a wait of Idle to its limit.
   void RunBackgroundWork();
   std::uint32_t CapWait(std::uint32_t nWaitMs) const;
+  // Idle's first step on every platform: false when no gate noted a due
+  // tick since the last Idle; otherwise takes the note and gives the
+  // milliseconds until that tick (0 when it is already due), not yet cut.
+  bool TakeDueWait(std::uint32_t& nWaitMs);
   // The earliest due tick noted since the last Idle, and whether there is one.
   bool m_bHasDue = false;
   Long m_nDueTick = 0;
