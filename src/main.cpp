@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/atomic_file.h"
 #include "base/program_folder.h"
 #include "platform/headless_platform.h"
 #include "platform/input_platform.h"
@@ -22,6 +23,7 @@
 #include "config/settings.h"
 #include "platform/sdl_platform.h"
 #include "platform/stop_signals.h"
+#include "content/move_list.h"
 #include "shell/content_dir.h"
 #include "replay/fight_driver.h"
 #include "replay/replay_play.h"
@@ -110,10 +112,6 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "tagfight: %s\nTry 'tagfight --help'.\n", strError.c_str());
     return 2;
   }
-  if (options.Help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
-  }
   if (options.Version) {
     std::printf("tagfight %s\n", TAGFIGHT_VERSION);
     return 0;
@@ -126,6 +124,11 @@ int Run(int argc, char** argv) {
   search.ProgramFolder = ProgramFolder();
   search.InstallFolder = InstalledContentFolder();
   const std::string strAppPath = FindContentFolder(search, strError);
+  if (options.Help) {
+    // The characters' names come from the content pack the game would play.
+    std::fputs((UsageText() + "\n" + CharacterCodesText(strAppPath)).c_str(), stdout);
+    return 0;
+  }
   if (strAppPath.empty()) return Fail(strError);
   std::error_code ec;
 
@@ -142,11 +145,8 @@ int Run(int argc, char** argv) {
   if (options.Headless && !options.VersusCodes.empty() && !HasQuit(script))
     AddQuit(script, (script.Events.empty() ? 0 : script.Events.back().Time) + QuickMatchLimitMs);
 
-  if (!options.FramesDir.empty()) {
-    std::filesystem::create_directories(options.FramesDir, ec);
-    if (!std::filesystem::is_directory(options.FramesDir, ec))
-      return Fail("cannot make the frames folder " + options.FramesDir);
-  }
+  if (!options.FramesDir.empty() && !MakeFolders(options.FramesDir, strError))
+    return Fail("cannot make the frames folder " + strError);
 
   bool bOnline = options.NetHost || !options.NetJoin.empty() || !options.NetSpectate.empty();
   // The player's settings; a headless run reads a file only when it is named,
@@ -166,11 +166,14 @@ int Run(int argc, char** argv) {
       return Fail("cannot write the recording " + options.RecordFile + ": " + (pInput ? pInput->RecordingFault() : ""));
   } else {
     SdlPlatformOptions sdlOptions;
-    sdlOptions.Window = options.Window;
+    sdlOptions.Window = options.Window || !settings.FullScreen;
     sdlOptions.Scale = options.Scale;
     sdlOptions.RecordFile = options.RecordFile;
     sdlOptions.Input = script;
     sdlOptions.Smooth = settings.Smooth;
+    MotionMode motion = settings.Motion;
+    if (!options.Motion.empty()) ParseMotion(options.Motion, motion);
+    sdlOptions.SmoothMotion = motion == MotionMode::Smooth;
     sdlOptions.MusicVolume = options.MusicVolume >= 0 ? options.MusicVolume : settings.MusicVolume;
     sdlOptions.EffectsVolume = options.EffectsVolume >= 0 ? options.EffectsVolume : settings.EffectsVolume;
     if (options.Mute || settings.Mute) sdlOptions.MusicVolume = sdlOptions.EffectsVolume = 0;
@@ -193,6 +196,7 @@ int Run(int argc, char** argv) {
   fld.Options.TwoPlayers = options.TwoPlayers;
   fld.Options.QuitAfterMs = options.QuitAfterMs;
   fld.Options.FramesDir = options.FramesDir;
+  fld.Options.HasMotion = !options.Motion.empty() && ParseMotion(options.Motion, fld.Options.Motion);
   fld.Options.SettingsFile = strSettingsFile;
   fld.PlayerSettings = settings;
   fld.Remap.SetBindings(settings);
@@ -207,8 +211,16 @@ int Run(int argc, char** argv) {
   FightDriverSettings driver;
   driver.SyncTestTicks = options.SyncTest;
   driver.ReplayDir = options.ReplayDir;
-  if (driver.ReplayDir.empty() && !options.Headless) driver.ReplayDir = UserStateDir() + "/replays";
+  driver.ReplayDirAsked = !options.ReplayDir.empty();
+  if (driver.ReplayDir.empty() && !options.Headless && !UserStateDir().empty()) driver.ReplayDir = UserStateDir() + "/replays";
+  if (!options.Headless) {
+    const bool bNoReplays = driver.ReplayDir.empty(), bNoSettings = strSettingsFile.empty();
+    if (bNoReplays || bNoSettings)
+      std::fprintf(stderr, "tagfight: HOME is not set: %s not saved\n",
+                   bNoReplays && bNoSettings ? "replays and settings are" : bNoReplays ? "replays are" : "settings are");
+  }
   if (options.ReplayFile.empty()) UseFightDriver(fld, driver);
+  fld.Options.ReplayDir = driver.ReplayDir;
 
   OnlineSessionPtr pOnline;
   if (bOnline) {

@@ -249,6 +249,7 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       // Settings and sound.
       {"--config"},         {"--volume-music", "101"}, {"--volume-effects", "x"}, {"--volume-music", "-1"},
       {"--mute=yes"},       {"--pad-swap=1"},      {"--help=now"},         {"--version=1"},
+      {"--motion"},         {"--motion", "fast"},  {"--motion=Smooth"},
   };
   for (const std::vector<std::string>& args : cases) {
     shellfix::RunResult result = RunGame(args, m_Game.Path());
@@ -276,7 +277,7 @@ TEST_F(Harness, HelpAndVersion) {
   for (const char* szOption : {"--window", "--data", "--seed", "--headless", "--script", "--record", "--trace",
                                "--frames", "--quit-after", "--versus", "--cpu2", "--two-players", "60000", "--host",
                                "--join", "--spectate", "--team", "--net-delay", "--config", "--pad-swap",
-                               "--volume-music", "--volume-effects", "--mute"})
+                               "--volume-music", "--volume-effects", "--mute", "--motion"})
     EXPECT_NE(help.Out.find(szOption), std::string::npos) << szOption;
   shellfix::RunResult version = RunGame({"--version"}, m_Game.Path());
   EXPECT_EQ(version.ExitStatus, 0);

@@ -165,6 +165,15 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
         if (s == "integer") return settings.Smooth = false, "";
         return "scale is integer or smooth, not \"" + Shown(strValue) + "\"";
       }
+      if (strKey == "fullscreen") {
+        if (!ParseYesNo(strValue, settings.FullScreen))
+          return "fullscreen is yes or no, not \"" + Shown(strValue) + "\"";
+        return "";
+      }
+      if (strKey == "motion") {
+        if (!ParseMotion(strValue, settings.Motion)) return "motion is ticks or smooth, not \"" + Shown(strValue) + "\"";
+        return "";
+      }
       return "unknown display setting \"" + Shown(strName) + "\"";
     case Section::Sound:
       if (strKey == "music" || strKey == "effects") {
@@ -255,6 +264,16 @@ Settings ParseSettings(const std::string& strText, const std::string& strFileNam
   return settings;
 }
 
+bool ParseMotion(const std::string& strValue, MotionMode& motion) {
+  const std::string s = Lower(strValue);
+  if (s == "ticks") motion = MotionMode::Ticks;
+  else if (s == "smooth") motion = MotionMode::Smooth;
+  else return false;
+  return true;
+}
+
+const char* MotionName(MotionMode motion) { return motion == MotionMode::Smooth ? "smooth" : "ticks"; }
+
 std::string FormatSettings(const Settings& settings) {
   std::string s = "# tagfight settings; the game rewrites this file when the controls change\n";
   for (int side = 1; side <= 2; ++side) {
@@ -267,7 +286,9 @@ std::string FormatSettings(const Settings& settings) {
     for (int n = 0; n < ActionCount; ++n)
       s += std::string(g_ActionNames[n]) + " = " + PadButtonName(settings.PadButtons[side - 1][n]) + "\n";
   }
-  s += "\n[display]\nscale = " + std::string(settings.Smooth ? "smooth" : "integer") + "\n";
+  s += "\n[display]\nscale = " + std::string(settings.Smooth ? "smooth" : "integer") + "\nfullscreen = " +
+       (settings.FullScreen ? "yes" : "no") + "\n";
+  s += "motion = " + std::string(MotionName(settings.Motion)) + "\n";
   s += "\n[sound]\nmusic = " + std::to_string(settings.MusicVolume) + "\neffects = " +
        std::to_string(settings.EffectsVolume) + "\nmute = " + (settings.Mute ? "yes" : "no") + "\n";
   return s;

@@ -100,6 +100,7 @@ bool DecodeWelcome(Reader& in, WelcomeMsg& msg) {
   msg.Side = in.U8();
   std::uint8_t nTeam = in.U8();
   msg.Team = nTeam != 0;
+  msg.KeySeq = in.U32();
   return in.Done() && (msg.Side == 0 || msg.Side == 2) && nTeam <= 1;
 }
 
@@ -124,7 +125,11 @@ bool DecodeMatchStart(Reader& in, MatchStartMsg& msg) {
   msg.Match = in.U16();
   msg.Seed = in.U64();
   for (char& c : msg.Codes) c = static_cast<char>(in.U8());
+  for (char& c : msg.Stamp) c = static_cast<char>(in.U8());
   if (!in.Done() || msg.Match == 0) return false;
+  // Digits and dashes in their places only: it becomes part of a file name.
+  for (std::size_t i = 0; i < msg.Stamp.size(); ++i)
+    if ((i == 8 || i == 15) ? msg.Stamp[i] != '-' : (msg.Stamp[i] < '0' || msg.Stamp[i] > '9')) return false;
   for (char c : msg.Codes) if (!ValidCode(c)) return false;
   // Each side's first member is a character; team sessions fill both members.
   return msg.Codes[0] != '0' && msg.Codes[2] != '0' && (msg.Codes[1] == '0') == (msg.Codes[3] == '0');
@@ -186,6 +191,13 @@ bool DecodeSelectReady(Reader& in, SelectReadyMsg& msg) {
 
 }  // namespace
 
+std::string CleanPeerText(const std::string& strText) {
+  std::string out = strText.substr(0, MaxNetTextBytes);
+  for (char& c : out)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return out;
+}
+
 bool NetInput::operator==(const NetInput& other) const {
   return Size == other.Size && std::memcmp(Bytes.data(), other.Bytes.data(), Size) == 0;
 }
@@ -203,6 +215,7 @@ std::vector<std::uint8_t> EncodeWelcome(const WelcomeMsg& msg) {
   Writer out(PacketType::Welcome);
   out.U8(msg.Side);
   out.U8(msg.Team ? 1 : 0);
+  out.U32(msg.KeySeq);
   return out.Take();
 }
 
@@ -227,6 +240,7 @@ std::vector<std::uint8_t> EncodeMatchStart(const MatchStartMsg& msg) {
   out.U16(msg.Match);
   out.U64(msg.Seed);
   for (char c : msg.Codes) out.U8(static_cast<std::uint8_t>(c));
+  for (char c : msg.Stamp) out.U8(static_cast<std::uint8_t>(c));
   return out.Take();
 }
 

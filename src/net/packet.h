@@ -49,8 +49,8 @@ enum class NetRole : std::uint8_t { Player = 1, Spectator = 2 };
 enum class ByeReason : std::uint8_t {
   Left = 1,              // the player left the session
   ProtocolMismatch = 2,  // Text: the host's protocol version
-  VersionMismatch = 3,   // Text: the host's game version
-  ContentMismatch = 4,   // Text: the host's content hash
+  VersionMismatch = 3,   // the game versions differ (the host's is not told)
+  ContentMismatch = 4,   // the content packs differ (the host's hash is not told)
   SessionFull = 5,       // a third player, or more spectators than allowed
   Fault = 6,             // the peer sent something it should not have
 };
@@ -65,6 +65,7 @@ struct HelloMsg {
 struct WelcomeMsg {
   std::uint8_t Side = 2;  // 2 for the guest, 0 for a spectator
   bool Team = false;      // team session (mode 4) instead of single (mode 3)
+  std::uint32_t KeySeq = 0;  // select keys the host has applied so far
 };
 
 struct ByeMsg {
@@ -79,10 +80,16 @@ struct SelectKeyMsg {
   std::uint16_t Code = 0;  // the key code or character code
 };
 
+// The host's time of a match start, "YYYYMMDD-HHMMSS-mmm": both sides name
+// the match's replay by it, so the two files have one name.
+constexpr std::size_t ReplayStampBytes = 19;
+using ReplayStamp = std::array<char, ReplayStampBytes>;
+
 struct MatchStartMsg {
   std::uint16_t Match = 0;  // matches started in this session, from 1
   std::uint64_t Seed = 0;
   std::array<char, 4> Codes{'0', '0', '0', '0'};  // slot order (1,1) (1,2) (2,1) (2,2)
+  ReplayStamp Stamp{'2', '0', '0', '0', '0', '1', '0', '1', '-', '0', '0', '0', '0', '0', '0', '-', '0', '0', '0'};
 };
 
 struct MatchOverMsg {
@@ -149,6 +156,10 @@ std::vector<std::uint8_t> EncodeSnapshot(const SnapshotMsg& msg);
 std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg);
 std::vector<std::uint8_t> EncodeMatchOver(const MatchOverMsg& msg);
 std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg);
+
+// Text a peer sent, fit to be shown or traced: printable ASCII only (any
+// other byte becomes '?'), at most MaxNetTextBytes.
+std::string CleanPeerText(const std::string& strText);
 
 // Decodes and checks one packet. False (and out left unspecified) when the
 // packet is short, long, of an unknown type, or has a field out of range.

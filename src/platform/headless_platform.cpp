@@ -60,16 +60,19 @@ class HeadlessPlatform final : public InputPlatform {
     std::uint32_t nWait = 0;
     if (!TakeDueWait(nWait)) {
       DoEvents();
+      RunFrameWork();
       return;
     }
-    nWait = CapWait(nWait);
+    nWait = CapFrameWait(CapWait(nWait));
     if (nWait == 0) {
       DoEvents();
+      RunFrameWork();
       return;
     }
     AdvanceTo(m_nNow + nWait);
     DeliverScripted(m_nNow);
     RunBackgroundWork();
+    RunFrameWork();
   }
 
   void WaitWithoutEvents() override {

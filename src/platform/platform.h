@@ -119,12 +119,25 @@ class Platform {
 
   // The audio device, or null when there is none (headless).
   virtual AudioDevice* Audio() = 0;
+  // The options screen's changes, at once: the music and effects volumes
+  // (0..100) and full screen or a window. Nothing to change headless.
+  virtual void SetMixVolumes(int /*nMusic*/, int /*nEffects*/) {}
+  virtual void SetFullScreen(bool /*bFull*/) {}
 
   // Work that runs at the end of every pass that lets window events through
   // (the network of an online session), and the longest Idle may wait
   // while it is set. Empty fnWork ends it. The work is not run again from
   // inside itself.
   void SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs);
+
+  // Work due at a steady rate while it is set (the pictures of smooth
+  // motion): every Idle runs it once its moment has come, and a wait of Idle
+  // ends no later than its next moment. The first moment is now; a moment
+  // missed is skipped, not made up. Empty fnWork ends it.
+  void SetFrameWork(std::function<void()> fnWork, double dPeriodMs);
+  // The display's refresh rate in pictures a second; 60 where it is not
+  // known, and headless.
+  virtual int RefreshRate() { return 60; }
 
   Trace& GetTrace() { return m_Trace; }
 
@@ -151,6 +164,10 @@ class Platform {
   // tick since the last Idle; otherwise takes the note and gives the
   // milliseconds until that tick (0 when it is already due), not yet cut.
   bool TakeDueWait(std::uint32_t& nWaitMs);
+  // For the implementations: runs the frame work when its moment has come
+  // (end of Idle), and cuts a wait of Idle to its next moment.
+  void RunFrameWork();
+  std::uint32_t CapFrameWait(std::uint32_t nWaitMs);
   // The earliest due tick noted since the last Idle, and whether there is one.
   bool m_bHasDue = false;
   Long m_nDueTick = 0;
@@ -161,6 +178,13 @@ class Platform {
   std::function<void()> m_fnBackground;
   int m_nBackgroundWaitMs = 0;
   bool m_bInBackground = false;
+  std::function<void()> m_fnFrame;
+  double m_dFramePeriodMs = 0;
+  Long m_nFrameOrigin = 0;
+  long long m_nFrameIndex = 0;
+  bool m_bInFrame = false;
+  // The tick count of the frame work's next moment.
+  Long FrameDue() const;
   bool m_bWriteFailed = false;
 };
 

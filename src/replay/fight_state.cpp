@@ -133,17 +133,7 @@ class DiffVisitor {
   std::vector<std::string> Differences;
 
  private:
-  std::string Name(const char* szName, int i1, int i2) const {
-    std::string s;
-    if (m_Group.Table) {
-      s = m_Group.Table;
-      if (m_Group.Index1) s += "(" + std::to_string(m_Group.Index1) + "," + std::to_string(m_Group.Index2) + ")";
-      s += ".";
-    }
-    s += szName;
-    if (i1) s += "(" + std::to_string(i1) + (i2 ? "," + std::to_string(i2) : std::string()) + ")";
-    return s;
-  }
+  std::string Name(const char* szName, int i1, int i2) const { return FightStateFieldName(m_Group, szName, i1, i2); }
   const std::uint8_t* m_pA;
   const std::uint8_t* m_pB;
   std::size_t m_nLimit;
@@ -182,6 +172,18 @@ bool LoadFightState(FightState& state, const FightSnapshot& saved) {
   LoadVisitor v(saved.Bytes.data());
   VisitFightState(v, state);
   return true;
+}
+
+std::string FightStateFieldName(const FieldGroup& group, const char* szName, int i1, int i2) {
+  std::string s;
+  if (group.Table) {
+    s = group.Table;
+    if (group.Index1) s += "(" + std::to_string(group.Index1) + "," + std::to_string(group.Index2) + ")";
+    s += ".";
+  }
+  s += szName;
+  if (i1) s += "(" + std::to_string(i1) + (i2 ? "," + std::to_string(i2) : std::string()) + ")";
+  return s;
 }
 
 void FreeFightState(FightSnapshot& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }

@@ -37,6 +37,9 @@ std::uint64_t FightStateHash(const FightSnapshot& saved);
 // The hash of the match's state as it stands (saves into scratch).
 std::uint64_t CurrentFightStateHash(const FightState& state, FightSnapshot& scratch);
 
+// A field's name as messages give it: "Fighters(2,1).X", "BlowPos(1,2)".
+std::string FightStateFieldName(const FieldGroup& group, const char* szName, int i1 = 0, int i2 = 0);
+
 // The names of the fields whose values differ between two saved states,
 // each with both values, e.g. "Fighters(2,1).X 412 / 398" (at most nLimit).
 // state is any fight state (only the shape of the field list is used).

@@ -15,10 +15,12 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 #include "content/stage.h"
+#include "draw/motion_picture.h"
 #include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
 #include "control/pad_controls.h"
 #include "frontend/controls_screen.h"
+#include "frontend/screen_notice.h"
 #include "media/vbdd.h"
 #include "media/vbds.h"
 #include "platform/platform.h"
@@ -34,6 +36,17 @@ struct GameOptions {
   long long QuitAfterMs = -1;
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
+  // --motion: how the fight is shown for this run, over the settings' motion.
+  bool HasMotion = false;
+  MotionMode Motion = MotionMode::Ticks;
+  std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
+};
+
+class OverlayScreen;
+// The screens over the title menu and the select screens (overlay_screen.h).
+struct OverlayState {
+  OverlayScreen* Open = nullptr;  // the one that takes the keys now
+  int PanelPicture = 0;           // logo/panel.bmp: 0 not tried yet, 1 loaded, -1 missing
 };
 
 // Thrown to close the game screen: the shutdown runs and the program ends
@@ -140,7 +153,9 @@ class frmFld : public WindowEvents, public FightState {
   KeyRemap Remap;              // the player's keys as the game's own
   PadControls Pads;            // gamepads as the sides' keys
   ControlsScreenState Controls;  // the controls screen (F1 on the title menu and select screen)
-  bool SwallowKeyPress = false;  // the character of the key that closed the controls screen
+  bool SwallowKeyPress = false;  // the character of the key that closed the controls screen or an overlay
+  OverlayState Overlay;          // the game menu and the screens it opens
+  ScreenNotice Notice;           // a line over the front end for a few seconds
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
   int MatchRate = 1;           // rate of the game's clock while the match runs
@@ -169,6 +184,9 @@ class frmFld : public WindowEvents, public FightState {
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view
   // Drawn into every finished fight picture just before it is shown.
   std::function<void(frmFld&)> DrawOverFight;
+  // The fight pictures recorded for smooth motion (on only while a smooth
+  // match runs).
+  MotionRecorder MotionPictures;
 
   // ---- Events of the game screen ----
   void Form_Load();

@@ -32,9 +32,10 @@ namespace {
 
 // Longest wait of a screen loop while online: packets are taken this often.
 constexpr int NetPassMs = 4;
-// Peers the host's link takes: the guest, the spectators, and one more to
-// turn away.
-constexpr int HostPeers = 2 + MaxSpectators;
+// Peers the host's link takes: the guest and the spectators, and room to
+// spare, so strangers who connect and say nothing cannot fill it (each
+// address holds only some of it, and every stranger goes within seconds).
+constexpr int HostPeers = 40;
 // A spectator watches this many ticks (about 2 s) behind the players.
 constexpr std::size_t WatchBehindTicks = 15;
 // The lines of the waiting screen in a dark box over the title menu, each
@@ -121,6 +122,7 @@ class OnlineSession : public WindowEvents {
   void SaveReplay(const FightRollback& game);
   void BeginWatch();
   void LeaveToTitle();
+  void ClearPicks();
 
   frmFld& m_Fld;
   OnlineOptions m_Options;
@@ -129,8 +131,9 @@ class OnlineSession : public WindowEvents {
   Phase m_Phase = Phase::Waiting;
   std::vector<TickKey> m_LocalKeys;  // this side's keys since the last tick
   std::optional<MatchStartMsg> m_PendingStart;
-  std::optional<SnapshotMsg> m_PendingSnapshot;  // spectator: the state to join the match at
+  std::optional<SnapshotMsg> m_PendingSnapshot;  // the state to join (spectator) or start (guest) the match at
   std::uint16_t m_nMatch = 0;
+  ReplayStamp m_Stamp{};  // the host's name for the running match's replay
   std::function<void(frmFld&)> m_fnOfflineFight;
 };
 
@@ -321,6 +324,12 @@ void OnlineSession::TakeLobbyEvents() {
         std::fprintf(stderr, "tagfight: online: %s\n", m_Options.Host ? "a player joined" : "joined the host");
         NetEvent("connect", {{"side", Trace::Num(Side())}, {"team", Trace::Bool(event.Team)}});
         break;
+      case LobbyEvent::Kind::GuestLeft:
+        // Nothing was played: the host waits for the next player on a fresh select screen.
+        std::fprintf(stderr, "tagfight: online: the player left before a match; waiting for the next one\n");
+        NetEvent("left", {});
+        ClearPicks();
+        break;
       case LobbyEvent::Kind::Refused:
         std::fprintf(stderr, "tagfight: online: %s\n", event.Text.c_str());
         NetEvent("refused", {{"text", Trace::Str(event.Text)}});
@@ -359,6 +368,9 @@ bool OnlineSession::WaitOver() {
     // From the host's seed base (--seed, or the clock): a run with --seed repeats.
     start.Seed = m_Options.SeedBase * 6364136223846793005ULL + 1442695040888963407ULL * m_nMatch;
     start.Codes = codes;
+    const std::string strStamp = ReplayStampNow();
+    if (strStamp.size() == start.Stamp.size()) std::copy(strStamp.begin(), strStamp.end(), start.Stamp.begin());
+    m_Stamp = start.Stamp;
     m_pLobby->SetSelectOpen(false);
     m_pLobby->StartMatch(start);
     m_Fld.Rng.Seed(start.Seed);
@@ -373,6 +385,7 @@ bool OnlineSession::WaitOver() {
     return false;
   }
   m_nMatch = start.Match;
+  m_Stamp = start.Stamp;
   m_Fld.Rng.Seed(start.Seed);
   NetEvent("match", {{"match", Trace::Num(start.Match)}, {"codes", Trace::Str(std::string(codes.begin(), codes.end()))}});
   return true;
@@ -388,7 +401,7 @@ void OnlineSession::RunMatch() {
   m_LocalKeys.clear();
   Platform& sys = m_Fld.Sys;
   FightRollback game(m_Fld);
-  RollbackSettings settings{Side(), Peer(), m_Options.InputDelay, m_Fld.FightInterval, m_nMatch};
+  RollbackSettings settings{Side(), Peer(), m_Options.InputDelay, m_Fld.FightInterval, m_nMatch, true};
   RollbackSession session(game, *m_pLink, settings, sys.GameTime());
   session.OnNetEvent = [this](const char* szWhat, long long nValue) {
     NetEvent(szWhat, {{std::string(szWhat) == "rollback" ? "depth" : "tick", Trace::Num(nValue)}});
@@ -399,6 +412,14 @@ void OnlineSession::RunMatch() {
     sys.Idle();
   };
   auto Others = [this](LinkEvent& event) { m_pLobby->Take(event, m_Fld.Sys.GameTime()); };
+  // The host's start state may have come while this side still loaded the match.
+  if (m_PendingSnapshot && m_PendingSnapshot->Match == m_nMatch) {
+    NetPacket start;
+    start.Type = PacketType::Snapshot;
+    start.Snapshot = *m_PendingSnapshot;
+    session.Receive(start, sys.GameTime());
+  }
+  m_PendingSnapshot.reset();
   // Both sides start the clock once they have heard of each other.
   while (session.GetState() == RollbackSession::State::Running && !session.HeardFromPeer()) {
     long long nNow = sys.GameTime();
@@ -448,7 +469,7 @@ void OnlineSession::RunMatch() {
 void OnlineSession::SaveReplay(const FightRollback& game) {
   if (m_Options.ReplayDir.empty()) return;
   std::string strError;
-  if (!SaveReplayIn(m_Options.ReplayDir, game.ConfirmedReplay(), strError))
+  if (!SaveReplayIn(m_Options.ReplayDir, game.ConfirmedReplay(), strError, std::string(m_Stamp.begin(), m_Stamp.end())))
     std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
 }
 
@@ -464,6 +485,11 @@ void OnlineSession::End(const std::string& strText) {
   m_Fld.RunFight = m_fnOfflineFight;
   m_Fld.SelectWaitOver = nullptr;
   if (!bInMatch) LeaveToTitle();
+}
+
+void OnlineSession::ClearPicks() {
+  m_Fld.Pick11 = m_Fld.Pick12 = m_Fld.Pick21 = m_Fld.Pick22 = surf::NoSelect;
+  m_Fld.Picked11 = m_Fld.Picked12 = m_Fld.Picked21 = m_Fld.Picked22 = VbFalse;
 }
 
 void OnlineSession::LeaveToTitle() {

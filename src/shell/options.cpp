@@ -213,7 +213,9 @@ const OptionSpec Options[] = {
      "write what happens as JSON Lines"},
     {"--frames", nullptr, ValueKind::Required, "DIR", "a folder",
      [](const OptionValue& value, CommandLine& out, std::string&) { return SetText(out.FramesDir, value); },
-     "write every picture shown as DIR/NNNNNN.bmp"},
+     "write every picture shown as DIR/NNNNNN.bmp (with --motion\n"
+     "smooth: DIR/tMMMMMMMMM-NNNNNN.bmp, MMMMMMMMM the game time\n"
+     "in ms, the fight at 60 pictures a second)"},
     {"--quit-after", nullptr, ValueKind::Required, "MS", "a time in milliseconds",
      [](const OptionValue& value, CommandLine& out, std::string& strError) {
        unsigned long long nNumber = 0;
@@ -352,6 +354,17 @@ const OptionSpec Options[] = {
        return Volume(value, out.EffectsVolume, strError);
      },
      "effects and voices volume 0..100 for this run"},
+    {"--motion", nullptr, ValueKind::Required, "ticks|smooth", "ticks or smooth",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       if (value.Text != "ticks" && value.Text != "smooth") {
+         strError = "--motion: \"" + value.Text + "\" is neither ticks nor smooth";
+         return false;
+       }
+       return SetText(out.Motion, value);
+     },
+     "ticks: one picture per fight tick (default); smooth:\n"
+     "pictures at the display's refresh that move between the\n"
+     "ticks (the fight itself is the same)"},
     {"--mute", nullptr, ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.Mute); },
      "no sound for this run"},

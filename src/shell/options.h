@@ -36,6 +36,7 @@ struct CommandLine {
   int MusicVolume = -1;     // --volume-music N (0..100), -1: from the settings
   int EffectsVolume = -1;   // --volume-effects N
   bool Mute = false;        // --mute
+  std::string Motion;       // --motion ticks|smooth, empty: from the settings
   bool Help = false;        // --help
   bool Version = false;     // --version
 };

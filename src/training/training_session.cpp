@@ -5,6 +5,7 @@
 #include "training/training_session.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "content/content.h"
 #include "control/control.h"
@@ -462,8 +463,13 @@ void TrainingSession::NoteMoves() {
       if (data.Attacks) {
         const std::string strCode = f.Code.Str();
         auto itCode = m_Names.find(strCode);
-        if (itCode == m_Names.end())
-          itCode = m_Names.emplace(strCode, ReadMoveNames(fld.AppPath + "c" + strCode + "/moves.txt")).first;
+        if (itCode == m_Names.end()) {
+          const std::string strPath = fld.AppPath + "c" + strCode + "/moves.txt";
+          std::string strFault;
+          itCode = m_Names.emplace(strCode, ReadMoveNames(strPath, &strFault)).first;
+          if (!strFault.empty())
+            std::fprintf(stderr, "tagfight: %s: no move names (%s)\n", strPath.c_str(), strFault.c_str());
+        }
         const std::map<int, std::string>& names = itCode->second;
         move = ShownMove();
         move.Data = data;
