@@ -85,12 +85,17 @@ void BM_WindowPresentScale2(benchmark::State& state) {
     state.SkipWithError(strError.c_str());
     return;
   }
+  // Two pictures that differ everywhere, in turn: every present is a whole one.
   std::uint32_t lookup[256];
-  std::vector<std::uint8_t> pixels = TestPicture(lookup);
+  const std::vector<std::uint8_t> first = TestPicture(lookup);
+  std::vector<std::uint8_t> second = first;
+  for (std::uint8_t& n : second) n = static_cast<std::uint8_t>(n + 1);
   std::vector<PaletteEntry> palette(256);
+  for (int i = 0; i < 256; ++i) palette[static_cast<std::size_t>(i)].Green = static_cast<std::uint8_t>(i);
+  bool bFirst = true;
   for (auto _ : state) {
-    pixels[0] = static_cast<std::uint8_t>(pixels[0] + 1);
-    pPlatform->Present(pixels.data(), palette.data());
+    pPlatform->Present((bFirst ? first : second).data(), palette.data());
+    bFirst = !bFirst;
   }
 }
 BENCHMARK(BM_WindowPresentScale2)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <filesystem>
@@ -98,6 +100,21 @@ int Finish(Platform& platform, int nStatus) {
   return platform.WriteFailed() ? 1 : nStatus;
 }
 
+// Replaces this process with the game itself run with args (no shell: each
+// argument is passed as it is); returns only when that fails.
+int StartAgain(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string strName = "tagfight";
+  argv.push_back(strName.data());
+  std::vector<std::string> copies = args;
+  for (std::string& strArg : copies) argv.push_back(strArg.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  execv("/proc/self/exe", argv.data());
+  return Fail(std::string("cannot start again for online play: ") + std::strerror(errno));
+}
+
 }  // namespace
 
 namespace {
@@ -155,7 +172,13 @@ int Run(int argc, char** argv) {
   if (strSettingsFile.empty() && !options.Headless) strSettingsFile = DefaultSettingsPath();
   std::vector<std::string> settingsProblems;
   Settings settings = strSettingsFile.empty() ? DefaultSettings() : LoadSettingsFile(strSettingsFile, settingsProblems);
-  for (const std::string& strProblem : settingsProblems) std::fprintf(stderr, "tagfight: %s\n", strProblem.c_str());
+  // A file of junk is named by its first lines and a count, not line by line.
+  constexpr std::size_t ShownProblems = 20;
+  for (std::size_t i = 0; i < settingsProblems.size() && i < ShownProblems; ++i)
+    std::fprintf(stderr, "tagfight: %s\n", settingsProblems[i].c_str());
+  if (settingsProblems.size() > ShownProblems)
+    std::fprintf(stderr, "tagfight: %s: %zu more lines cannot be used\n", strSettingsFile.c_str(),
+                 settingsProblems.size() - ShownProblems);
 
   std::unique_ptr<Platform> pPlatform;
   if (options.Headless) {
@@ -249,7 +272,14 @@ int Run(int argc, char** argv) {
   else
     nStatus = RunGameScreen(fld, nullptr);
   if (pOnline) EndOnlineSession(*pOnline);
-  return Finish(*pPlatform, nStatus);
+  nStatus = Finish(*pPlatform, nStatus);
+  if (fld.RestartArgs.empty() || nStatus != 0) return nStatus;
+  // The online screen chose online play: the game starts again in that mode,
+  // its window and sound closed first.
+  const std::vector<std::string> restart = fld.RestartArgs;
+  pGame.reset();
+  pPlatform.reset();
+  return StartAgain(restart);
 }
 
 }  // namespace

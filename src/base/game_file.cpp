@@ -45,6 +45,8 @@ bool GameFile::Open(const std::string& strPath) {
   auto FailOnError = [this](int nError) {
     if (nError == ENOENT || nError == ENOTDIR) return Fail(FileFault::Missing, "file not found");
     if (nError == EACCES || nError == EPERM) return Fail(FileFault::Denied, "permission denied");
+    if (nError == EMFILE || nError == ENFILE || nError == ENOMEM)
+      return Fail(FileFault::NoResources, std::string("cannot be opened now: ") + std::strerror(nError));
     return Fail(FileFault::ReadError, std::strerror(nError));
   };
   auto RegularOnly = [this](const struct stat& st) {

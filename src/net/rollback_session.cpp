@@ -14,8 +14,9 @@ constexpr int SpareSlot = RollbackSlots;
 // bounded by the unconfirmed limit plus its input delay.
 // (Each side may choose its own input delay.)
 constexpr std::uint32_t RemoteAheadLimit = MaxUnconfirmedTicks + 2 * MaxInputDelay + 2;
-// While waiting, inputs still go out this often, so acks keep flowing.
-constexpr int ResendMs = 30;
+// Between ticks, inputs still go out this often, so acks keep flowing and a
+// lost packet is made good soon (a few wake-ups a tick, no more).
+constexpr int ResendMs = 50;
 
 const NetInput NoInput{};
 
@@ -280,6 +281,8 @@ void RollbackSession::SendInputs(long long nNowMs) {
   m_Link.Send(m_Settings.Peer, LinkChannel::Unsequenced, bytes.data(), bytes.size());
   m_nLastSentMs = nNowMs;
 }
+
+long long RollbackSession::NextWakeMs() const { return std::min(m_nNextDueMs, m_nLastSentMs + ResendMs); }
 
 void RollbackSession::Greet(long long nNowMs) {
   if (m_State != State::Running || m_nTick != 0) return;

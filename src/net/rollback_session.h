@@ -129,6 +129,9 @@ class RollbackSession {
   const RollbackStats& Stats() const { return m_Stats; }
   // When the next tick is due (the loop may wait until then).
   long long NextDueMs() const { return m_nNextDueMs; }
+  // When Update next has something to do (a tick, or inputs to send again):
+  // the loop waits until then, or until a packet comes.
+  long long NextWakeMs() const;
 
   // Where the session reports rollbacks and resyncs ("net" events); may be
   // empty.

@@ -140,7 +140,9 @@ class HeadlessPlatform final : public InputPlatform {
     if (NextScripted(nNext)) nTime = std::min(nTime, nNext);
     if (m_bRealClock) {
       FollowRealClock();
-      if (nTime > m_nNow) std::this_thread::sleep_for(std::chrono::milliseconds(nTime - m_nNow));
+      // The background work (the network) may end the wait early.
+      if (nTime > m_nNow && !WaitForBackground(static_cast<std::uint32_t>(nTime - m_nNow)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(nTime - m_nNow));
       FollowRealClock();
       return;
     }

@@ -41,9 +41,16 @@ void Platform::MessageBox(const std::string& strTitle, const std::string& strTex
   ShowDialog(strTitle, strText);
 }
 
-void Platform::SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs) {
+void Platform::SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs, std::function<bool(int)> fnWaitFor) {
   m_fnBackground = std::move(fnWork);
   m_nBackgroundWaitMs = nMaxWaitMs < 0 ? 0 : nMaxWaitMs;
+  m_fnBackgroundWait = m_fnBackground ? std::move(fnWaitFor) : nullptr;
+}
+
+bool Platform::WaitForBackground(std::uint32_t nWaitMs) {
+  if (!m_fnBackground || !m_fnBackgroundWait) return false;
+  if (nWaitMs > 0) m_fnBackgroundWait(static_cast<int>(std::min<std::uint32_t>(nWaitMs, 0x7FFFFFFF)));
+  return true;
 }
 
 void Platform::RunBackgroundWork() {

@@ -128,7 +128,11 @@ class Platform {
   // (the network of an online session), and the longest Idle may wait
   // while it is set. Empty fnWork ends it. The work is not run again from
   // inside itself.
-  void SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs);
+  // fnWaitFor, when given, is how Idle waits while the work is set: it
+  // waits at most its argument in milliseconds and returns early when the
+  // work has something to do (a packet came), so the loop wakes for that
+  // and for its due time only, not at every nMaxWaitMs.
+  void SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs, std::function<bool(int)> fnWaitFor = nullptr);
 
   // Work due at a steady rate while it is set (the pictures of smooth
   // motion): every Idle runs it once its moment has come, and a wait of Idle
@@ -164,6 +168,9 @@ class Platform {
   // tick since the last Idle; otherwise takes the note and gives the
   // milliseconds until that tick (0 when it is already due), not yet cut.
   bool TakeDueWait(std::uint32_t& nWaitMs);
+  // Waits nWaitMs through the background work's wait (true), or does
+  // nothing (false) when it has none.
+  bool WaitForBackground(std::uint32_t nWaitMs);
   // For the implementations: runs the frame work when its moment has come
   // (end of Idle), and cuts a wait of Idle to its next moment.
   void RunFrameWork();
@@ -177,6 +184,7 @@ class Platform {
   Trace m_Trace;
   std::function<void()> m_fnBackground;
   int m_nBackgroundWaitMs = 0;
+  std::function<bool(int)> m_fnBackgroundWait;
   bool m_bInBackground = false;
   std::function<void()> m_fnFrame;
   double m_dFramePeriodMs = 0;

@@ -527,6 +527,10 @@ void SdlPlatform::Idle() {
     if (nUntil < static_cast<long long>(nWait)) nWait = static_cast<std::uint32_t>(nUntil);
   }
   nWait = CapFrameWait(CapWait(nWait));
+  // With the network's wait, the window's events are let through at least
+  // about 60 times a second (the display's own pace).
+  constexpr std::uint32_t WindowPassMs = 16;
+  if (nWait > 0 && WaitForBackground(std::min(nWait, WindowPassMs))) nWait = 0;
   if (nWait > 0) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint32_t>(nWait, 0x7FFFFFFF))))

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/fixed_string.h"
 #include "base/vb_array.h"
@@ -156,6 +157,9 @@ class frmFld : public WindowEvents, public FightState {
   bool SwallowKeyPress = false;  // the character of the key that closed the controls screen or an overlay
   OverlayState Overlay;          // the game menu and the screens it opens
   ScreenNotice Notice;           // a line over the front end for a few seconds
+  // The online screen chose online play: the game ends and main starts it
+  // again with these options (online_screen.h).
+  std::vector<std::string> RestartArgs;
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
   int MatchRate = 1;           // rate of the game's clock while the match runs

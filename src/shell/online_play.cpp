@@ -30,8 +30,12 @@
 
 namespace {
 
-// Longest wait of a screen loop while online: packets are taken this often.
-constexpr int NetPassMs = 4;
+// Longest wait of a screen loop while online: a packet ends a wait at once
+// (the loops wait on the link's socket), so this only bounds the time
+// between the link's own upkeep passes.
+constexpr int NetPassMs = 100;
+// Before the first tick, the greeting goes out this often.
+constexpr int GreetPassMs = 30;
 // Peers the host's link takes: the guest and the spectators, and room to
 // spare, so strangers who connect and say nothing cannot fill it (each
 // address holds only some of it, and every stranger goes within seconds).
@@ -197,7 +201,7 @@ void OnlineSession::Connect() {
     NetEvent(Spectator() ? "spectate" : "join", {{"host", Trace::Str(strTo)}});
   }
   m_Fld.Sys.SetWindowEvents(this);
-  m_Fld.Sys.SetBackgroundWork([this] { Pump(); }, NetPassMs);
+  m_Fld.Sys.SetBackgroundWork([this] { Pump(); }, NetPassMs, [this](int nWaitMs) { return m_pLink->WaitForPacket(nWaitMs); });
   while (m_Phase == Phase::Waiting && !IsTrue(m_Fld.QuitFlag)) {
     m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + 50u));
     m_Fld.Sys.Idle();
@@ -427,7 +431,7 @@ void OnlineSession::RunMatch() {
     session.Greet(nNow);
     session.Update(nNow, NetInput{});  // only notices a silent peer before the first tick
     if (session.TicksRun() > 0) break;
-    Wait(nNow + NetPassMs);
+    Wait(nNow + GreetPassMs);
   }
   session.StartClock(sys.GameTime());
   SpectatorFeed feed(*m_pLobby, game, m_nMatch);
@@ -441,7 +445,7 @@ void OnlineSession::RunMatch() {
     // Both leave on the same confirmed tick, once each knows the other has it.
     if (game.ConfirmedOver()) session.ConfirmOver(game.OverTick());
     if (session.BothOver()) break;
-    Wait(session.NextDueMs());
+    Wait(session.NextWakeMs());
   }
   const RollbackStats& stats = session.Stats();
   NetEvent("summary", {{"rollbacks", Trace::Num(stats.Rollbacks)},
