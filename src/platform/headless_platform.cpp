@@ -57,14 +57,12 @@ class HeadlessPlatform final : public InputPlatform {
   }
 
   void Idle() override {
-    if (!m_bHasDue) {
+    std::uint32_t nWait = 0;
+    if (!TakeDueWait(nWait)) {
       DoEvents();
       RunFrameWork();
       return;
     }
-    m_bHasDue = false;
-    std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
-    if (nWait > 0x7FFFFFFFu) nWait = 0;  // already due
     nWait = CapFrameWait(CapWait(nWait));
     if (nWait == 0) {
       DoEvents();
@@ -79,13 +77,8 @@ class HeadlessPlatform final : public InputPlatform {
 
   void WaitWithoutEvents() override {
     DeliverEndRequest();
-    if (!m_bHasDue) {
-      CountSpin(false);
-      return;
-    }
-    m_bHasDue = false;
-    std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
-    if (nWait > 0x7FFFFFFFu || nWait == 0) {
+    std::uint32_t nWait = 0;
+    if (!TakeDueWait(nWait) || nWait == 0) {
       CountSpin(false);
       return;
     }

@@ -67,6 +67,14 @@ void Platform::RunBackgroundWork() {
   m_bInBackground = false;
 }
 
+bool Platform::TakeDueWait(std::uint32_t& nWaitMs) {
+  if (!m_bHasDue) return false;
+  m_bHasDue = false;
+  nWaitMs = TickElapsed(m_nDueTick, TickCount());
+  if (nWaitMs > 0x7FFFFFFFu) nWaitMs = 0;  // already due
+  return true;
+}
+
 std::uint32_t Platform::CapWait(std::uint32_t nWaitMs) const {
   if (!m_fnBackground) return nWaitMs;
   return nWaitMs < static_cast<std::uint32_t>(m_nBackgroundWaitMs) ? nWaitMs : static_cast<std::uint32_t>(m_nBackgroundWaitMs);

@@ -164,6 +164,10 @@ class Platform {
   // and cuts a wait of Idle to its limit.
   void RunBackgroundWork();
   std::uint32_t CapWait(std::uint32_t nWaitMs) const;
+  // Idle's first step on every platform: false when no gate noted a due
+  // tick since the last Idle; otherwise takes the note and gives the
+  // milliseconds until that tick (0 when it is already due), not yet cut.
+  bool TakeDueWait(std::uint32_t& nWaitMs);
   // Waits nWaitMs through the background work's wait (true), or does
   // nothing (false) when it has none.
   bool WaitForBackground(std::uint32_t nWaitMs);

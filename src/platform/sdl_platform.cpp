@@ -515,14 +515,12 @@ void SdlPlatform::DoEvents() {
 }
 
 void SdlPlatform::Idle() {
-  if (!m_bHasDue) {
+  std::uint32_t nWait = 0;
+  if (!TakeDueWait(nWait)) {
     DoEvents();
     RunFrameWork();
     return;
   }
-  m_bHasDue = false;
-  std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
-  if (nWait > 0x7FFFFFFFu) nWait = 0;  // already due
   long long nNextScripted = 0;
   if (NextScripted(nNextScripted)) {
     long long nUntil = std::max(0LL, nNextScripted - GameTime());
@@ -544,11 +542,10 @@ void SdlPlatform::Idle() {
 
 void SdlPlatform::WaitWithoutEvents() {
   DeliverEndRequest();
-  if (!m_bHasDue) return;
-  m_bHasDue = false;
-  std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
+  std::uint32_t nWait = 0;
+  if (!TakeDueWait(nWait)) return;
   // Events stay queued for the next pass that lets them through.
-  if (nWait > 0 && nWait <= 0x7FFFFFFFu) SDL_Delay(nWait);
+  if (nWait > 0) SDL_Delay(nWait);
   DeliverEndRequest();
 }
 
