@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
   fld.Options.QuitAfterMs = options.QuitAfterMs;
   fld.Options.FramesDir = options.FramesDir;
   fld.Options.SettingsFile = strSettingsFile;
+  // Online both machines start alike, so the computer's chances stay normal.
+  if (!bOnline) fld.Options.Level = options.HasDifficulty ? options.Level : settings.Level;
   fld.PlayerSettings = settings;
   fld.Remap.SetBindings(settings);
   fld.Pads.SetBindings(settings);

@@ -248,7 +248,7 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       {"--training", "ab", "--host"},
       // Settings and sound.
       {"--config"},         {"--volume-music", "101"}, {"--volume-effects", "x"}, {"--volume-music", "-1"},
-      {"--mute=yes"},       {"--pad-swap=1"},
+      {"--mute=yes"},       {"--pad-swap=1"},         {"--difficulty"},        {"--difficulty", "brutal"},
   };
   for (const std::vector<std::string>& args : cases) {
     shellfix::RunResult result = RunGame(args, m_Game.Path());
@@ -267,7 +267,7 @@ TEST_F(Harness, EveryBadLineOfTheSettingsFileIsOneLineOnStderrAndTheGameRuns) {
   EXPECT_EQ(result.Err, "tagfight: " + strFile + " line 2: unknown key \"Nope\"\n" +
                             "tagfight: " + strFile + " line 5: mute is yes or no, not \"maybe\"\n" +
                             "tagfight: " + strFile + " line 6: unknown section [side9] (side1, side2, pad1, pad2, "
-                            "display, sound); its lines are left out\n");
+                            "display, sound, match); its lines are left out\n");
 }
 
 TEST_F(Harness, HelpAndVersion) {
@@ -276,7 +276,7 @@ TEST_F(Harness, HelpAndVersion) {
   for (const char* szOption : {"--window", "--data", "--seed", "--headless", "--script", "--record", "--trace",
                                "--frames", "--quit-after", "--versus", "--cpu2", "--two-players", "60000", "--host",
                                "--join", "--spectate", "--team", "--net-delay", "--config", "--pad-swap",
-                               "--volume-music", "--volume-effects", "--mute"})
+                               "--volume-music", "--volume-effects", "--mute", "--difficulty"})
     EXPECT_NE(help.Out.find(szOption), std::string::npos) << szOption;
   shellfix::RunResult version = RunGame({"--version"}, m_Game.Path());
   EXPECT_EQ(version.ExitStatus, 0);

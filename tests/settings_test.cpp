@@ -32,6 +32,8 @@ const BadLine g_BadLines[] = {
     {"volume_out_of_range", "[sound]\neffects = 50\nmusic = 101\n", "music is a volume 0..100, not \"101\""},
     {"not_yes_or_no", "[sound]\neffects = 50\nmute = maybe\n", "mute is yes or no, not \"maybe\""},
     {"bad_scale", "[display]\n\nscale = big\n", "scale is integer or smooth, not \"big\""},
+    {"bad_difficulty", "[match]\n\ndifficulty = brutal\n", "difficulty is easy, normal or hard, not \"brutal\""},
+    {"unknown_match_setting", "[match]\n\nspeed = 2\n", "unknown match setting \"speed\""},
     {"outside_any_section", "# settings\n\nup = W\n", "a setting outside any section"},
     {"control_characters", "[side1]\nup = I\ndown = \x01\x7f\n", "unknown key \"??\""},
 };
@@ -91,7 +93,7 @@ TEST(Settings, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
   std::vector<std::string> problems;
   Settings s = ParseSettings(
       "[side2]\nlight_punch = J\nup = \n[pad1]\nlight_punch = leftshoulder\n[display]\nscale = smooth\n"
-      "[sound]\nmusic = 0\nmute = yes\n",
+      "[sound]\nmusic = 0\nmute = yes\n[match]\ndifficulty = Hard\n",
       "cfg.ini", problems);
   ASSERT_TRUE(problems.empty());
   const std::string strPath = (scratch.Path() / "tagfight.ini").string();
@@ -104,6 +106,7 @@ TEST(Settings, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
   EXPECT_EQ(back.Keys[1][0], 0);
   EXPECT_TRUE(back.Smooth);
   EXPECT_TRUE(back.Mute);
+  EXPECT_EQ(back.Level, Difficulty::Hard);
   int nFiles = 0;
   for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) nFiles += entry.is_regular_file();
   EXPECT_EQ(nFiles, 1);

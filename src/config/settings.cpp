@@ -66,7 +66,7 @@ bool ParseYesNo(const std::string& strValue, bool& bValue) {
   return false;
 }
 
-enum class Section { None, Side1, Side2, Pad1, Pad2, Display, Sound, Unknown };
+enum class Section { None, Side1, Side2, Pad1, Pad2, Display, Sound, Match, Unknown };
 
 Section SectionOf(const std::string& strName) {
   std::string s = Lower(strName);
@@ -76,6 +76,7 @@ Section SectionOf(const std::string& strName) {
   if (s == "pad2") return Section::Pad2;
   if (s == "display") return Section::Display;
   if (s == "sound") return Section::Sound;
+  if (s == "match") return Section::Match;
   return Section::Unknown;
 }
 
@@ -182,6 +183,13 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
         return "";
       }
       return "unknown sound setting \"" + Shown(strName) + "\"";
+    case Section::Match:
+      if (strKey == "difficulty") {
+        if (!ParseDifficulty(strValue, settings.Level))
+          return "difficulty is easy, normal or hard, not \"" + Shown(strValue) + "\"";
+        return "";
+      }
+      return "unknown match setting \"" + Shown(strName) + "\"";
     case Section::None: return "a setting outside any section";
     case Section::Unknown: break;
   }
@@ -243,7 +251,7 @@ Settings ParseSettings(const std::string& strText, const std::string& strFileNam
       section = SectionOf(Trim(s.substr(1, s.size() - 2)));
       if (section == Section::Unknown)
         problems.push_back(strWhere + "unknown section [" + Shown(Trim(s.substr(1, s.size() - 2))) +
-                           "] (side1, side2, pad1, pad2, display, sound); its lines are left out");
+                           "] (side1, side2, pad1, pad2, display, sound, match); its lines are left out");
       continue;
     }
     std::size_t nEquals = s.find('=');
@@ -274,6 +282,7 @@ std::string FormatSettings(const Settings& settings) {
   s += "\n[display]\nscale = " + std::string(settings.Smooth ? "smooth" : "integer") + "\n";
   s += "\n[sound]\nmusic = " + std::to_string(settings.MusicVolume) + "\neffects = " +
        std::to_string(settings.EffectsVolume) + "\nmute = " + (settings.Mute ? "yes" : "no") + "\n";
+  s += "\n[match]\ndifficulty = " + std::string(DifficultyName(settings.Level)) + "\n";
   return s;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/vb_types.h"
+#include "control/difficulty.h"
 #include "platform/pad_source.h"
 
 // The eight actions of a side, in the order of the fight's tokens U, D, L,
@@ -27,6 +28,7 @@ struct Settings {
   int MusicVolume = 100;    // [sound] music, 0..100
   int EffectsVolume = 100;  // [sound] effects, 0..100
   bool Mute = false;        // [sound] mute
+  Difficulty Level = Difficulty::Normal;  // [match] difficulty = easy | normal | hard
 };
 
 // The game's own layout: W A S D R T F G and the arrows with Home, Page Up,

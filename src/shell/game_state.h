@@ -14,6 +14,7 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 #include "content/stage.h"
+#include "control/difficulty.h"
 #include "control/pad_controls.h"
 #include "frontend/controls_screen.h"
 #include "media/vbdd.h"
@@ -41,6 +42,7 @@ struct GameOptions {
   long long QuitAfterMs = -1;
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
+  Difficulty Level = Difficulty::Normal;  // --difficulty or [match] difficulty: the computer's chances
 };
 
 // Thrown to close the game screen: the shutdown runs and the program ends

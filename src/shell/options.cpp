@@ -264,6 +264,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (strArg == "--mute") {
       if (!NoValue()) return false;
       out.Mute = true;
+    } else if (strArg == "--difficulty") {
+      if (!TakeValue("easy, normal or hard")) return false;
+      if (!ParseDifficulty(strValue, out.Level)) {
+        strError = strArg + ": \"" + strValue + "\" is not easy, normal or hard";
+        return false;
+      }
+      out.HasDifficulty = true;
     } else if (strArg == "--help" || strArg == "-h") {
       out.Help = true;
     } else if (strArg == "--version") {
@@ -375,6 +382,8 @@ std::string UsageText() {
          "  --volume-music N  music volume 0..100 for this run\n"
          "  --volume-effects N  effects and voices volume 0..100 for this run\n"
          "  --mute            no sound for this run\n"
+         "  --difficulty LEVEL  the computer opponent: easy, normal (the default) or\n"
+         "                    hard; this run only (the settings' [match] difficulty)\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "control/difficulty.h"
+
 struct CommandLine {
   bool Window = false;      // --window [SCALE]
   int Scale = 2;
@@ -36,6 +38,8 @@ struct CommandLine {
   int MusicVolume = -1;     // --volume-music N (0..100), -1: from the settings
   int EffectsVolume = -1;   // --volume-effects N
   bool Mute = false;        // --mute
+  bool HasDifficulty = false;  // --difficulty easy|normal|hard (else from the settings)
+  Difficulty Level = Difficulty::Normal;
   bool Help = false;        // --help
   bool Version = false;     // --version
 };
