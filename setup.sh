@@ -32,10 +32,29 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Parallel compiles: one per core, but no more than the free memory holds.
+# The largest test file takes about 0.65 GB to compile (1.25 GB with the
+# sanitizers), so each job is given 1.3 GB; JOBS=N overrides.
+jobs() {
+  local cores mem_kb by_memory
+  cores=$(nproc)
+  mem_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || true)
+  [ -n "${JOBS:-}" ] && { echo "$JOBS"; return; }
+  [ -z "$mem_kb" ] && { echo "$cores"; return; }
+  by_memory=$((mem_kb / (1300 * 1024)))
+  [ "$by_memory" -lt 1 ] && by_memory=1
+  if [ "$by_memory" -lt "$cores" ]; then
+    echo "setup: $by_memory parallel jobs, not $cores: $((mem_kb / 1024)) MiB of memory free, about 1300 MiB a compile" >&2
+    echo "$by_memory"
+  else
+    echo "$cores"
+  fi
+}
+
 build() {
   local dir=${BUILD_DIR:-build}
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake --build "$dir" -j"$(jobs)"
 }
 
 cmd=${1:-play}

@@ -28,16 +28,16 @@ namespace {
 struct RecordedMatch {
   std::unique_ptr<Platform> Sys = CreateHeadlessPlatform(Script{});
   std::unique_ptr<frmFld> Fld;
-  FightState Start;
+  FightSnapshot Start;
   FightInputs Inputs;
   std::vector<std::uint64_t> Hashes;
-  FightState End;
+  FightSnapshot End;
 
   bool Record(const std::string& strCodes, std::uint64_t nSeed) {
     Fld = std::make_unique<frmFld>(*Sys);
     frmFld& fld = *Fld;
     benchpack::PrepareComputerMatch(fld, nSeed);
-    FightState scratch;
+    FightSnapshot scratch;
     fld.RunFight = [&](frmFld& f) {
       RecordFight(f, Start, Inputs, [&](const FightInputs& so_far) {
         if (so_far.Ticks.size() % ReplayHashTicks == 0) Hashes.push_back(CurrentFightStateHash(f, scratch));
@@ -56,7 +56,7 @@ void BM_SaveAndRestoreFightState(benchmark::State& state) {
   RecordedMatch match;
   if (!match.Record("cdef", 3)) return state.SkipWithError("no match");
   frmFld& fld = *match.Fld;
-  FightState saved;
+  FightSnapshot saved;
   for (auto _ : state) {
     SaveFightState(fld, saved);
     LoadFightState(fld, saved);
@@ -90,7 +90,7 @@ void RunAgainSilently(benchmark::State& state, const std::string& strCodes) {
     }
     nTicks += static_cast<long long>(match.Inputs.Ticks.size());
   }
-  FightState end;
+  FightSnapshot end;
   SaveFightState(fld, end);
   if (end.Bytes != match.End.Bytes) state.SkipWithError("the match ran differently");
   state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(nTicks), benchmark::Counter::kIsRate);

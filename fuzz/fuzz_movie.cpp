@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "media/movie.h"
+#include "media/ffmpeg/movie_ffmpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
   const std::string strPath = fuzzinput::WriteInput("input.avi", pData, nSize);
   std::string strError;
-  std::unique_ptr<MovieDecoder> pMovie = OpenMovie(strPath, strError);
+  std::unique_ptr<MovieDecoder> pMovie = OpenFfmpegMovie(strPath, strError);
   if (!pMovie) return 0;
   std::vector<std::uint8_t> bgra;
   long long nPosition = 0;

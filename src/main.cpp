@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
 
+#include "base/program_folder.h"
 #include "platform/headless_platform.h"
 #include "platform/input_platform.h"
 #include "platform/script.h"
@@ -42,16 +44,6 @@ constexpr long long QuickMatchLimitMs = 30LL * 60 * 1000;
 int Fail(const std::string& strLine) {
   std::fprintf(stderr, "tagfight: %s\n", strLine.c_str());
   return 1;
-}
-
-// The folder of the running program, ending in '/'.
-std::string ProgramFolder() {
-  char szPath[4096];
-  ssize_t nLength = readlink("/proc/self/exe", szPath, sizeof szPath - 1);
-  if (nLength <= 0) return "./";
-  std::string strPath(szPath, static_cast<std::size_t>(nLength));
-  std::size_t nSlash = strPath.rfind('/');
-  return nSlash == std::string::npos ? "./" : strPath.substr(0, nSlash + 1);
 }
 
 std::uint64_t ClockSeed() {
@@ -106,12 +98,14 @@ int Finish(Platform& platform, int nStatus) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   // Before any thread starts, so that every thread leaves them to the one
   // that takes them.
-  CatchStopSignals();
-  CommandLine options;
   std::string strError;
+  if (!CatchStopSignals(strError)) return Fail(strError);
+  CommandLine options;
   if (!ParseCommandLine(argc, argv, options, strError)) {
     std::fprintf(stderr, "tagfight: %s\nTry 'tagfight --help'.\n", strError.c_str());
     return 2;
@@ -169,7 +163,7 @@ int main(int argc, char** argv) {
     pPlatform = CreateHeadlessPlatform(script, HeadlessTickBase, bOnline);
     auto* pInput = dynamic_cast<InputPlatform*>(pPlatform.get());
     if (!options.RecordFile.empty() && (!pInput || !pInput->StartRecording(options.RecordFile)))
-      return Fail("cannot write the recording " + options.RecordFile);
+      return Fail("cannot write the recording " + options.RecordFile + ": " + (pInput ? pInput->RecordingFault() : ""));
   } else {
     SdlPlatformOptions sdlOptions;
     sdlOptions.Window = options.Window;
@@ -187,7 +181,7 @@ int main(int argc, char** argv) {
     if (!pPlatform) return Fail("cannot open the display: " + strError);
   }
   if (!options.TraceFile.empty() && !pPlatform->GetTrace().Open(options.TraceFile))
-    return Fail("cannot write the trace " + options.TraceFile);
+    return Fail("cannot write the trace " + options.TraceFile + ": " + pPlatform->GetTrace().OpenFault());
 
   auto pGame = std::make_unique<frmFld>(*pPlatform);
   frmFld& fld = *pGame;
@@ -246,4 +240,19 @@ int main(int argc, char** argv) {
     nStatus = RunGameScreen(fld, nullptr);
   if (pOnline) EndOnlineSession(*pOnline);
   return Finish(*pPlatform, nStatus);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A failure no step of the start-up expected (memory running out in the
+  // libraries, most likely) still ends with one line and status 1.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("tagfight: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tagfight: stopped by an unexpected error: %s\n", e.what());
+  }
+  return 1;
 }

@@ -33,7 +33,7 @@ std::string ReadAll(const fs::path& path) {
 using fightdata::MatchSetUp;
 
 // Plays the recorded match from its start state and inputs.
-void PlayBack(frmFld& fld, const FightState& start, const FightInputs& inputs) {
+void PlayBack(frmFld& fld, const FightSnapshot& start, const FightInputs& inputs) {
   ASSERT_TRUE(LoadFightState(fld, start));
   for (const TickInput& tick : inputs.Ticks) AdvanceFightTick(fld, tick);
   DeliverTickKeys(fld, inputs.After);
@@ -67,7 +67,7 @@ TEST_P(RecordAndPlayBack, GivesTheSameTicks) {
   if (!fightdata::HasPack()) GTEST_SKIP() << "no content pack";
   fixture::TempDir dir;
   const RecordCase& c = GetParam();
-  FightState start;
+  FightSnapshot start;
   FightInputs inputs;
   Integer nWinner = 0;
   {
@@ -110,7 +110,7 @@ TEST(FightState, AMatchChangesOnlySavedFields) {
     loaded = fld.Fighters;
     pStage = std::make_unique<CBack>(*fld.Stage);
   };
-  FightState start, end;
+  FightSnapshot start, end;
   FightInputs inputs;
   run.Play([&](frmFld& fld) {
     RecordFight(fld, start, inputs);
@@ -132,7 +132,7 @@ TEST(FightState, DifferencesNameTheFields) {
   if (!fightdata::HasPack()) GTEST_SKIP() << "no content pack";
   MatchRun run({"a0b0", 1, true, false, ""}, "");
   frmFld& fld = *run.Fld;
-  FightState a, b;
+  FightSnapshot a, b;
   run.Fld->OnMatchLoaded = [&](frmFld& f) {
     SaveFightState(f, a);
     f.Timer = 42;
@@ -150,7 +150,7 @@ TEST(FightState, DifferencesNameTheFields) {
   EXPECT_EQ(diff[2].rfind("Fighters(2,1).X ", 0), 0u) << diff[2];
   EXPECT_TRUE(FightStateDifferences(fld, a, a).empty());
 
-  FightState cut = a;
+  FightSnapshot cut = a;
   cut.Bytes.pop_back();
   EXPECT_FALSE(LoadFightState(fld, cut));
   EXPECT_EQ(fld.Timer, 42);  // nothing loaded
@@ -167,12 +167,12 @@ TEST(FightState, AnyBytesOfAStateEndInTheGamesOwnErrors) {
   MatchRun run({"b0c0", 3, true, false, ""}, "");
   int nFailed = 0, nRan = 0;
   run.Play([&](frmFld& fld) {
-    FightState valid;
+    FightSnapshot valid;
     SaveFightState(fld, valid);
     VbRandom rng;
     rng.Seed(77);
     for (int nCase = 0; nCase < 300; ++nCase) {
-      FightState hostile = valid;
+      FightSnapshot hostile = valid;
       // Some bytes changed, or every byte at random.
       const int nChanges = nCase % 3 == 0 ? static_cast<int>(hostile.Bytes.size()) : 1 + nCase % 16;
       for (int i = 0; i < nChanges; ++i) {

@@ -17,7 +17,7 @@
 #include "base/vb_error.h"
 #include "content/data_file_reader.h"
 #include "media/bitmap_decode.h"
-#include "media/movie.h"
+#include "media/ffmpeg/movie_ffmpeg.h"
 #include "media/vbdd.h"
 #include "media/vbds.h"
 #include "platform/script.h"
@@ -73,7 +73,7 @@ const Reader kReaders[] = {
     {"movie",
      [](const std::string& strPath) {
        std::string strError;
-       return OpenMovie(strPath, strError) ? std::string() : strError;
+       return OpenFfmpegGameMovie(strPath, strError) ? std::string() : strError;
      },
      false, false},
     {"script",

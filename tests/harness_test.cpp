@@ -248,7 +248,8 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       {"--training", "ab", "--host"},
       // Settings and sound.
       {"--config"},         {"--volume-music", "101"}, {"--volume-effects", "x"}, {"--volume-music", "-1"},
-      {"--mute=yes"},       {"--pad-swap=1"},         {"--difficulty"},        {"--difficulty", "brutal"},
+      {"--mute=yes"},       {"--pad-swap=1"},      {"--help=now"},         {"--version=1"},
+      {"--difficulty"},     {"--difficulty", "brutal"},
   };
   for (const std::vector<std::string>& args : cases) {
     shellfix::RunResult result = RunGame(args, m_Game.Path());

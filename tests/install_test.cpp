@@ -71,6 +71,16 @@ std::string MatchCommand(const fs::path& binary, const fs::path& cwd, const std:
          " --headless --versus a0b0 --cpu2 --seed 2 --quit-after 3000";
 }
 
+// Whether the program at binary, run headless from cwd into the intro, opens
+// the first movie (through its movie player module).
+bool PlaysTheFirstMovie(const fs::path& binary, const fs::path& cwd) {
+  const fs::path trace = cwd / "intro.jsonl";
+  const Shell run = RunShell("cd " + Quote(cwd) + " && " + Quote(binary) + " --headless --quit-after 500 --trace " +
+                             Quote(trace));
+  return run.Status == 0 && run.Output.empty() &&
+         ReadText(trace).find(R"("ev":"intro","file":"logo\\logo.avi","open":true)") != std::string::npos;
+}
+
 // ---- Where the content pack is looked for ----
 
 void MakePack(const fs::path& dir, const char* szPalette = "logo/pallete.bmp") {
@@ -138,7 +148,8 @@ TEST(Install, InstalledGameFindsItsPackFromAnyFolderAndWritesNothingThere) {
   fs::create_directories(elsewhere);
   Shell install = RunShell("cmake --install " + Quote(BuildDir) + " --prefix " + Quote(prefix));
   ASSERT_EQ(install.Status, 0) << install.Output;
-  for (const char* szFile : {"bin/tagfight", "bin/tagfight-contentcheck", "share/games/tagfight/logo/pallete.bmp",
+  for (const char* szFile : {"bin/tagfight", "bin/tagfight-contentcheck", "lib/tagfight/tagfight-movie.so",
+                             "share/games/tagfight/logo/pallete.bmp",
                              "share/games/tagfight/ca/act.dat", "share/man/man6/tagfight.6.gz",
                              "share/icons/hicolor/48x48/apps", "share/icons/hicolor/256x256/apps",
                              "share/applications", "share/metainfo", "share/doc/tagfight/copyright"})
@@ -148,6 +159,7 @@ TEST(Install, InstalledGameFindsItsPackFromAnyFolderAndWritesNothingThere) {
   const std::set<std::string> before = FilesBelow(prefix);
   Shell match = RunShell(MatchCommand(prefix / "bin" / "tagfight", elsewhere), root / "home");
   EXPECT_EQ(match.Status, 0) << match.Output;
+  EXPECT_TRUE(PlaysTheFirstMovie(prefix / "bin" / "tagfight", elsewhere));
   EXPECT_EQ(FilesBelow(prefix), before) << "a run wrote into the install folder";
 
   Shell check = RunShell(Quote(prefix / "bin" / "tagfight-contentcheck") + " " + Quote(prefix / "share/games/tagfight"));
@@ -188,13 +200,14 @@ TEST(Install, DebianPackageUnpacksAndPlaysFromAnotherFolder) {
   EXPECT_NE(info.Output.find("Section: games"), std::string::npos) << info.Output;
 
   ASSERT_EQ(RunShell("dpkg-deb -x " + Quote(deb) + " " + Quote(root / "root")).Status, 0);
-  for (const char* szFile : {"usr/games/tagfight", "usr/games/tagfight-contentcheck",
+  for (const char* szFile : {"usr/games/tagfight", "usr/games/tagfight-contentcheck", "usr/lib/tagfight/tagfight-movie.so",
                              "usr/share/games/tagfight/logo/pallete.bmp", "usr/share/man/man6/tagfight.6.gz",
                              "usr/share/doc/tagfight/copyright", "usr/share/doc/tagfight/changelog.gz"})
     EXPECT_TRUE(fs::exists(root / "root" / szFile)) << szFile;
   fs::create_directories(root / "elsewhere");
   Shell match = RunShell(MatchCommand(root / "root/usr/games/tagfight", root / "elsewhere"), root / "home");
   EXPECT_EQ(match.Status, 0) << match.Output;
+  EXPECT_TRUE(PlaysTheFirstMovie(root / "root/usr/games/tagfight", root / "elsewhere"));
 
   // The copyright file names the licence of every font, sound font and tool of the content.
   const std::string strCopyright = ReadText(root / "root/usr/share/doc/tagfight/copyright");

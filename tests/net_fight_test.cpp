@@ -56,7 +56,7 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
   SimNetwork net(2, c.Link);
   net.Connect(0, 1);
   FightInputs confirmed;
-  FightState start;
+  FightSnapshot start;
   std::vector<std::uint64_t> hashes;
   Replay hostReplay, guestReplay;
   RollbackStats hostStats, guestStats;
@@ -102,7 +102,7 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
   std::vector<std::uint64_t> replayHashes;
   replay.Play([&](frmFld& f) {
     ASSERT_TRUE(LoadFightState(f, start));
-    FightState scratch;
+    FightSnapshot scratch;
     for (const TickInput& input : confirmed.Ticks) {
       bool bOn = AdvanceFightTick(f, input);
       if (f.FightTicksRun % 10 == 0) replayHashes.push_back(CurrentFightStateHash(f, scratch));

@@ -5,96 +5,18 @@
 // and a kill after a deadline.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game_process.h"
 #include "scratch_dir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A UDP port on 127.0.0.1 that was free a moment ago.
-int FreeLoopbackPort() {
-  int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t nLength = sizeof address;
-  getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength);
-  close(nSocket);
-  return ntohs(address.sin_port);
-}
-
-struct Game {
-  pid_t Pid = -1;
-  fs::path Trace, Err;
-};
-
-Game Start(const fs::path& dir, const std::string& strName, std::vector<std::string> args, const std::string& strScript) {
-  Game game;
-  game.Trace = dir / (strName + ".jsonl");
-  game.Err = dir / (strName + ".err");
-  fs::path script = dir / (strName + ".txt");
-  std::ofstream(script) << strScript;
-  std::vector<std::string> all = {std::string(TAGFIGHT_GAME_DIR) + "/tagfight", "--headless", "--trace",
-                                  game.Trace.string(), "--script", script.string()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : all) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, game.Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn(&game.Pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return game;
-}
-
-// Waits for the game to end by itself, at most nLimitMs; kills it after.
-// Returns its exit status, or -1 when it had to be killed.
-int Finish(Game& game, int nLimitMs) {
-  for (int n = 0; n < nLimitMs / 20; ++n) {
-    int nStatus = 0;
-    if (waitpid(game.Pid, &nStatus, WNOHANG) == game.Pid) return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(game.Pid, SIGKILL);
-  waitpid(game.Pid, nullptr, 0);
-  return -1;
-}
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Ticks(const fs::path& trace) {
-  std::vector<std::string> out;
-  std::ifstream in(trace);
-  for (std::string strLine; std::getline(in, strLine);)
-    if (strLine.find("\"ev\":\"tick\"") != std::string::npos) out.push_back(strLine.substr(strLine.find(",\"ev\"")));
-  return out;
-}
+using namespace gameproc;
 
 // Both choose at once: the host confirms side 1 with R, the guest side 2
 // with R too (each steers its own side with either key set).

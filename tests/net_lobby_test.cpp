@@ -59,10 +59,18 @@ struct Session {
 
 using K = LobbyEvent::Kind;
 
+// Host and guest joined, the guest on its select screen.
+void JoinHostAndGuest(Session& s) {
+  s.Add(Same, NetRole::Player);
+  s.Add(Same, NetRole::Player);
+  s.Run(200);
+  s.Lobbies[1].SelectReady(0);
+  s.Run(100);
+}
+
 // Host, guest and one spectator, joined.
 void JoinHostGuestAndSpectator(Session& s) {
-  s.Add(Same, NetRole::Player);
-  s.Add(Same, NetRole::Player);
+  JoinHostAndGuest(s);
   s.Add(Same, NetRole::Spectator);
   s.Run(300);
 }
@@ -118,9 +126,7 @@ TEST(Lobby, AThirdPlayerIsRefusedAndSpectatorsAreTakenUpToTheLimit) {
 
 TEST(Lobby, SelectKeysReachBothSidesInTheHostsOrder) {
   Session s(2);
-  s.Add(Same, NetRole::Player);
-  s.Add(Same, NetRole::Player);
-  s.Run(200);
+  JoinHostAndGuest(s);
   s.Lobbies[1].SendSelectKey(0, 37);  // guest first in real time...
   s.Run(5);
   s.Lobbies[0].SendSelectKey(0, 87);  // ...but the host's key is applied before the guest's arrives
@@ -131,11 +137,43 @@ TEST(Lobby, SelectKeysReachBothSidesInTheHostsOrder) {
   EXPECT_EQ(s.SelectKeys(1), want);
 }
 
-TEST(Lobby, ForgedOrGarbageMessagesChangeNothing) {
-  Session s(3);
+// Select keys count only while both sides are on their select screens: not
+// before the guest says it is there (after each match), not after the host
+// has started the next match.
+TEST(Lobby, SelectKeysCountOnlyWhileBothAreOnTheSelectScreen) {
+  Session s(2);
   s.Add(Same, NetRole::Player);
   s.Add(Same, NetRole::Player);
   s.Run(200);
+  s.Lobbies[0].SendSelectKey(0, 87);  // the guest is not there yet
+  s.Lobbies[1].SendSelectKey(0, 37);
+  s.Run(100);
+  s.Lobbies[1].SelectReady(0);
+  s.Lobbies[1].SelectReady(0);  // said once
+  s.Lobbies[1].SendSelectKey(0, 36);
+  s.Run(100);
+  s.Lobbies[0].SendSelectKey(0, 88);
+  s.Lobbies[0].StartMatch({1, 5, {'a', '0', 'b', '0'}});
+  s.Lobbies[0].SendSelectKey(0, 89);  // the host has left its select screen
+  s.Lobbies[1].SendSelectKey(0, 35);
+  s.Run(100);
+  s.Net.Inject(1, 0, LinkChannel::Reliable, EncodeSelectReady({0}));  // an old match's: nothing
+  s.Lobbies[0].SendSelectKey(0, 90);
+  s.Run(100);
+  s.Lobbies[1].SelectReady(1);
+  s.Run(100);
+  s.Lobbies[0].SendSelectKey(0, 91);
+  s.Lobbies[1].SendSelectKey(0, 34);
+  s.Run(100);
+  const std::vector<std::pair<int, int>> want = {{2, 36}, {1, 88}, {1, 91}, {2, 34}};
+  EXPECT_EQ(s.SelectKeys(0), want);
+  EXPECT_EQ(s.SelectKeys(1), want);
+  EXPECT_EQ(s.Lobbies[0].Ignored(), 1);
+}
+
+TEST(Lobby, ForgedOrGarbageMessagesChangeNothing) {
+  Session s(3);
+  JoinHostAndGuest(s);
   // The guest claims side 1, skips a sequence number, sends garbage; a
   // stranger that never said hello sends a key and a match start.
   s.Net.Inject(1, 0, LinkChannel::Reliable, EncodeSelectKey({1, 1, 0, 87}));

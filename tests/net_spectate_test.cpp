@@ -90,7 +90,7 @@ TEST(OnlineSpectator, JoinsARunningMatchAndTracesTheHostsTicksFromThere) {
             if (news.What == LobbyEvent::Kind::Snapshot) {
               ASSERT_FALSE(bJoined);
               // A state of another size is refused and changes nothing.
-              FightState before, after;
+              FightSnapshot before, after;
               SaveFightState(fw, before);
               SnapshotMsg bad = news.Snapshot;
               bad.State.pop_back();

@@ -1,9 +1,17 @@
 // The settings file: every kind of bad line named with the file and line and
-// left out while the rest is used, bindings that swap keys, and the file
-// written atomically and read back the same.
+// left out while the rest is used, bindings that swap keys, the file written
+// atomically and read back the same, and a save that keeps what the game
+// does not own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,7 +105,7 @@ TEST(Settings, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
       "cfg.ini", problems);
   ASSERT_TRUE(problems.empty());
   const std::string strPath = (scratch.Path() / "tagfight.ini").string();
-  scratch.Write("tagfight.ini", "old contents");
+  scratch.Write("tagfight.ini", "# old contents\n[sound]\nmusic = 7\n");
   std::string strError;
   ASSERT_TRUE(SaveSettingsFile(strPath, s, strError)) << strError;
   Settings back = LoadSettingsFile(strPath, problems);
@@ -129,6 +137,161 @@ TEST(Settings, FilesThatCannotBeUsedGiveTheDefaults) {
   std::string strError;
   EXPECT_FALSE(SaveSettingsFile((scratch.Path() / "no" / "such" / "x.ini").string(), s, strError));
   EXPECT_NE(strError.find("x.ini"), std::string::npos);
+}
+
+struct MergeCase {
+  const char* Name;
+  const char* Kept;  // the file as the player left it
+  const char* Own;   // the game's own lines
+  const char* Out;
+};
+
+const MergeCase g_Merges[] = {
+    {"empty_file_gets_the_games_text", "", "[sound]\nmusic = 5\n", "[sound]\nmusic = 5\n"},
+    {"comments_blank_lines_and_order_stay",
+     "# mine\n\n[sound]\n; quiet\nmute = no\n\nmusic = 80\n", "[sound]\nmusic = 5\nmute = yes\n",
+     "# mine\n\n[sound]\n; quiet\nmute = yes\n\nmusic = 5\n"},
+    {"unknown_section_and_name_stay", "[net]\nport = 7\n[sound]\nvoices = 3\nmusic = 1\n",
+     "[sound]\nmusic = 5\n", "[net]\nport = 7\n[sound]\nvoices = 3\nmusic = 5\n"},
+    {"missing_name_goes_after_the_sections_last_line", "[sound]\nmusic = 1\n\n[net]\nport = 7\n",
+     "[sound]\nmusic = 5\nmute = no\n", "[sound]\nmusic = 5\nmute = no\n\n[net]\nport = 7\n"},
+    {"missing_section_goes_at_the_end", "# mine\n[net]\nport = 7", "[display]\nscale = smooth\n",
+     "# mine\n[net]\nport = 7\n\n[display]\nscale = smooth\n"},
+    {"names_and_sections_in_any_case", "[Sound]\n  MUSIC=1\n", "[sound]\nmusic = 5\n", "[Sound]\nmusic = 5\n"},
+    {"every_copy_of_a_name_is_written", "[sound]\nmusic = 1\nmusic = 2\n", "[sound]\nmusic = 5\n",
+     "[sound]\nmusic = 5\nmusic = 5\n"},
+    {"a_section_given_twice", "[sound]\nmusic = 1\n[net]\n[sound]\nmute = no\n", "[sound]\nmusic = 5\nmute = yes\n",
+     "[sound]\nmusic = 5\nmute = yes\n[net]\n[sound]\nmute = yes\n"},
+    {"windows_line_ends_stay", "[sound]\r\nmusic = 1\r\n", "[sound]\nmusic = 5\n", "[sound]\r\nmusic = 5\r\n"},
+    {"a_broken_header_owns_nothing", "[sound\nmusic = 1\n", "[sound]\nmusic = 5\n",
+     "[sound\nmusic = 1\n\n[sound]\nmusic = 5\n"},
+    {"lines_that_are_no_setting_stay", "[sound]\nnot a setting\n= 3\n", "[sound]\nmusic = 5\n",
+     "[sound]\nnot a setting\n= 3\nmusic = 5\n"},
+};
+
+class SettingsMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(SettingsMerge, KeepsWhatTheGameDoesNotOwn) {
+  EXPECT_EQ(MergeSettingsText(GetParam().Kept, GetParam().Own), GetParam().Out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SettingsMerge, ::testing::ValuesIn(g_Merges),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(SettingsSave, KeepsThePlayersFileAndReadsBackTheNewValues) {
+  controlsfix::Scratch scratch;
+  const std::string strPath =
+      scratch.Write("tagfight.ini", "# my keys\n[side1]\nup = I\n\n[tweaks]\nwobble = 3\n[sound]\nmusic = 20\n");
+  std::vector<std::string> problems;
+  Settings s = LoadSettingsFile(strPath, problems);
+  s.MusicVolume = 55;
+  s.Keys[0][0] = vk::Letter('k');
+  std::string strError;
+  ASSERT_TRUE(SaveSettingsFile(strPath, s, strError)) << strError;
+  const std::string strText = ReadText(strPath);
+  EXPECT_EQ(strText.rfind("# my keys\n[side1]\nup = K\n", 0), 0u) << strText;
+  EXPECT_NE(strText.find("\n\n[tweaks]\nwobble = 3\n[sound]\nmusic = 55\n"), std::string::npos) << strText;
+  problems.clear();
+  Settings back = LoadSettingsFile(strPath, problems);
+  EXPECT_EQ(FormatSettings(back), FormatSettings(s));
+  ASSERT_EQ(problems.size(), 1u);  // the unknown section, as before the save
+  EXPECT_NE(problems[0].find("[tweaks]"), std::string::npos);
+}
+
+TEST(SettingsSave, ALinkIsWrittenThroughAndTheModeKept) {
+  controlsfix::Scratch scratch;
+  std::filesystem::create_directories(scratch.Path() / "dotfiles");
+  const std::string strTarget = scratch.Write("dotfiles/tagfight.ini", "# kept\n");
+  ::chmod(strTarget.c_str(), 0600);
+  std::filesystem::create_symlink("dotfiles/tagfight.ini", scratch.Path() / "middle.ini");
+  std::filesystem::create_symlink(scratch.Path() / "middle.ini", scratch.Path() / "tagfight.ini");
+  std::string strError;
+  ASSERT_TRUE(SaveSettingsFile((scratch.Path() / "tagfight.ini").string(), DefaultSettings(), strError)) << strError;
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.Path() / "tagfight.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.Path() / "middle.ini"));
+  EXPECT_EQ(ReadText(strTarget).rfind("# kept\n\n[side1]\n", 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(::stat(strTarget.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // A link to a file not made yet makes it.
+  std::filesystem::create_symlink("new.ini", scratch.Path() / "dangling.ini");
+  ASSERT_TRUE(SaveSettingsFile((scratch.Path() / "dangling.ini").string(), DefaultSettings(), strError)) << strError;
+  EXPECT_EQ(ReadText(scratch.Path() / "new.ini"), FormatSettings(DefaultSettings()));
+}
+
+TEST(SettingsSave, LeftoverTemporaryFilesOfAKilledRunGoWhenOld) {
+  controlsfix::Scratch scratch;
+  const std::string strOld = scratch.Write("tagfight.ini.tmp123", "x");
+  const std::string strNew = scratch.Write("tagfight.ini.tmp124", "x");
+  const std::string strOther = scratch.Write("tagfight.ini.tmp12x", "x");
+  for (const std::string& strPath : {strOld, strOther}) {
+    std::filesystem::last_write_time(strPath, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+  }
+  std::string strError;
+  ASSERT_TRUE(SaveSettingsFile((scratch.Path() / "tagfight.ini").string(), DefaultSettings(), strError)) << strError;
+  EXPECT_FALSE(std::filesystem::exists(strOld));
+  EXPECT_TRUE(std::filesystem::exists(strNew));
+  EXPECT_TRUE(std::filesystem::exists(strOther));
+}
+
+struct SaveFailure {
+  const char* Name;
+  const char* Fault;  // in the message
+};
+
+// Files the save must not write over, each refused at once with its cause.
+TEST(SettingsSave, FilesThatAreNoSettingsAreNotWrittenOver) {
+  controlsfix::Scratch scratch;
+  std::filesystem::create_directories(scratch.Path() / "folder.ini");
+  ASSERT_EQ(::mkfifo((scratch.Path() / "fifo.ini").c_str(), 0600), 0);
+  scratch.Write("big.ini", std::string(70 * 1024, '#'));
+  std::filesystem::create_directories(scratch.Path() / "file");
+  scratch.Write("file/x", "");
+  const SaveFailure cases[] = {
+      {"folder.ini", "a folder"},
+      {"fifo.ini", "FIFO"},
+      {"big.ini", "larger than the 64 KiB"},
+      {"file/x/tagfight.ini", "Not a directory"},
+      {"no/such/tagfight.ini", "No such file or directory"},
+  };
+  for (const SaveFailure& c : cases) {
+    std::string strError;
+    EXPECT_FALSE(SaveSettingsFile((scratch.Path() / c.Name).string(), DefaultSettings(), strError)) << c.Name;
+    EXPECT_NE(strError.find(c.Fault), std::string::npos) << c.Name << ": " << strError;
+  }
+  EXPECT_EQ(ReadText(scratch.Path() / "big.ini").size(), 70u * 1024);
+}
+
+TEST(SettingsSave, TheFirstSaveMakesThePrivateFolderAndAFailureIsSaidOnOneLine) {
+  controlsfix::Scratch scratch;
+  const char* pOld = std::getenv("XDG_CONFIG_HOME");
+  const std::string strOld = pOld ? pOld : "";
+  ::setenv("XDG_CONFIG_HOME", (scratch.Path() / "fresh" / "config").c_str(), 1);
+  std::string strError;
+  const bool bSaved = SaveSettings(DefaultSettingsPath(), DefaultSettings(), strError);
+  struct stat st {};
+  const bool bStat = ::stat((scratch.Path() / "fresh" / "config" / "tagfight").c_str(), &st) == 0;
+  // A config folder that is a file: the save fails and says so.
+  scratch.Write("plain", "");
+  ::setenv("XDG_CONFIG_HOME", (scratch.Path() / "plain").c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  const bool bSavedIntoFile = SaveSettings(DefaultSettingsPath(), DefaultSettings(), strError);
+  const std::string strStderr = ::testing::internal::GetCapturedStderr();
+  if (pOld) ::setenv("XDG_CONFIG_HOME", strOld.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+  ASSERT_TRUE(bSaved) << strError;
+  ASSERT_TRUE(bStat);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(scratch.Path() / "fresh" / "config" / "tagfight" / "tagfight.ini"));
+  EXPECT_FALSE(bSavedIntoFile);
+  EXPECT_FALSE(strError.empty());
+  EXPECT_EQ(strStderr, "tagfight: the settings are not saved: " + strError + "\n");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "media/movie.h"
+#include "media/ffmpeg/movie_ffmpeg.h"
 #include "media/vbds.h"
 #include "platform/headless_platform.h"
 #include "shell/game_state.h"
@@ -311,7 +311,7 @@ TEST(Movie, DecodesAnAviFrameByFrameWithPositions) {
   fixture::TempDir dir;
   fixture::WriteBytes(dir.Path() / "m.avi", shellfix::AviBytes(8, 6, 130, 15));
   std::string strError;
-  auto pMovie = OpenMovie((dir.Path() / "m.avi").string(), strError);
+  auto pMovie = OpenFfmpegGameMovie((dir.Path() / "m.avi").string(), strError);
   ASSERT_TRUE(pMovie) << strError;
   EXPECT_EQ(pMovie->Width(), 8);
   EXPECT_EQ(pMovie->Height(), 6);
@@ -345,7 +345,7 @@ TEST(Movie, SoundTrackComesAtTheDeviceRateInStereo) {
     fixture::TempDir dir;
     fixture::WriteBytes(dir.Path() / "m.avi", shellfix::AviBytes(8, 6, 15, 15, &sound));
     std::string strError;
-    auto pMovie = OpenMovie((dir.Path() / "m.avi").string(), strError);
+    auto pMovie = OpenFfmpegGameMovie((dir.Path() / "m.avi").string(), strError);
     ASSERT_TRUE(pMovie) << strError;
     for (int nRate : {22050, 44100}) {
       std::vector<std::int16_t> out = pMovie->SoundTrack(nRate);
@@ -380,7 +380,7 @@ TEST(Movie, SilentMovieHasNoSoundTrack) {
   fixture::TempDir dir;
   fixture::WriteBytes(dir.Path() / "m.avi", shellfix::AviBytes(8, 6, 5, 15));
   std::string strError;
-  auto pMovie = OpenMovie((dir.Path() / "m.avi").string(), strError);
+  auto pMovie = OpenFfmpegGameMovie((dir.Path() / "m.avi").string(), strError);
   ASSERT_TRUE(pMovie) << strError;
   EXPECT_TRUE(pMovie->SoundTrack(22050).empty());
   // A rate no device has gives nothing rather than a huge buffer.
@@ -397,7 +397,7 @@ TEST(Movie, DefaultPackMoviesSoundWithTheirPicturesAndEndInTime) {
   constexpr int Rate = 22050;
   for (const auto& [szFile, nLeaveAt] : {std::pair{"logo.avi", 120}, std::pair{"vorn.avi", 129}}) {
     std::string strError;
-    auto pMovie = OpenMovie((logo / szFile).string(), strError);
+    auto pMovie = OpenFfmpegGameMovie((logo / szFile).string(), strError);
     ASSERT_TRUE(pMovie) << szFile << ": " << strError;
     std::vector<std::uint8_t> bgra;
     long long nPosition = 0, nFrames = 0;
@@ -422,7 +422,7 @@ TEST(Movie, FindsTheFileWhateverItsCase) {
   fixture::TempDir dir;
   fixture::WriteBytes(dir.Path() / "LOGO" / "Logo.AVI", shellfix::AviBytes(4, 4, 3, 10));
   std::string strError;
-  auto pMovie = OpenMovie(dir.AppPath() + "logo\\logo.avi", strError);
+  auto pMovie = OpenFfmpegGameMovie(dir.AppPath() + "logo\\logo.avi", strError);
   EXPECT_TRUE(pMovie) << strError;
 }
 
@@ -442,7 +442,7 @@ TEST(Movie, BrokenFilesAreRefusedOrEndCleanly) {
     fs::path path = dir.Path() / "broken.avi";
     fixture::WriteBytes(path, strBytes);
     std::string strError;
-    auto pMovie = OpenMovie(path.string(), strError);
+    auto pMovie = OpenFfmpegGameMovie(path.string(), strError);
     if (!pMovie) {
       EXPECT_FALSE(strError.empty()) << szName;
       continue;
@@ -456,7 +456,7 @@ TEST(Movie, BrokenFilesAreRefusedOrEndCleanly) {
     EXPECT_LT(nFrames, 21) << szName;
   }
   std::string strError;
-  EXPECT_FALSE(OpenMovie((dir.Path() / "missing.avi").string(), strError));
+  EXPECT_FALSE(OpenFfmpegGameMovie((dir.Path() / "missing.avi").string(), strError));
   EXPECT_FALSE(strError.empty());
 }
 
@@ -466,6 +466,7 @@ TEST(Intro, PlaysRealMoviesOnTheVirtualClock) {
   fixture::WriteBytes(dir.Path() / "logo" / "vorn.avi", shellfix::AviBytes(16, 8, 140, 15));
   auto pSys = CreateHeadlessPlatform(Script());
   Form1 intro(*pSys, dir.AppPath());
+  intro.OpenMovieFile = OpenFfmpegGameMovie;  // the player the game loads as a module
   intro.Run();
   EXPECT_TRUE(intro.Ended());
   EXPECT_EQ(pSys->GameTime(), 8000 + 8600);
@@ -482,6 +483,7 @@ TEST(Intro, MovieFaultsAreSaidOnStderr) {
   ASSERT_TRUE(ParseScript("1000 tap Enter\n", script, strError)) << strError;
   auto pSys = CreateHeadlessPlatform(script);
   Form1 intro(*pSys, dir.AppPath());
+  intro.OpenMovieFile = OpenFfmpegGameMovie;  // the player the game loads as a module
   testing::internal::CaptureStderr();
   intro.Run();
   const std::string strErr = testing::internal::GetCapturedStderr();

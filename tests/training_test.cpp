@@ -137,6 +137,24 @@ TEST_F(Training, ClockStandsNobodyIsBeatenEnergyRefillsAndEscLeadsToSelect) {
   EXPECT_EQ(run.Count("\"ev\":\"match\",\"codes\":\"a0b0\""), 1);
 }
 
+TEST_F(Training, HeavyBlowsKeepTheLastPointOnBothBarsOfASingleMatch) {
+  // Heavy punches every 400 ms for 40 s: far more than both bars hold.
+  std::string strScript;
+  for (int t = 3000; t < 43000; t += 400) strScript += std::to_string(t) + " tap PageUp\n";
+  const GameRun run = Play("ab", strScript + "44000 quit\n", CloseIn);
+  ASSERT_GT(run.Ticks.size(), 200u);
+  int nLowestTrail = 1000;
+  for (std::size_t i = 1; i < run.Ticks.size(); ++i) {
+    const TickFighter& now = run.Ticks[i].Dummy;
+    const TickFighter& before = run.Ticks[i - 1].Dummy;
+    // Only the tick of a blow may show it below 1, never the one after.
+    EXPECT_TRUE(now.Energy >= 1 || before.Energy >= 1) << "tick " << i << " energy " << now.Energy;
+    EXPECT_TRUE(now.Trail >= 1 || before.Trail >= 1) << "tick " << i << " trail " << now.Trail;
+    nLowestTrail = std::min(nLowestTrail, std::max(now.Trail, 1));
+  }
+  EXPECT_LT(nLowestTrail, 500) << "the blows reached the second bar";
+}
+
 // Dummy modes by the number of F2 presses: what side 1 shows while the
 // player jabs it from close by.
 TEST_F(Training, EachDummyModeDoesWhatItSays) {

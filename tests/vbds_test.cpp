@@ -4,6 +4,7 @@
 // the playing state with and without a device, the trace, release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -136,6 +137,43 @@ TEST(VbdsCreate, RefillingFromTheSameUnchangedFileOnlyStops) {
   layer.Write("a.wav", {'R', 'I', 'F', 'F'});
   EXPECT_EQ(layer.snd->CreateDSBFromWaveFile(strA, 5), VbFalse);
   EXPECT_FALSE(layer.snd->HasSound(5));
+}
+
+// Each file is read and converted once a run, whichever buffers it goes to
+// and however often (a voice follows its fighter's side from match to
+// match): a file that warns when read warns once. A file changed on disk is
+// read again.
+TEST(VbdsCreate, EachFileIsConvertedOncePerRun) {
+  for (bool bDevice : {true, false}) {
+    SCOPED_TRACE(bDevice);
+    SoundLayer layer(bDevice);
+    WaveSpec streamed;
+    streamed.Data = {1, 2, 3, 4};
+    streamed.DeclaredLength = 0;
+    const std::string strVoice = layer.Write("voice.wav", BuildWave(streamed));
+    const std::string strOther = layer.Write("other.wav", SilentWave(100));
+    testing::internal::CaptureStderr();
+    for (int nBuffer : {4, 12, 4, 8, 12})
+      ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(nBuffer == 8 ? strOther : strVoice, nBuffer), VbTrue) << nBuffer;
+    ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(strOther, 4), VbTrue);
+    ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(strVoice, 4), VbTrue);
+    EXPECT_EQ(layer.snd->SoundFile(4), strVoice);
+    std::string strErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(strErr.begin(), strErr.end(), '\n'), 1) << strErr;
+    if (bDevice) {
+      EXPECT_EQ(layer.device.Loaded[4], layer.device.Loaded[12]);
+      EXPECT_EQ(layer.device.Loaded[4].size(), 2u * 2u);
+    }
+    streamed.Data = {1, 2, 3, 4, 5, 6};
+    layer.Write("voice.wav", BuildWave(streamed));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(layer.snd->CreateDSBFromWaveFile(strVoice, 12), VbTrue);
+    strErr = testing::internal::GetCapturedStderr();
+    EXPECT_NE(strErr.find("the 6 bytes present are played"), std::string::npos) << strErr;
+    if (bDevice) {
+      EXPECT_EQ(layer.device.Loaded[12].size(), 3u * 2u);
+    }
+  }
 }
 
 // ---- Playing and stopping ----

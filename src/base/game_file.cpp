@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,6 +87,24 @@ bool GameFile::Seek(std::uint64_t nAt) {
   return m_nFd >= 0 && ::lseek(m_nFd, static_cast<off_t>(nAt), SEEK_SET) == static_cast<off_t>(nAt);
 }
 
+std::FILE* OpenOutputFile(const std::string& strPath, std::string& strCause) {
+  const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (nFd < 0) {
+    const int nError = errno;
+    strCause = nError == ENXIO ? "a FIFO (named pipe) with no reader"
+                               : nError == EISDIR ? "a folder, not a file" : std::strerror(nError);
+    return nullptr;
+  }
+  const int nFlags = ::fcntl(nFd, F_GETFL);
+  if (nFlags >= 0) ::fcntl(nFd, F_SETFL, nFlags & ~O_NONBLOCK);
+  std::FILE* pFile = ::fdopen(nFd, "wb");
+  if (pFile == nullptr) {
+    strCause = std::strerror(errno);
+    ::close(nFd);
+  }
+  return pFile;
+}
+
 std::string SizeForMessage(std::uint64_t nBytes) {
   if (nBytes >= (1ull << 20) && nBytes % (1ull << 20) == 0) return std::to_string(nBytes >> 20) + " MiB";
   if (nBytes >= (1ull << 10) && nBytes % (1ull << 10) == 0) return std::to_string(nBytes >> 10) + " KiB";
@@ -110,17 +129,21 @@ bool ReadGameFile(const std::string& strPath, std::uint64_t nMaxBytes, std::vect
   // Read to the end rather than to the size the system reports: some files
   // say 0 and still hold bytes, and a file may grow while it is read.
   constexpr std::size_t Chunk = 1u << 16;
-  bytes.reserve(static_cast<std::size_t>(file.Size()));
-  for (;;) {
-    const std::size_t nHave = bytes.size();
-    if (nHave > nMaxBytes) {
-      return Fail(FileFault::TooLarge, "larger than the " + SizeForMessage(nMaxBytes) + " this file may hold");
+  try {
+    bytes.reserve(static_cast<std::size_t>(file.Size()));
+    for (;;) {
+      const std::size_t nHave = bytes.size();
+      if (nHave > nMaxBytes) {
+        return Fail(FileFault::TooLarge, "larger than the " + SizeForMessage(nMaxBytes) + " this file may hold");
+      }
+      bytes.resize(nHave + Chunk);
+      std::size_t nGot = 0;
+      if (!file.Read(bytes.data() + nHave, Chunk, nGot)) return Fail(file.Fault(), file.FaultText());
+      bytes.resize(nHave + nGot);
+      if (nGot < Chunk) break;
     }
-    bytes.resize(nHave + Chunk);
-    std::size_t nGot = 0;
-    if (!file.Read(bytes.data() + nHave, Chunk, nGot)) return Fail(file.Fault(), file.FaultText());
-    bytes.resize(nHave + nGot);
-    if (nGot < Chunk) break;
+  } catch (const std::bad_alloc&) {
+    return Fail(FileFault::ReadError, "not enough memory to read its " + SizeForMessage(file.Size()));
   }
   if (bytes.size() > nMaxBytes) {
     return Fail(FileFault::TooLarge, "larger than the " + SizeForMessage(nMaxBytes) + " this file may hold");

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ class GameFile {
 // before reading any of it. False with eFault and strFault set.
 bool ReadGameFile(const std::string& strPath, std::uint64_t nMaxBytes, std::vector<std::uint8_t>& bytes,
                   FileFault& eFault, std::string& strFault);
+
+// Opens strPath for writing (made, or emptied) without ever waiting: a FIFO
+// with no reader is refused, as is a folder; a device the player named (as
+// /dev/null or /dev/stdout) is written as asked. Null with strCause set
+// ("a FIFO (named pipe) with no reader", "Permission denied").
+std::FILE* OpenOutputFile(const std::string& strPath, std::string& strCause);
 
 // "4 MiB", "900 KiB", "1234 bytes": a size for messages.
 std::string SizeForMessage(std::uint64_t nBytes);

@@ -2,14 +2,13 @@
 // line it cannot use, and writing it back atomically.
 #include "config/settings.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "base/game_file.h"
 
 #include "platform/keys.h"
 #include "platform/script.h"
@@ -19,9 +18,6 @@ namespace {
 
 const char* const g_ActionNames[ActionCount] = {"up",          "down",        "left",       "right",
                                                 "light_punch", "heavy_punch", "light_kick", "heavy_kick"};
-
-// A settings file is a few hundred bytes; anything past this is no settings file.
-constexpr std::size_t MaxSettingsBytes = 64 * 1024;
 
 std::string Trim(const std::string& s) {
   std::size_t nFirst = 0, nLast = s.size();
@@ -287,45 +283,20 @@ std::string FormatSettings(const Settings& settings) {
 }
 
 Settings LoadSettingsFile(const std::string& strPath, std::vector<std::string>& problems) {
-  std::ifstream file(strPath, std::ios::binary);
-  if (!file) {
-    if (errno != ENOENT) problems.push_back(strPath + ": cannot be read (" + std::strerror(errno) + "); the defaults are used");
-    return DefaultSettings();
-  }
-  std::string strText;
-  char buffer[4096];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    strText.append(buffer, static_cast<std::size_t>(file.gcount()));
-    if (strText.size() > MaxSettingsBytes) {
+  std::vector<std::uint8_t> bytes;
+  FileFault eFault = FileFault::None;
+  std::string strFault;
+  if (!ReadGameFile(strPath, MaxSettingsBytes, bytes, eFault, strFault)) {
+    if (eFault == FileFault::TooLarge)
       problems.push_back(strPath + ": larger than 64 KiB, no settings file; the defaults are used");
-      return DefaultSettings();
-    }
-  }
-  if (file.bad()) {
-    problems.push_back(strPath + ": cannot be read; the defaults are used");
+    else if (eFault != FileFault::Missing)
+      problems.push_back(strPath + ": cannot be read (" + strFault + "); the defaults are used");
     return DefaultSettings();
   }
-  return ParseSettings(strText, strPath, problems);
+  return ParseSettings(std::string(bytes.begin(), bytes.end()), strPath, problems);
 }
 
-bool SaveSettingsFile(const std::string& strPath, const Settings& settings, std::string& strError) {
-  const std::string strTemp = strPath + ".tmp" + std::to_string(::getpid());
-  const std::string strText = FormatSettings(settings);
-  std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
-  if (!pFile) {
-    strError = strTemp + ": cannot be written (" + std::strerror(errno) + ")";
-    return false;
-  }
-  bool bWritten = std::fwrite(strText.data(), 1, strText.size(), pFile) == strText.size();
-  bWritten = std::fflush(pFile) == 0 && bWritten;
-  bWritten = ::fsync(::fileno(pFile)) == 0 && bWritten;
-  bWritten = std::fclose(pFile) == 0 && bWritten;
-  if (!bWritten || std::rename(strTemp.c_str(), strPath.c_str()) != 0) {
-    strError = strPath + ": cannot be written (" + std::strerror(errno) + ")";
-    std::remove(strTemp.c_str());
-    return false;
-  }
-  return true;
+std::string DefaultSettingsPath() {
+  const std::string strDir = UserConfigDir();
+  return strDir.empty() ? std::string() : strDir + "/tagfight.ini";
 }
-
-std::string DefaultSettingsPath() { return UserConfigDir() + "/tagfight.ini"; }

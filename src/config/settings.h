@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,29 @@ bool KeyTakenElsewhere(const Settings& settings, Integer KeyCode, int nSide, int
 Settings ParseSettings(const std::string& strText, const std::string& strFileName, std::vector<std::string>& problems);
 // The text of the settings as the game writes it.
 std::string FormatSettings(const Settings& settings);
+// A settings file is a few hundred bytes; anything past this is no settings file.
+constexpr std::size_t MaxSettingsBytes = 64 * 1024;
+
 // Reads the file; a missing file gives the defaults and no problem, an
 // unreadable or oversized one the defaults and one problem.
 Settings LoadSettingsFile(const std::string& strPath, std::vector<std::string>& problems);
-// Writes the file through a temporary file beside it and a rename, so that
-// it is never left half written; false with strError naming the file.
+// The file strKept with the game's own lines of strOwn (FormatSettings's
+// text) written over it: a line of a name strOwn has in the same section
+// takes strOwn's line, names the file lacks go at the end of their section
+// and sections it lacks at its end; comments, blank lines and every other
+// section and name stay as they are. An empty strKept gives strOwn.
+std::string MergeSettingsText(const std::string& strKept, const std::string& strOwn);
+// Writes the settings into the file, kept as MergeSettingsText says, through
+// a temporary file beside it and a rename, so that it is never left half
+// written; a symbolic link is written through to the file it names. A file
+// that cannot be read as settings (a folder, a FIFO, too large) is not
+// written over. False with strError naming the file and the cause.
 bool SaveSettingsFile(const std::string& strPath, const Settings& settings, std::string& strError);
-// The default settings file: UserConfigDir()/tagfight.ini.
+// The save of every screen that changes settings: makes the game's config
+// folder (0700) when strPath is the default file, saves, and on failure
+// prints "tagfight: the settings are not saved: CAUSE" on stderr; false with
+// the cause in strError (an empty strPath is a failure: no folder).
+bool SaveSettings(const std::string& strPath, const Settings& settings, std::string& strError);
+// The default settings file: UserConfigDir()/tagfight.ini; "" when there is
+// no config folder (HOME unset).
 std::string DefaultSettingsPath();

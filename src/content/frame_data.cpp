@@ -6,9 +6,13 @@
 #include "content/frame_data.h"
 
 #include <cmath>
-#include <fstream>
+#include <sstream>
+#include <vector>
 
+#include "base/game_file.h"
+#include "base/game_path.h"
 #include "base/vb_math.h"
+#include "content/data_file_reader.h"
 #include "content/fighter.h"
 
 namespace {
@@ -124,7 +128,12 @@ std::string AdvantageText(const std::optional<int>& advantage) {
 
 std::map<int, std::string> ReadMoveNames(const std::string& strPath) {
   std::map<int, std::string> names;
-  std::ifstream file(strPath);
+  // Read like the data files: a regular file of at most their size.
+  std::vector<std::uint8_t> bytes;
+  FileFault eFault = FileFault::None;
+  std::string strFault;
+  if (!ReadGameFile(ResolveGamePath(strPath), DataFileReader::MaxFileBytes, bytes, eFault, strFault)) return names;
+  std::istringstream file(std::string(bytes.begin(), bytes.end()));
   std::string strLine;
   for (int nLines = 0; nLines < 100 && std::getline(file, strLine); ++nLines) {
     if (strLine.size() > 200) continue;

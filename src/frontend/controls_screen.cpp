@@ -159,8 +159,7 @@ void SaveAndClose(frmFld& fld) {
   s.Open = false;
   if (fld.Options.SettingsFile.empty()) return;
   std::string strError;
-  if (!SaveSettingsFile(fld.Options.SettingsFile, fld.PlayerSettings, strError))
-    std::fprintf(stderr, "tagfight: the controls are not saved: %s\n", strError.c_str());
+  SaveSettings(fld.Options.SettingsFile, fld.PlayerSettings, strError);
 }
 
 }  // namespace

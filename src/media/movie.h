@@ -1,6 +1,8 @@
 // Movie decoding for the intro: opens a video file and hands out its frames
 // as BGRA pictures with their position in frames, and its sound track as
-// samples for the audio device. Implemented on FFmpeg.
+// samples for the audio device. The player itself is a module on FFmpeg
+// that the game opens when the first movie plays (media/movie_module.h), so
+// that a run without movies never loads FFmpeg.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,11 @@ class MovieDecoder {
   virtual std::vector<std::int16_t> SoundTrack(int /*nRate*/) { return {}; }
 };
 
-// Opens a movie; null when the file is missing or cannot be played
-// (strError says why).
+// Opens a movie (a game file name, resolved as every game file is); null
+// when the file is missing or cannot be played, or when the movie player
+// module cannot be loaded (strError says why). The first call opens the
+// module; a module that is missing or does not fit is said once on stderr.
 std::unique_ptr<MovieDecoder> OpenMovie(const std::string& strPath, std::string& strError);
+// Whether OpenMovie found no movie player to load: every movie is then
+// skipped like a missing file.
+bool MoviePlayerMissing();

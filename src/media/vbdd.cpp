@@ -314,7 +314,8 @@ bool WriteBitmap8(const std::string& strPath, int nWidth, int nHeight, const std
     std::memcpy(bytes.data() + nOffset + std::size_t(nHeight - 1 - y) * nStride, pPixels + std::size_t(y) * nWidth,
                 static_cast<std::size_t>(nWidth));
   errno = 0;
-  std::FILE* pFile = std::fopen(strPath.c_str(), "wb");
+  std::string strCause;
+  std::FILE* pFile = OpenOutputFile(strPath, strCause);
   if (!pFile) return false;
   const bool bWritten = std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
   const int nError = errno;

@@ -74,22 +74,14 @@ Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex
   }
   buffer = Buffer();
 
-  WaveData wave;
-  std::string strError;
-  if (!ReadWaveFile(strFile, wave, strError)) return Fail(strError);
-  const std::string strShown = DisplayName(strFile);
-  // One line each time the file is read: the sound still plays.
-  if (!wave.Warning.empty()) std::fprintf(stderr, "tagfight: warning: %s: %s\n", strShown.c_str(), wave.Warning.c_str());
   const int nRate = pDevice ? pDevice->SampleRate() : HeadlessRate;
-  std::uint64_t nFrames = 0;
-  if (pDevice) {
-    std::vector<std::int16_t> samples;
-    if (!ConvertWave(wave, nRate, samples, strError)) return Fail(strShown + ": " + strError);
-    nFrames = samples.size() / 2;
-    if (!pDevice->Load(dsbIndex, samples, strError)) return Fail(strShown + ": " + strError);
-  } else if (!ConvertedFrames(wave, nRate, nFrames, strError)) {
-    return Fail(strShown + ": " + strError);
-  }
+  const ConvertedKey key{strResolved, nSize, fileTime, nRate};
+  Converted sound;
+  std::string strError;
+  if (!Convert(strFile, bStat && !ec ? &key : nullptr, nRate, pDevice != nullptr, sound, strError)) return Fail(strError);
+  if (pDevice && !pDevice->LoadShared(dsbIndex, sound.Samples, strError))
+    return Fail(DisplayName(strFile) + ": " + strError);
+  const std::uint64_t nFrames = sound.Frames;
   buffer.Filled = true;
   buffer.File = strFile;
   if (bStat && !ec) {
@@ -101,6 +93,36 @@ Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex
   buffer.LengthMs = static_cast<long long>((nFrames * 1000 + static_cast<std::uint64_t>(nRate) - 1) /
                                            static_cast<std::uint64_t>(nRate));
   return VbTrue;
+}
+
+bool vbds::Convert(const std::string& strFile, const ConvertedKey* pKey, int nRate, bool bSamples, Converted& out,
+                   std::string& strError) {
+  if (pKey) {
+    const auto it = m_Converted.find(*pKey);
+    if (it != m_Converted.end() && (it->second.Samples || !bSamples)) {
+      out = it->second;
+      return true;
+    }
+  }
+  WaveData wave;
+  if (!ReadWaveFile(strFile, wave, strError)) return false;
+  const std::string strShown = DisplayName(strFile);
+  // One line each time the file is read: the sound still plays.
+  if (!wave.Warning.empty()) std::fprintf(stderr, "tagfight: warning: %s: %s\n", strShown.c_str(), wave.Warning.c_str());
+  if (bSamples) {
+    auto pSamples = std::make_shared<std::vector<std::int16_t>>();
+    if (!ConvertWave(wave, nRate, *pSamples, strError)) {
+      strError = strShown + ": " + strError;
+      return false;
+    }
+    out.Frames = pSamples->size() / 2;
+    out.Samples = std::move(pSamples);
+  } else if (!ConvertedFrames(wave, nRate, out.Frames, strError)) {
+    strError = strShown + ": " + strError;
+    return false;
+  }
+  if (pKey) m_Converted[*pKey] = out;
+  return true;
 }
 
 Integer vbds::PlayDSB(Integer dsbIndex, Integer bLoop) { return PlayDSBLate(dsbIndex, bLoop, 0); }

@@ -8,7 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/vb_types.h"
@@ -89,6 +92,28 @@ class vbds {
   const std::string& SoundFile(int dsbIndex) const;
 
  private:
+  // A sound as the device takes it: decoded and resampled once per file
+  // and rate for the whole run (the bank is filled again at every match and
+  // round, and a voice moves between buffers with its fighter's side).
+  struct Converted {
+    std::shared_ptr<const std::vector<std::int16_t>> Samples;  // null without a device
+    std::uint64_t Frames = 0;
+  };
+  struct ConvertedKey {
+    std::string Resolved;
+    std::uintmax_t FileSize = 0;
+    std::filesystem::file_time_type FileTime{};
+    int Rate = 0;
+    bool operator<(const ConvertedKey& other) const {
+      return std::tie(Resolved, FileSize, FileTime, Rate) <
+             std::tie(other.Resolved, other.FileSize, other.FileTime, other.Rate);
+    }
+  };
+  // Reads and converts strFile at nRate, or finds it converted before (when
+  // the file could be looked at: key not null); false with the message to show.
+  bool Convert(const std::string& strFile, const ConvertedKey* pKey, int nRate, bool bSamples, Converted& out,
+               std::string& strError);
+
   struct Buffer {
     bool Filled = false;
     std::string File;
@@ -105,4 +130,5 @@ class vbds {
   Platform& m_Platform;
   std::array<Buffer, BufferCount> m_Buffers;
   std::vector<SoundEvent>* m_pRecorder = nullptr;
+  std::map<ConvertedKey, Converted> m_Converted;
 };

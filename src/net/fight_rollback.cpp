@@ -119,7 +119,7 @@ bool FightRollback::ExportState(std::vector<std::uint8_t>& out) {
 }
 
 bool FightRollback::ImportState(const std::vector<std::uint8_t>& state) {
-  FightState saved;
+  FightSnapshot saved;
   saved.Bytes = state;
   SaveFightState(m_Fld, m_Scratch);
   if (!LoadFightState(m_Fld, saved)) return false;

@@ -50,7 +50,7 @@ class FightRollback : public RollbackGame {
   // The confirmed match so far, as a replay holds it: the state before the
   // first tick, every tick's input in order, the state hash after every
   // tenth tick and after the last.
-  const FightState& StartState() const { return m_Start; }
+  const FightSnapshot& StartState() const { return m_Start; }
   const FightInputs& Confirmed() const { return m_Confirmed; }
   const std::vector<std::uint64_t>& Hashes() const { return m_Hashes; }
   // The confirmed match as a replay file holds it (the same on both sides).
@@ -66,7 +66,7 @@ class FightRollback : public RollbackGame {
   // is the tick that runs on it); none once the match is over.
   void AskSnapshot() { m_bSnapshotAsked = true; }
   bool SnapshotReady() const { return m_bSnapshotReady; }
-  const FightState& Snapshot() const { return m_Snapshot; }
+  const FightSnapshot& Snapshot() const { return m_Snapshot; }
   std::uint32_t SnapshotTick() const { return m_nSnapshotTick; }
   void DropSnapshot() { m_bSnapshotReady = false; }
 
@@ -75,11 +75,11 @@ class FightRollback : public RollbackGame {
   void Sound(const SoundEvent& event, long long nLateMs);
 
   frmFld& m_Fld;
-  std::array<FightState, RollbackSlots + 1> m_Slots;
-  FightState m_Scratch;
+  std::array<FightSnapshot, RollbackSlots + 1> m_Slots;
+  FightSnapshot m_Scratch;
   std::array<std::vector<SoundEvent>, 64> m_Heard;  // what each recent tick made heard
   std::uint32_t m_nNewestShown = 0;  // the newest tick run for the picture
-  FightState m_Start;
+  FightSnapshot m_Start;
   FightInputs m_Confirmed;
   std::vector<std::array<NetInput, 2>> m_ConfirmedNet;
   std::vector<std::uint64_t> m_Hashes;
@@ -87,6 +87,6 @@ class FightRollback : public RollbackGame {
   bool m_bConfirmedOver = false;
   std::uint32_t m_nOverTick = 0;
   bool m_bSnapshotAsked = false, m_bSnapshotReady = false;
-  FightState m_Snapshot;
+  FightSnapshot m_Snapshot;
   std::uint32_t m_nSnapshotTick = 0;
 };

@@ -150,7 +150,7 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
       // The guest steers side 2 only, and its keys come in order.
       if (key.Side != 2 || key.Seq != m_nReceivedSeq + 1) break;
       m_nReceivedSeq = key.Seq;
-      if (!m_bSelectOpen) return;
+      if (!SelectOpen()) return;
       LobbyEvent event;
       event.What = LobbyEvent::Kind::SelectKey;
       event.Key = key;
@@ -162,6 +162,10 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
       for (int n : m_Spectators) Send(n, EncodeSelectKey(echo));
       return;
     }
+    case PacketType::SelectReady:
+      if (packet.SelectReady.Match != m_nLastMatch || m_bGuestReady) break;
+      m_bGuestReady = true;
+      return;
     case PacketType::Bye:
       End("The other player left.");
       return;
@@ -169,6 +173,12 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
       break;
   }
   ++m_nIgnored;
+}
+
+void Lobby::SelectReady(std::uint16_t nMatch) {
+  if (m_bHost || m_bOver || !m_bJoined || m_Role != NetRole::Player || m_nReadySent == nMatch) return;
+  m_nReadySent = nMatch;
+  Send(m_nHostPeer, EncodeSelectReady({nMatch}));
 }
 
 void Lobby::GuestTake(const NetPacket& packet) {
@@ -252,7 +262,7 @@ bool Lobby::Next(LobbyEvent& out) {
 }
 
 void Lobby::SendSelectKey(std::uint8_t nOp, std::uint16_t nCode) {
-  if (m_bOver || !m_bJoined) return;
+  if (m_bOver || !m_bJoined || (m_bHost && !SelectOpen())) return;
   SelectKeyMsg key;
   key.Seq = ++m_nSentSeq;
   key.Side = m_bHost ? 1 : 2;
@@ -276,6 +286,7 @@ void Lobby::StartMatch(const MatchStartMsg& msg) {
   Send(m_nGuest, bytes);
   for (int n : m_Spectators) Send(n, bytes);
   m_nLastMatch = msg.Match;
+  m_bGuestReady = false;
   m_Running = msg;
   m_Late.clear();
 }

@@ -68,9 +68,15 @@ class Lobby {
   // applies it at once (an event comes back) and tells the guest and the
   // spectators (who see every key the host applies, in its order).
   void SendSelectKey(std::uint8_t nOp, std::uint16_t nCode);
-  // Host: whether select keys of the guest are taken now (only while the
-  // select screen is open; later ones are dropped, never applied late).
+  // Host: whether this side's select screen is open. Select keys (of either
+  // side) count only while it is and the guest has said it is on its own
+  // select screen after the last match; others are dropped, never applied
+  // late, so both screens see the same keys.
   void SetSelectOpen(bool bOpen) { m_bSelectOpen = bOpen; }
+  bool SelectOpen() const { return m_bSelectOpen && m_bGuestReady; }
+  // Guest: this side is on the select screen after match nMatch (0 before
+  // the first); tells the host once per match.
+  void SelectReady(std::uint16_t nMatch);
   // Host: starts match number Match with this seed and these codes.
   void StartMatch(const MatchStartMsg& msg);
   // Host: hands confirmed inputs of the running match to every spectator
@@ -125,6 +131,8 @@ class Lobby {
   std::vector<Pending> m_Pending;
   bool m_bJoined = false;
   bool m_bSelectOpen = true;
+  bool m_bGuestReady = false;  // host: the guest is on its select screen after the last match
+  int m_nReadySent = -1;       // guest: the match its select screen was last said to follow
   bool m_bOver = false;
   long long m_nStartMs = 0;
   std::uint32_t m_nSentSeq = 0;

@@ -173,6 +173,17 @@ bool DecodeRelay(Reader& in, RelayMsg& msg) {
   return in.Done() && msg.Match != 0 && msg.FirstTick < 0x40000000;
 }
 
+bool DecodeMatchOver(Reader& in, MatchOverMsg& msg) {
+  msg.Match = in.U16();
+  msg.Tick = in.U32();
+  return in.Done() && msg.Match != 0 && msg.Tick < 0x40000000;
+}
+
+bool DecodeSelectReady(Reader& in, SelectReadyMsg& msg) {
+  msg.Match = in.U16();
+  return in.Done();
+}
+
 }  // namespace
 
 bool NetInput::operator==(const NetInput& other) const {
@@ -256,6 +267,19 @@ std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg) {
   return out.Take();
 }
 
+std::vector<std::uint8_t> EncodeMatchOver(const MatchOverMsg& msg) {
+  Writer out(PacketType::MatchOver);
+  out.U16(msg.Match);
+  out.U32(msg.Tick);
+  return out.Take();
+}
+
+std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg) {
+  Writer out(PacketType::SelectReady);
+  out.U16(msg.Match);
+  return out.Take();
+}
+
 bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out) {
   if (pBytes == nullptr || nBytes < 3 || nBytes > MaxSnapshotBytes + 64) return false;
   if (pBytes[0] != Magic0 || pBytes[1] != Magic1) return false;
@@ -270,6 +294,8 @@ bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out
     case PacketType::Inputs: return DecodeInputs(in, out.Inputs);
     case PacketType::Snapshot: return DecodeSnapshot(in, out.Snapshot);
     case PacketType::Relay: return DecodeRelay(in, out.Relay);
+    case PacketType::MatchOver: return DecodeMatchOver(in, out.MatchOver);
+    case PacketType::SelectReady: return DecodeSelectReady(in, out.SelectReady);
   }
   return false;
 }

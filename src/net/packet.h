@@ -12,7 +12,7 @@
 #include <vector>
 
 // Bumped whenever a message changes.
-constexpr std::uint16_t NetProtocolVersion = 1;
+constexpr std::uint16_t NetProtocolVersion = 2;
 // Default UDP port of --host and --join.
 constexpr std::uint16_t DefaultNetPort = 7370;
 
@@ -40,6 +40,8 @@ enum class PacketType : std::uint8_t {
   Inputs = 6,      // unsequenced: a side's recent tick inputs, acks, timing, hashes
   Snapshot = 7,    // reliable: the host's state at a confirmed tick (resync)
   Relay = 8,       // reliable: confirmed inputs of both sides, host to spectators
+  MatchOver = 9,   // reliable: the sender has confirmed the match's last tick
+  SelectReady = 10,  // reliable: guest is on the select screen after a match
 };
 
 enum class NetRole : std::uint8_t { Player = 1, Spectator = 2 };
@@ -83,6 +85,15 @@ struct MatchStartMsg {
   std::array<char, 4> Codes{'0', '0', '0', '0'};  // slot order (1,1) (1,2) (2,1) (2,2)
 };
 
+struct MatchOverMsg {
+  std::uint16_t Match = 0;
+  std::uint32_t Tick = 0;  // the first confirmed tick after which the match was over
+};
+
+struct SelectReadyMsg {
+  std::uint16_t Match = 0;  // the match just played (0: the session's first select screen)
+};
+
 struct InputsMsg {
   std::uint16_t Match = 0;
   std::uint8_t Side = 1;
@@ -123,6 +134,8 @@ struct NetPacket {
   InputsMsg Inputs;
   SnapshotMsg Snapshot;
   RelayMsg Relay;
+  MatchOverMsg MatchOver;
+  SelectReadyMsg SelectReady;
 };
 
 // Encoders: the wire form of one message.
@@ -134,6 +147,8 @@ std::vector<std::uint8_t> EncodeMatchStart(const MatchStartMsg& msg);
 std::vector<std::uint8_t> EncodeInputs(const InputsMsg& msg);
 std::vector<std::uint8_t> EncodeSnapshot(const SnapshotMsg& msg);
 std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg);
+std::vector<std::uint8_t> EncodeMatchOver(const MatchOverMsg& msg);
+std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg);
 
 // Decodes and checks one packet. False (and out left unspecified) when the
 // packet is short, long, of an unknown type, or has a field out of range.

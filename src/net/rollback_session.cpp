@@ -72,6 +72,12 @@ void RollbackSession::Receive(const NetPacket& packet, long long nNowMs) {
       m_nLastHeardMs = nNowMs;
       TakeSnapshot(packet.Snapshot);
       return;
+    case PacketType::MatchOver:
+      // Both sides confirm the same ticks, so the same last one.
+      if (packet.MatchOver.Match != m_Settings.Match || packet.MatchOver.Tick >= m_nRemoteKnown + RemoteAheadLimit) break;
+      m_nLastHeardMs = nNowMs;
+      m_bPeerOver = true;
+      return;
     case PacketType::Bye:
       m_State = State::PeerLeft;
       return;
@@ -79,6 +85,12 @@ void RollbackSession::Receive(const NetPacket& packet, long long nNowMs) {
       break;
   }
   ++m_Stats.PacketsIgnored;
+}
+
+void RollbackSession::ConfirmOver(std::uint32_t nOverTick) {
+  if (m_bOverSent || m_State != State::Running) return;
+  std::vector<std::uint8_t> bytes = EncodeMatchOver({m_Settings.Match, nOverTick});
+  m_bOverSent = m_Link.Send(m_Settings.Peer, LinkChannel::Reliable, bytes.data(), bytes.size());
 }
 
 void RollbackSession::TakeInputs(const InputsMsg& msg, long long nNowMs) {
@@ -287,9 +299,14 @@ void PumpRollbackLink(NetLink& link, int nPeer, RollbackSession& session, long l
     }
     if (event.What != LinkEvent::Kind::Packet) continue;
     NetPacket packet;
-    if (DecodePacket(event.Bytes.data(), event.Bytes.size(), packet))
-      session.Receive(packet, nNowMs);
-    else
+    if (!DecodePacket(event.Bytes.data(), event.Bytes.size(), packet)) {
       session.CountIgnored();
+      continue;
+    }
+    // A peer that left the match first is on its select screen already.
+    bool bMatch = packet.Type == PacketType::Inputs || packet.Type == PacketType::Snapshot ||
+                  packet.Type == PacketType::MatchOver || packet.Type == PacketType::Bye;
+    if (bMatch) session.Receive(packet, nNowMs);
+    else if (fnOther) fnOther(event);
   }
 }

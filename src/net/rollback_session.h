@@ -102,14 +102,22 @@ class RollbackSession {
   // of each other); the silence timer starts again too.
   void StartClock(long long nNowMs) { m_nNextDueMs = nNowMs; m_nLastHeardMs = nNowMs; }
 
+  // The end of the match: once this side has confirmed its last tick
+  // (nOverTick), it tells the peer (reliably) and both leave the match when
+  // each knows the other has confirmed it too, so neither leaves while the
+  // other still needs its inputs. Idempotent.
+  void ConfirmOver(std::uint32_t nOverTick);
+  // Whether the peer has told us it confirmed the match's end.
+  bool PeerConfirmedOver() const { return m_bPeerOver; }
+  // Both sides have confirmed the end: the match may be left.
+  bool BothOver() const { return m_bOverSent && m_bPeerOver; }
+
   // Sends a Bye to the peer (leaving).
   void Leave();
 
   State GetState() const { return m_State; }
   std::uint32_t TicksRun() const { return m_nTick; }
   std::uint32_t TicksConfirmed() const { return m_nConfirmed; }
-  // Whether the peer has this side's inputs of every tick before nTick.
-  bool PeerHasInputsBefore(std::uint32_t nTick) const { return m_nPeerReceived >= nTick; }
   const RollbackStats& Stats() const { return m_Stats; }
   // When the next tick is due (the loop may wait until then).
   long long NextDueMs() const { return m_nNextDueMs; }
@@ -152,6 +160,8 @@ class RollbackSession {
   long long m_nResyncHoldUntilMs = 0;  // host: and none counts until then
 
   bool m_bHeard = false;
+  bool m_bOverSent = false;
+  bool m_bPeerOver = false;
   long long m_nNextDueMs;
   long long m_nLastHeardMs;
   long long m_nLastSentMs = -1000000;
@@ -161,9 +171,10 @@ class RollbackSession {
   double m_dRemoteAhead = 0;           // the peer's estimate of its lead
 };
 
-// Takes every pending event of the link: packets of the session's peer are
-// decoded and handed to the session (undecodable ones are counted and
-// dropped), its disconnection ends the session, and events of any other peer
-// go to fnOther (dropped when it is empty).
+// Takes every pending event of the link: the match's packets of the
+// session's peer are decoded and handed to the session (undecodable ones are
+// counted and dropped), its disconnection ends the session, and events of
+// any other peer, and the peer's messages that are not of the match (its
+// select screen), go to fnOther (dropped when it is empty).
 void PumpRollbackLink(NetLink& link, int nPeer, RollbackSession& session, long long nNowMs,
                       const std::function<void(LinkEvent&)>& fnOther = nullptr);

@@ -46,7 +46,7 @@ void SpectatorFeed::Update() {
 
 bool LoadWatchSnapshot(frmFld& fld, const SnapshotMsg& snapshot) {
   if (snapshot.State.size() != FightStateBytes) return false;
-  FightState state;
+  FightSnapshot state;
   state.Bytes = snapshot.State;
   if (!LoadFightState(fld, state)) return false;
   // The trace counts ticks of the match.

@@ -13,6 +13,7 @@ class InputPlatform : public Platform {
  public:
   // Writes every key delivered from now on as a script (--record).
   bool StartRecording(const std::string& strPath) { return m_Recorder.Open(strPath); }
+  const std::string& RecordingFault() const { return m_Recorder.OpenFault(); }
   void CloseOutputFiles() override;
 
  protected:

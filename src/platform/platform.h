@@ -49,6 +49,12 @@ class AudioDevice {
   // Hands the samples of channel nChannel to the device (replacing any);
   // the device keeps its own copy.
   virtual bool Load(int nChannel, const std::vector<std::int16_t>& samples, std::string& strError) = 0;
+  // The same for samples the sound layer keeps for the whole run: a device
+  // may play them where they are instead of copying them.
+  virtual bool LoadShared(int nChannel, const std::shared_ptr<const std::vector<std::int16_t>>& pSamples,
+                          std::string& strError) {
+    return Load(nChannel, *pSamples, strError);
+  }
   virtual bool Play(int nChannel, bool bLoop, std::string& strError) = 0;
   // Plays channel nChannel as if it had started nLateMs ago (a sound that
   // a corrected tick of online play makes late): from that point of its

@@ -2,6 +2,8 @@
 // (filter 0 on every row) and IEND, each chunk with its CRC.
 #include "platform/png_file.h"
 
+#include "base/game_file.h"
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -56,9 +58,10 @@ bool WritePngFile(const std::string& strPath, int nWidth, int nHeight, const std
   PutChunk(file, "IDAT", packed);
   PutChunk(file, "IEND", {});
 
-  std::FILE* pFile = std::fopen(strPath.c_str(), "wb");
+  std::string strCause;
+  std::FILE* pFile = OpenOutputFile(strPath, strCause);
   if (!pFile) {
-    strError = strPath + ": cannot be written (" + std::strerror(errno) + ")";
+    strError = strPath + ": cannot be written (" + strCause + ")";
     return false;
   }
   bool bWritten = std::fwrite(file.data(), 1, file.size(), pFile) == file.size();

@@ -264,7 +264,7 @@ ScriptRecorder::~ScriptRecorder() {
 
 bool ScriptRecorder::Open(const std::string& strPath) {
   Close();
-  m_pFile = std::fopen(strPath.c_str(), "wb");
+  m_pFile = OpenOutputFile(strPath, m_strOpenFault);
   m_strPath = strPath;
   if (!m_pFile) return false;
   Write("# keys of a tagfight run; replay with --script");

@@ -52,6 +52,7 @@ class ScriptRecorder {
   ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
   bool Open(const std::string& strPath);  // false when the file cannot be opened
+  const std::string& OpenFault() const { return m_strOpenFault; }  // why Open failed
   // Flushes and closes the file; a failure goes to the failure sink.
   void Close();
   void KeyDown(long long nTime, Integer KeyCode);
@@ -67,4 +68,5 @@ class ScriptRecorder {
   std::function<void(const std::string&, int)> m_fnFailed;
   std::FILE* m_pFile = nullptr;
   std::string m_strPath;
+  std::string m_strOpenFault;
 };

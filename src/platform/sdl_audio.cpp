@@ -1,9 +1,10 @@
 // The audio device of the real game on SDL2_mixer: 22050 Hz (the rate of the
 // game's sounds, so they need no resampling and take half the memory), signed 16-bit
 // stereo, one mixer channel per sound buffer and one for the intro movies'
-// sound. Each channel owns its samples
-// and the chunk that points at them (a chunk made from raw samples does not
-// own its memory). The finished mix passes the soft limiter of
+// sound. Each channel holds its samples (shared with the sound layer's
+// bank, which keeps them for the run) and the chunk that points at them (a
+// chunk made from raw samples does not own its memory; the mixer only reads
+// them). The finished mix passes the soft limiter of
 // platform/mix_limiter.h before it reaches the device.
 #include "platform/sdl_audio.h"
 
@@ -14,6 +15,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/mix_limiter.h"
 
@@ -70,16 +73,20 @@ class SdlAudioDevice : public AudioDevice {
   int SampleRate() const override { return DeviceRate; }
 
   bool Load(int nChannel, const std::vector<std::int16_t>& samples, std::string& strError) override {
+    return LoadShared(nChannel, std::make_shared<const std::vector<std::int16_t>>(samples), strError);
+  }
+
+  bool LoadShared(int nChannel, const std::shared_ptr<const std::vector<std::int16_t>>& pSamples,
+                  std::string& strError) override {
     if (!ChannelOk(nChannel, strError)) return false;
     Free(nChannel);
     Channel& channel = m_Channels[nChannel];
-    if (samples.empty()) return true;  // a sound without samples plays as silence
-    channel.Samples = samples;
-    channel.pChunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(channel.Samples.data()),
-                                       static_cast<Uint32>(channel.Samples.size() * sizeof(std::int16_t)));
+    if (!pSamples || pSamples->empty()) return true;  // a sound without samples plays as silence
+    channel.pSamples = pSamples;
+    channel.pChunk = Mix_QuickLoad_RAW(Bytes(*pSamples, 0), static_cast<Uint32>(pSamples->size() * sizeof(std::int16_t)));
     if (!channel.pChunk) {
       strError = Mix_GetError();
-      channel.Samples.clear();
+      channel.pSamples.reset();
       return false;
     }
     return true;
@@ -101,7 +108,7 @@ class SdlAudioDevice : public AudioDevice {
     if (!ChannelOk(nChannel, strError)) return false;
     Channel& channel = m_Channels[nChannel];
     if (!channel.pChunk) return true;
-    const std::size_t nFrames = channel.Samples.size() / 2;
+    const std::size_t nFrames = channel.pSamples->size() / 2;
     // A loop (the music bed) starts from its start, as it always did.
     if (bLoop || nLateMs <= 0 || nFrames == 0) return Play(nChannel, bLoop, strError);
     const std::size_t nSkip = static_cast<std::size_t>(std::min<long long>(nLateMs, 3600000LL) * DeviceRate / 1000);
@@ -109,7 +116,7 @@ class SdlAudioDevice : public AudioDevice {
     // The rest of the samples as a chunk of its own.
     Mix_HaltChannel(nChannel);
     if (channel.pLate) Mix_FreeChunk(channel.pLate);
-    channel.pLate = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(channel.Samples.data() + 2 * nSkip),
+    channel.pLate = Mix_QuickLoad_RAW(Bytes(*channel.pSamples, 2 * nSkip),
                                       static_cast<Uint32>((nFrames - nSkip) * 2 * sizeof(std::int16_t)));
     if (!channel.pLate) {
       strError = Mix_GetError();
@@ -140,16 +147,21 @@ class SdlAudioDevice : public AudioDevice {
       if (channel.pLate) Mix_FreeChunk(channel.pLate);
       channel.pChunk = channel.pLate = nullptr;
     }
-    channel.Samples.clear();
-    channel.Samples.shrink_to_fit();
+    channel.pSamples.reset();
   }
 
  private:
   struct Channel {
-    std::vector<std::int16_t> Samples;
+    std::shared_ptr<const std::vector<std::int16_t>> pSamples;
     Mix_Chunk* pChunk = nullptr;
-    Mix_Chunk* pLate = nullptr;  // the rest of Samples from a late start
+    Mix_Chunk* pLate = nullptr;  // the rest of the samples from a late start
   };
+
+  // The mixer's view of the samples from nFrom on: it takes a writable
+  // pointer but only reads through it.
+  static Uint8* Bytes(const std::vector<std::int16_t>& samples, std::size_t nFrom) {
+    return reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data() + nFrom));
+  }
 
   static bool ChannelOk(int nChannel, std::string& strError) {
     if (nChannel >= 0 && nChannel < DeviceChannels) return true;

@@ -2,8 +2,12 @@
 // d-pad, as numbered pads with SDL's game-controller names.
 #include "platform/sdl_pads.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/game_file.h"
 
 namespace {
 
@@ -37,9 +41,21 @@ void SdlPads::Open(const std::string& strMappingsFile) {
     return;
   }
   m_bStarted = true;
-  std::error_code ec;
-  if (!strMappingsFile.empty() && std::filesystem::exists(strMappingsFile, ec) &&
-      SDL_GameControllerAddMappingsFromFile(strMappingsFile.c_str()) < 0)
+  if (strMappingsFile.empty()) return;
+  // Read by the game (a regular file of a bounded size, never a FIFO that
+  // would block the start) and handed to SDL from memory.
+  constexpr std::uint64_t MaxMappingsBytes = 8u << 20;
+  std::vector<std::uint8_t> bytes;
+  FileFault eFault = FileFault::None;
+  std::string strFault;
+  if (!ReadGameFile(strMappingsFile, MaxMappingsBytes, bytes, eFault, strFault)) {
+    if (eFault != FileFault::Missing)
+      std::fprintf(stderr, "tagfight: %s: the pad mappings cannot be read: %s\n", strMappingsFile.c_str(), strFault.c_str());
+    return;
+  }
+  if (bytes.empty()) return;
+  SDL_RWops* pMemory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (pMemory == nullptr || SDL_GameControllerAddMappingsFromRW(pMemory, 1) < 0)
     std::fprintf(stderr, "tagfight: %s: the pad mappings cannot be read: %s\n", strMappingsFile.c_str(), SDL_GetError());
 }
 

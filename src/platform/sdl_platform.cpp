@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/atomic_file.h"
 #include "media/vbds.h"
 #include "platform/input_platform.h"
 #include "platform/keys.h"
@@ -274,7 +275,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   PresentBlack();
 
   if (!options.RecordFile.empty() && !StartRecording(options.RecordFile)) {
-    strError = "cannot write " + options.RecordFile;
+    strError = "cannot write the recording " + options.RecordFile + ": " + RecordingFault();
     return false;
   }
 
@@ -350,8 +351,13 @@ void SdlPlatform::ToggleFullScreen() {
 }
 
 void SdlPlatform::SaveScreenshot() {
+  std::string strError;
+  if (m_strScreenshotDir.empty()) strError = "no folder for screenshots (HOME is not set)";
+  if (!strError.empty() || !MakeFolders(m_strScreenshotDir, strError)) {
+    std::fprintf(stderr, "tagfight: no screenshot: %s\n", strError.c_str());
+    return;
+  }
   std::error_code ec;
-  std::filesystem::create_directories(m_strScreenshotDir, ec);
   std::time_t nNow = std::time(nullptr);
   char szStamp[32] = "";
   std::strftime(szStamp, sizeof szStamp, "%Y%m%d-%H%M%S", std::localtime(&nNow));
@@ -361,7 +367,6 @@ void SdlPlatform::SaveScreenshot() {
     strPath = m_strScreenshotDir + "/tagfight-" + szStamp + (n > 0 ? "-" + std::to_string(n) : "") + ".png";
     if (!std::filesystem::exists(strPath, ec)) break;
   }
-  std::string strError;
   if (WritePngFile(strPath, 640, 480, m_Screen.data(), strError))
     std::fprintf(stderr, "tagfight: screenshot saved as %s\n", strPath.c_str());
   else

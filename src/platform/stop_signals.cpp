@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -39,10 +40,18 @@ void TakeStopSignals(sigset_t set) {
 
 }  // namespace
 
-void CatchStopSignals() {
+bool CatchStopSignals(std::string& strError) {
   sigset_t set = StopSet();
-  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
-  std::thread(TakeStopSignals, set).detach();
+  sigset_t old;
+  if (pthread_sigmask(SIG_BLOCK, &set, &old) != 0) return true;  // then the signals keep their default
+  try {
+    std::thread(TakeStopSignals, set).detach();
+  } catch (const std::system_error& e) {
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    strError = std::string("the thread that takes the stop signals cannot start (") + e.what() + ")";
+    return false;
+  }
+  return true;
 }
 
 int StopSignal() { return g_nStopSignal.load(); }

@@ -4,11 +4,14 @@
 // CatchStopSignals first; the platforms read StopSignal at every event pass.
 #pragma once
 
+#include <string>
+
 // Blocks the three signals in this thread and every thread started later,
 // and starts the one thread that takes them. Call before any other thread.
 // A second stop signal ends the program at once (128 + its number), in case
-// the shutdown itself hangs.
-void CatchStopSignals();
+// the shutdown itself hangs. False with strError when the thread cannot
+// start (the signals are then left as they were).
+bool CatchStopSignals(std::string& strError);
 // The stop signal caught, 0 while none was.
 int StopSignal();
 // fnWake is called on the signal thread right after a stop signal, to wake

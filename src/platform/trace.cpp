@@ -4,13 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/game_file.h"
+
 Trace::~Trace() {
   if (m_pFile) std::fclose(m_pFile);
 }
 
 bool Trace::Open(const std::string& strPath) {
   Close();
-  m_pFile = std::fopen(strPath.c_str(), "wb");
+  m_pFile = OpenOutputFile(strPath, m_strOpenFault);
   m_strPath = strPath;
   return m_pFile != nullptr;
 }

@@ -18,6 +18,7 @@ class Trace {
   Trace& operator=(const Trace&) = delete;
 
   bool Open(const std::string& strPath);  // false when the file cannot be written
+  const std::string& OpenFault() const { return m_strOpenFault; }  // why Open failed
   // Flushes and closes the file; a failure goes to the failure sink.
   void Close();
   // Told the file and errno of the first write that fails; the trace then
@@ -45,5 +46,6 @@ class Trace {
   std::function<void(const std::string&, int)> m_fnFailed;
   std::FILE* m_pFile = nullptr;
   std::string m_strPath;
+  std::string m_strOpenFault;
   bool m_bMuted = false;
 };

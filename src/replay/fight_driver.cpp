@@ -5,6 +5,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/game_file.h"
 #include "base/game_path.h"
 #include "replay/advance_tick.h"
@@ -55,10 +57,10 @@ std::string FreeReplayPath(const std::string& strDir, const std::string& strName
 }
 
 struct MatchRecord {
-  FightState Start;
+  FightSnapshot Start;
   FightInputs Inputs;
   std::vector<std::uint64_t> Hashes;
-  FightState Scratch;
+  FightSnapshot Scratch;
 };
 
 void SaveReplay(frmFld& fld, const FightDriverSettings& settings, std::uint64_t nContentHash, MatchRecord& record) {
@@ -149,14 +151,52 @@ ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash) {
   return h;
 }
 
+bool IsGameReplayName(const std::string& strName, std::string& strOrder) {
+  // YYYYMMDD-HHMMSS-mmm-CODE, then -N for a second replay of the same millisecond.
+  static const char Shape[] = "dddddddd-dddddd-ddd-cccc";
+  constexpr std::size_t nShape = sizeof Shape - 1;
+  const std::string strExtension = ReplayExtension;
+  if (strName.size() < nShape + strExtension.size() ||
+      strName.compare(strName.size() - strExtension.size(), strExtension.size(), strExtension) != 0)
+    return false;
+  for (std::size_t i = 0; i < nShape; ++i) {
+    const unsigned char c = static_cast<unsigned char>(strName[i]);
+    const bool bFits = Shape[i] == 'd' ? std::isdigit(c) != 0 : Shape[i] == '-' ? c == '-' : std::isalnum(c) != 0;
+    if (!bFits) return false;
+  }
+  const std::string strRest = strName.substr(nShape, strName.size() - nShape - strExtension.size());
+  if (!strRest.empty()) {
+    if (strRest.size() < 2 || strRest.size() > 4 || strRest[0] != '-' || strRest[1] == '0') return false;
+    for (std::size_t i = 1; i < strRest.size(); ++i)
+      if (!std::isdigit(static_cast<unsigned char>(strRest[i]))) return false;
+  }
+  // The time, then the number of the replay within its millisecond.
+  strOrder = strName.substr(0, 19) + (strRest.empty() ? std::string("0001") : std::string(5 - strRest.size(), '0') + strRest.substr(1));
+  return true;
+}
+
 void PruneReplays(const std::string& strDir, int nKeep) {
+  // Only the game's own files: a replay the player named, a link or a folder
+  // is never touched. Temporary files of a run killed while it wrote go when old.
+  RemoveLeftoverFiles(
+      strDir,
+      [](const std::string& strName) {
+        const std::string strPart = ".part";
+        std::string strOrder;
+        return strName.size() > strPart.size() &&
+               strName.compare(strName.size() - strPart.size(), strPart.size(), strPart) == 0 &&
+               IsGameReplayName(strName.substr(0, strName.size() - strPart.size()), strOrder);
+      },
+      60);
   std::error_code ec;
-  std::vector<fs::path> replays;
-  for (fs::directory_iterator it(strDir, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& path = it->path();
-    if (path.extension() == ReplayExtension && it->is_regular_file(ec)) replays.push_back(path);
+  std::vector<std::pair<std::string, fs::path>> replays;
+  for (fs::directory_iterator it(strDir, ec), end; !ec && it != end && replays.size() < 100000; it.increment(ec)) {
+    std::string strOrder;
+    std::error_code ecStatus;
+    if (IsGameReplayName(it->path().filename().string(), strOrder) && it->symlink_status(ecStatus).type() == fs::file_type::regular)
+      replays.emplace_back(strOrder, it->path());
   }
   if (static_cast<int>(replays.size()) <= nKeep) return;
   std::sort(replays.begin(), replays.end());
-  for (std::size_t i = 0; i + static_cast<std::size_t>(nKeep) < replays.size(); ++i) fs::remove(replays[i], ec);
+  for (std::size_t i = 0; i + static_cast<std::size_t>(nKeep) < replays.size(); ++i) fs::remove(replays[i].second, ec);
 }

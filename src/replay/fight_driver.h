@@ -39,6 +39,11 @@ bool SaveReplayIn(const std::string& strDir, const Replay& replay, std::string& 
 // The header of a replay of the match loaded in fld.
 ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash);
 
-// Removes the oldest replays of strDir beyond nKeep (by name, which starts
-// with the time the match ended).
+// True for a name the game gives its replays (the time the match ended, the
+// four codes, a number when two end in the same millisecond); strOrder then
+// sorts the names by that time and number.
+bool IsGameReplayName(const std::string& strName, std::string& strOrder);
+// Removes the oldest of the game's own replays in strDir beyond nKeep, and
+// its temporary .part files older than a minute; never any other file, a
+// link or a folder.
 void PruneReplays(const std::string& strDir, int nKeep);

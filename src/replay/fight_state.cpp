@@ -1,6 +1,6 @@
 // Saving, loading, hashing and comparing fight states. One list of the
-// saved fields (VisitFightState) serves all four, so that a field added to
-// it is saved, loaded, hashed and named alike.
+// saved fields (VisitFightState, beside FightState) serves all four, so that
+// a field of the fight's state is saved, loaded, hashed and named alike.
 #include "replay/fight_state.h"
 
 #include <xxhash.h>
@@ -10,131 +10,8 @@
 #include <type_traits>
 
 #include "base/fixed_string.h"
-#include "shell/game_state.h"
 
 namespace {
-
-// Where a field lives, for naming it: a table with up to two indices.
-struct FieldGroup {
-  const char* Table = nullptr;
-  int Index1 = 0, Index2 = 0;
-};
-
-template <class V, class R>
-void VisitFighter(V& v, R& f) {
-  v("Code", f.Code);
-  v("State", f.State);
-  v("Frame", f.Frame);
-  v("X", f.X);
-  v("Y", f.Y);
-  v("StageWidth", f.StageWidth);
-  v("Fire1.XOff", f.Fire1.XOff);
-  v("Fire1.Y", f.Fire1.Y);
-  v("Fire2.XOff", f.Fire2.XOff);
-  v("Fire2.Y", f.Fire2.Y);
-  v("FireImage", f.FireImage);
-  for (int i = 1; i <= 5; ++i) v("History", f.History(i), i);
-  v("HitX", f.HitX);
-  v("HitY", f.HitY);
-  v("Facing", f.Facing);
-  v("MoveDir", f.MoveDir);
-  v("EnergyTrail", f.EnergyTrail);
-  v("Energy", f.Energy);
-  v("Power", f.Power);
-  v("HitFlag", f.HitFlag);
-  v("CurSprite", f.CurSprite);
-}
-
-template <class V, class S>
-void VisitStage(V& v, S& s) {
-  v("Flash", s.Flash);
-  v("ItemX", s.ItemX);
-  v("ItemY", s.ItemY);
-  v("ItemW", s.ItemW);
-  v("ItemH", s.ItemH);
-  v("BottomX", s.BottomX);
-  v("BottomW", s.BottomW);
-  v("BottomH", s.BottomH);
-  v("BackNo", s.BackNo);
-  v("BottomNo", s.BottomNo);
-  v("BottomNow", s.BottomNow);
-  v("BackNow", s.BackNow);
-  v("ItemDir", s.ItemDir);
-  v("ItemBounce", s.ItemBounce);
-  v("ItemRows", s.ItemRows);
-  v("ItemRow", s.ItemRow);
-  v("ItemWait", s.ItemWait);
-  v("ItemBaseY", s.ItemBaseY);
-  v("ItemSpeedX", s.ItemSpeedX);
-  v("ItemSpeedY", s.ItemSpeedY);
-  v("ItemDelay", s.ItemDelay);
-}
-
-template <class V, class A>
-void VisitSides(V& v, const char* szName, A& values) {
-  for (int side = 1; side <= 2; ++side) v(szName, values(side), side);
-}
-
-// Every saved field, in the order of the saved bytes.
-template <class V, class F>
-void VisitFightState(V& v, F& fld) {
-  v("InFight", fld.InFight);
-  VisitSides(v, "ActiveMember", fld.ActiveMember);
-  v("TickSkip", fld.TickSkip);
-  v("FightCaption", fld.FightCaption);
-  v("CaptionFromLeft", fld.CaptionFromLeft);
-  VisitSides(v, "InputAge", fld.InputAge);
-  v("KeyPressed", fld.KeyPressed);
-  VisitSides(v, "HeldDown", fld.HeldDown);
-  VisitSides(v, "HeldLeft", fld.HeldLeft);
-  VisitSides(v, "HeldRight", fld.HeldRight);
-  VisitSides(v, "HeldUp", fld.HeldUp);
-  VisitSides(v, "HeldH1", fld.HeldH1);
-  VisitSides(v, "HeldH2", fld.HeldH2);
-  VisitSides(v, "HeldF1", fld.HeldF1);
-  VisitSides(v, "HeldF2", fld.HeldF2);
-  VisitSides(v, "DownLatch", fld.DownLatch);
-  v("SoundReloaded", fld.SoundReloaded);
-  VisitSides(v, "Downed", fld.Downed);
-  v("RoundOver", fld.RoundOver);
-  VisitSides(v, "Knockouts", fld.Knockouts);
-  v("Winner", fld.Winner);
-  VisitSides(v, "DamageScale", fld.DamageScale);
-  VisitSides(v, "CpuRate", fld.CpuRate);
-  VisitSides(v, "HitPause", fld.HitPause);
-  v("HitToggle", fld.HitToggle);
-  v("Timer", fld.Timer);
-  v("ClockSecond", fld.ClockSecond);
-  v("SingleMode", fld.SingleMode);
-  v("BlowTicks", fld.BlowTicks);
-  v("BigBlowTicks", fld.BigBlowTicks);
-  for (int i = 1; i <= 2; ++i)
-    for (int j = 1; j <= 2; ++j) v("BlowPos", fld.BlowPos(i, j), i, j);
-  VisitSides(v, "BigBlowPos", fld.BigBlowPos);
-  VisitSides(v, "FireHitPos", fld.FireHitPos);
-  v("FireHitTicks", fld.FireHitTicks);
-  v("LastTick.Fight", fld.LastTick.Fight);
-  v("LastTick.RecoverCount", fld.LastTick.RecoverCount);
-  VisitSides(v, "Control", fld.Control);
-  for (int i = 1; i <= 2; ++i)
-    for (int j = 1; j <= 2; ++j) v("Codes", fld.Codes(i, j), i, j);
-  v("FightInterval", fld.FightInterval);
-  v("FightTicksRun", fld.FightTicksRun);
-  v("FailedPictures", fld.FailedPictures);
-  v.Random(fld.Rng);
-  for (int member = 1; member <= 2; ++member)
-    for (int side = 1; side <= 2; ++side) {
-      v.Group({"Fighters", side, member});
-      VisitFighter(v, fld.Fighters(side, member));
-      v.Group({"PrevFighters", side, member});
-      VisitFighter(v, fld.PrevFighters(side, member));
-    }
-  v.Group({"Stage"});
-  CBack noStage;
-  if (fld.Stage) VisitStage(v, *fld.Stage);
-  else VisitStage(v, noStage);
-  v.Group({});
-}
 
 // Value <-> little-endian bytes.
 template <class T>
@@ -278,10 +155,10 @@ class DiffVisitor {
 namespace {
 
 // The field list and FightStateBytes agree (checked once per run).
-void CheckStateSize(const frmFld& fld) {
+void CheckStateSize(const FightState& state) {
   static const bool bChecked = [&] {
     SizeVisitor v;
-    VisitFightState(v, fld);
+    VisitFightState(v, state);
     if (v.Size() != FightStateBytes)
       throw std::logic_error("the saved fight state has " + std::to_string(v.Size()) + " bytes, not " +
                              std::to_string(FightStateBytes));
@@ -292,35 +169,35 @@ void CheckStateSize(const frmFld& fld) {
 
 }  // namespace
 
-void SaveFightState(const frmFld& fld, FightState& saved) {
-  CheckStateSize(fld);
+void SaveFightState(const FightState& state, FightSnapshot& saved) {
+  CheckStateSize(state);
   saved.Bytes.resize(FightStateBytes);
   SaveVisitor v(saved.Bytes.data());
-  VisitFightState(v, fld);
+  VisitFightState(v, state);
 }
 
-bool LoadFightState(frmFld& fld, const FightState& saved) {
-  CheckStateSize(fld);
+bool LoadFightState(FightState& state, const FightSnapshot& saved) {
+  CheckStateSize(state);
   if (saved.Bytes.size() != FightStateBytes) return false;
   LoadVisitor v(saved.Bytes.data());
-  VisitFightState(v, fld);
+  VisitFightState(v, state);
   return true;
 }
 
-void FreeFightState(FightState& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }
+void FreeFightState(FightSnapshot& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }
 
-std::uint64_t FightStateHash(const FightState& saved) { return XXH3_64bits(saved.Bytes.data(), saved.Bytes.size()); }
+std::uint64_t FightStateHash(const FightSnapshot& saved) { return XXH3_64bits(saved.Bytes.data(), saved.Bytes.size()); }
 
-std::uint64_t CurrentFightStateHash(const frmFld& fld, FightState& scratch) {
-  SaveFightState(fld, scratch);
+std::uint64_t CurrentFightStateHash(const FightState& state, FightSnapshot& scratch) {
+  SaveFightState(state, scratch);
   return FightStateHash(scratch);
 }
 
-std::vector<std::string> FightStateDifferences(const frmFld& fld, const FightState& a, const FightState& b,
+std::vector<std::string> FightStateDifferences(const FightState& state, const FightSnapshot& a, const FightSnapshot& b,
                                                std::size_t nLimit) {
   if (a.Bytes.size() != FightStateBytes || b.Bytes.size() != FightStateBytes) return {"not a saved state"};
   DiffVisitor v(a.Bytes.data(), b.Bytes.data(), nLimit);
   // The list only walks the fields; the game state passed is not read.
-  VisitFightState(v, fld);
+  VisitFightState(v, state);
   return std::move(v.Differences);
 }

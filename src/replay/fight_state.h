@@ -1,10 +1,8 @@
-// The fight as data, part one: a saved state of a running match. It holds
-// everything the fight tick and the drawing read or change during a match
-// (the live fields of the four fighter records and of their start-of-tick
-// copy, the fight's game state, command histories and held keys, the
-// stage's scroll and item, the random generator, the tick and clock
-// counters) and nothing that is content: actions, sprites, pictures and
-// sounds stay loaded as they are. Replays, the sync test and online play
+// Snapshots of the fight's state (FightState): every field its visitor
+// walks (the live fields of the four fighter records and of their
+// start-of-tick copy, the members in play, held keys, the stage's scroll and
+// item, the random generator, the tick and clock counters) and nothing that
+// is content: actions, sprites, pictures and sounds stay loaded as they are. Replays, the sync test and online play
 // save, load and hash states through these calls; a state is loaded into
 // the match it was saved from (the same content loaded by NewGame).
 #pragma once
@@ -13,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class frmFld;
+#include "fight/fight_state.h"
 
 // The size of every saved state in bytes (one format; replay files carry
 // their format version).
@@ -21,26 +19,26 @@ constexpr std::size_t FightStateBytes = 638;
 
 // A saved fight state: a fixed-size little-endian record of FightStateBytes
 // bytes. A value type: copy it, keep it in a ring, send it.
-struct FightState {
+struct FightSnapshot {
   std::vector<std::uint8_t> Bytes;
 };
 
 // Saves the running match's state into saved (its memory is reused).
-void SaveFightState(const frmFld& fld, FightState& saved);
+void SaveFightState(const FightState& state, FightSnapshot& saved);
 // Puts a saved state back into the match: every saved field of the game
 // state, the fighter records, the stage and the random generator. False
 // (and nothing changed) when saved is not a state of this format.
-bool LoadFightState(frmFld& fld, const FightState& saved);
+bool LoadFightState(FightState& state, const FightSnapshot& saved);
 // Hands the saved state's memory back.
-void FreeFightState(FightState& saved);
+void FreeFightState(FightSnapshot& saved);
 
 // The state hash: 64-bit XXH3 of the saved bytes.
-std::uint64_t FightStateHash(const FightState& saved);
+std::uint64_t FightStateHash(const FightSnapshot& saved);
 // The hash of the match's state as it stands (saves into scratch).
-std::uint64_t CurrentFightStateHash(const frmFld& fld, FightState& scratch);
+std::uint64_t CurrentFightStateHash(const FightState& state, FightSnapshot& scratch);
 
 // The names of the fields whose values differ between two saved states,
 // each with both values, e.g. "Fighters(2,1).X 412 / 398" (at most nLimit).
-// fld is any game state (only the shape of the field list is used).
-std::vector<std::string> FightStateDifferences(const frmFld& fld, const FightState& a, const FightState& b,
+// state is any fight state (only the shape of the field list is used).
+std::vector<std::string> FightStateDifferences(const FightState& state, const FightSnapshot& a, const FightSnapshot& b,
                                                std::size_t nLimit = 20);

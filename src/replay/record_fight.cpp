@@ -35,7 +35,7 @@ static_assert(static_cast<int>(frmFld::FightKeyEvent::Press) == static_cast<int>
 
 }  // namespace
 
-void RecordFight(frmFld& fld, FightState& start, FightInputs& inputs,
+void RecordFight(frmFld& fld, FightSnapshot& start, FightInputs& inputs,
                  const std::function<void(const FightInputs&)>& fnAfterTick) {
   SaveFightState(fld, start);
   inputs = FightInputs();

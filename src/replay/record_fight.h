@@ -17,5 +17,5 @@ class frmFld;
 // the keys after the last tick. fnAfterTick, when given, runs after each
 // tick that ran past its gate with the inputs so far; keys it hands to the
 // game screen are not recorded. Call it from fld.RunFight.
-void RecordFight(frmFld& fld, FightState& start, FightInputs& inputs,
+void RecordFight(frmFld& fld, FightSnapshot& start, FightInputs& inputs,
                  const std::function<void(const FightInputs&)>& fnAfterTick = nullptr);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/atomic_file.h"
 #include "base/game_file.h"
 #include "control/control.h"
 #include "platform/keys.h"
@@ -343,25 +344,5 @@ bool ReadReplayFile(const std::string& strPath, Replay& out, std::string& strErr
 
 bool WriteReplayFile(const std::string& strPath, const Replay& replay, std::string& strError) {
   const std::vector<std::uint8_t> bytes = EncodeReplay(replay);
-  const std::string strTemp = strPath + ".part";
-  std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
-  if (!pFile) {
-    strError = strTemp + ": cannot be written";
-    return false;
-  }
-  const bool bWritten = std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
-  const bool bClosed = std::fclose(pFile) == 0;
-  std::error_code ec;
-  if (!bWritten || !bClosed) {
-    std::filesystem::remove(strTemp, ec);
-    strError = strTemp + ": cannot be written (disk full?)";
-    return false;
-  }
-  std::filesystem::rename(strTemp, strPath, ec);
-  if (ec) {
-    std::filesystem::remove(strTemp, ec);
-    strError = strPath + ": cannot be written";
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(strPath, strPath + ".part", bytes.data(), bytes.size(), strError);
 }

@@ -35,7 +35,7 @@ struct ReplayHeader {
 
 struct Replay {
   ReplayHeader Header;
-  FightState Start;                  // the state before the first tick
+  FightSnapshot Start;                  // the state before the first tick
   FightInputs Inputs;
   std::vector<std::uint64_t> Hashes;  // after ticks 10, 20, ... (Ticks / 10 of them)
   std::uint64_t FinalHash = 0;       // after the last tick and the keys after it

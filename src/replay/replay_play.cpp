@@ -140,8 +140,8 @@ class ReplayPlayer : public WindowEvents {
   bool m_bStopped = false;
   bool m_bCompleted = false;
   long long m_nFirstDifference = -1;
-  std::vector<FightState> m_KeyStates;  // after 0, K, 2K, ... ticks
-  FightState m_Scratch;
+  std::vector<FightSnapshot> m_KeyStates;  // after 0, K, 2K, ... ticks
+  FightSnapshot m_Scratch;
 };
 
 // One line for each way the replay may not be the game's own.

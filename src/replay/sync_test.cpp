@@ -14,7 +14,7 @@ SyncChecker::SyncChecker(frmFld& fld, int nTicks)
       m_States(static_cast<std::size_t>(m_nTicks) + 1),
       m_Hashes(static_cast<std::size_t>(m_nTicks) + 1) {}
 
-void SyncChecker::Start(const FightState& start) {
+void SyncChecker::Start(const FightSnapshot& start) {
   m_States[0] = start;
   m_Hashes[0] = FightStateHash(start);
 }
@@ -22,7 +22,7 @@ void SyncChecker::Start(const FightState& start) {
 void SyncChecker::AfterTick(const FightInputs& inputs) {
   if (Result.Mismatch) return;
   const long long k = static_cast<long long>(inputs.Ticks.size());
-  FightState& now = Slot(k);
+  FightSnapshot& now = Slot(k);
   SaveFightState(m_Fld, now);
   m_Hashes[Index(k)] = FightStateHash(now);
   const long long nFrom = k > m_nTicks ? k - m_nTicks : 0;
@@ -40,7 +40,7 @@ void SyncChecker::AfterTick(const FightInputs& inputs) {
 }
 
 std::size_t SyncChecker::Index(long long k) const { return static_cast<std::size_t>(k % (m_nTicks + 1)); }
-FightState& SyncChecker::Slot(long long k) { return m_States[Index(k)]; }
+FightSnapshot& SyncChecker::Slot(long long k) { return m_States[Index(k)]; }
 
 void SyncChecker::Fail(long long j, long long nFrom) {
   Result.Mismatch = true;
@@ -53,7 +53,7 @@ SyncTestResult SyncTestFight(frmFld& fld, int nTicks) {
   if (nTicks < 1) nTicks = 1;
   if (nTicks > MaxSyncTestTicks) nTicks = MaxSyncTestTicks;
   SyncChecker checker(fld, nTicks);
-  FightState start;
+  FightSnapshot start;
   FightInputs inputs;
   bool bStarted = false;
   RecordFight(fld, start, inputs, [&](const FightInputs& so_far) {

@@ -31,7 +31,7 @@ class SyncChecker {
  public:
   // nTicks is clamped to 1..MaxSyncTestTicks.
   SyncChecker(frmFld& fld, int nTicks);
-  void Start(const FightState& start);
+  void Start(const FightSnapshot& start);
   // After tick k = inputs.Ticks.size(): back to tick max(0, k - N), the
   // ticks again without output, every hash compared, tick k's state back.
   void AfterTick(const FightInputs& inputs);
@@ -39,14 +39,14 @@ class SyncChecker {
 
  private:
   std::size_t Index(long long k) const;
-  FightState& Slot(long long k);
+  FightSnapshot& Slot(long long k);
   void Fail(long long j, long long nFrom);
 
   frmFld& m_Fld;
   int m_nTicks;
-  std::vector<FightState> m_States;
+  std::vector<FightSnapshot> m_States;
   std::vector<std::uint64_t> m_Hashes;
-  FightState m_Scratch;
+  FightSnapshot m_Scratch;
   std::vector<SoundEvent> m_Sounds;
 };
 

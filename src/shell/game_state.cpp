@@ -1,12 +1,7 @@
 // Start values of the game state and the small helpers every screen uses.
 #include "shell/game_state.h"
 
-frmFld::frmFld(Platform& platform) : Sys(platform) {
-  ActiveMember.Fill(1);
-  DamageScale.Fill(1.2f);
-  CpuRate.Fill(1.0f);
-  Codes.Fill(FixedString<1>());
-}
+frmFld::frmFld(Platform& platform) : Sys(platform) {}
 
 frmFld::~frmFld() = default;
 

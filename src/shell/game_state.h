@@ -1,7 +1,8 @@
 // All game state of the game screen frmFld, with the names and types of the
-// game design: the members of the game screen in declaration order, then the
-// module globals of main. There is exactly one frmFld in a run (tests make
-// their own); every subsystem's procedures take it by reference.
+// game design: the fight's state (its base FightState: what a running match
+// changes and a snapshot saves), then the other members of the game screen
+// in declaration order, then the module globals of main. There is exactly
+// one frmFld in a run (tests make their own); every subsystem's procedures take it by reference.
 #pragma once
 
 #include <functional>
@@ -15,22 +16,13 @@
 #include "content/fighter.h"
 #include "content/stage.h"
 #include "control/difficulty.h"
+#include "fight/fight_state.h"
 #include "control/pad_controls.h"
 #include "frontend/controls_screen.h"
 #include "media/vbdd.h"
 #include "media/vbds.h"
 #include "platform/platform.h"
 #include "shell/match_clock.h"
-
-// Last run times of the gated activities (milliseconds of the tick count).
-struct LastTickRecord {
-  Long Select = 0;
-  Long Wait = 0;
-  Long Menu = 0;
-  Long Result = 0;
-  Long Fight = 0;
-  Integer RecoverCount = 0;  // call counter of RecoverEnergy, 0..3
-};
 
 // What the command line asked for beyond the game's own behaviour.
 struct GameOptions {
@@ -51,7 +43,7 @@ struct GameScreenClosed {
   int ExitStatus = 0;
 };
 
-class frmFld : public WindowEvents {
+class frmFld : public WindowEvents, public FightState {
  public:
   explicit frmFld(Platform& platform);
   ~frmFld() override;
@@ -59,7 +51,6 @@ class frmFld : public WindowEvents {
   frmFld& operator=(const frmFld&) = delete;
 
   Platform& Sys;       // the operating system
-  VbRandom Rng;        // the game's one random generator
   GameOptions Options;
 
   // ---- Members of the game screen, in declaration order ----
@@ -93,19 +84,13 @@ class frmFld : public WindowEvents {
   Integer ResultFlash = 0;
   Integer LadderWins = 0;
   VbArray<Integer, 1, 12> Beaten;
-  Integer InFight = VbFalse;
   Integer MenuDone = VbFalse;
   Integer ResultDone = VbFalse;
   Integer SelectDone = VbFalse;
   Integer WaitDone = VbFalse;
-  std::unique_ptr<CBack> Stage;
-  VbArray<Integer, 1, 2> ActiveMember;
   VbArray<Integer, 1, 2> BackSurf;
   VbArray<Integer, 1, 2> BottomSurf;
   Integer ItemSurf = 0;
-  Integer TickSkip = 0;
-  FighterTable Fighters;
-  FighterTable PrevFighters;
   VbArray2<Integer, 1, 2, 1, 2> SheetSurf;
   VbArray2<Integer, 1, 2, 1, 2> SheetSurfMirror;
   VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf1;
@@ -122,47 +107,17 @@ class frmFld : public WindowEvents {
   Integer EnergySurf = 0;
   Integer FightSurf = 0;
   Integer EffectsLoaded = VbFalse;
-  Integer FightCaption = 0;
-  Integer CaptionFromLeft = VbFalse;
-  VbArray<Integer, 1, 2> InputAge;
-  Integer KeyPressed = VbFalse;
-  VbArray<Integer, 1, 2> HeldDown, HeldLeft, HeldRight, HeldUp, HeldH1, HeldH2, HeldF1, HeldF2;
-  VbArray<Integer, 1, 2> DownLatch;
-  Integer SoundReloaded = VbFalse;
-  VbArray<Integer, 1, 2> Downed;
-  Integer RoundOver = VbFalse;
-  VbArray<Integer, 1, 2> Knockouts;
-  Integer Winner = 0;
-  VbArray<Single, 1, 2> DamageScale;
-  VbArray<Single, 1, 2> CpuRate;
-  VbArray<Integer, 1, 2> HitPause;
-  Integer HitToggle = 0;
-  Integer Timer = 99;
-  Long ClockSecond = 0;
-  Integer SingleMode = VbFalse;
-  Integer BlowTicks = 0;
-  Integer BigBlowTicks = 0;
-  VbArray2<Integer, 1, 2, 1, 2> BlowPos;
-  VbArray<Integer, 1, 2> BigBlowPos;
-  VbArray<Integer, 1, 2> FireHitPos;
-  Integer FireHitTicks = 0;
-  LastTickRecord LastTick;
 
   // ---- Module globals of main ----
   std::string AppPath;  // the content folder, always ending in '/'
-  VbArray<Integer, 1, 2> Control;
-  VbArray2<FixedString<1>, 1, 2, 1, 2> Codes;
-  Integer FightInterval = 50;
   Integer SelectInterval = 500;
   Integer WaitInterval = 500;
   Integer MenuInterval = 100;
 
   // ---- Match watch: a fight whose picture keeps failing is given up ----
-  int FailedPictures = 0;    // fight pictures in a row that could not be drawn
   std::string PictureFault;  // why the last one failed ("the stage: Overflow")
 
   // ---- Harness bookkeeping (not game state) ----
-  long long FightTicksRun = 0;  // fight ticks past the gate in this match (trace "n")
   // The last NewGame played its match to its end (two knock-outs or the
   // clock); false after a failed set-up, a failed decision or a load only.
   bool MatchDecided = false;

@@ -58,10 +58,11 @@ void Form1::OpenStageMovie(const char* szFile) {
   m_strMovieFile = szFile;
   std::string strError;
   m_pMovie = OpenMovieFile(m_strAppPath + szFile, strError);
-  // A movie that is not there is simply skipped; one that is there but
-  // cannot be played is a fault of the content, said on stderr.
+  // A movie that is not there is simply skipped, and so is every movie
+  // when the movie player is missing (said once by the player); one that is
+  // there but cannot be played is a fault of the content, said on stderr.
   std::error_code ec;
-  if (!m_pMovie && std::filesystem::exists(ResolveGamePath(m_strAppPath + szFile), ec))
+  if (!m_pMovie && !MoviePlayerMissing() && std::filesystem::exists(ResolveGamePath(m_strAppPath + szFile), ec))
     std::fprintf(stderr, "tagfight: %s cannot be played: %s\n", DisplayName(szFile).c_str(), strError.c_str());
   m_nPosition = 0;
   m_nFramesShown = 0;

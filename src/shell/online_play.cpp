@@ -32,9 +32,6 @@ namespace {
 
 // Longest wait of a screen loop while online: packets are taken this often.
 constexpr int NetPassMs = 4;
-// After the last confirmed tick, how long this side keeps sending its inputs
-// for a peer that has not yet got them all.
-constexpr int LingerMs = 2000;
 // Peers the host's link takes: the guest, the spectators, and one more to
 // turn away.
 constexpr int HostPeers = 2 + MaxSpectators;
@@ -220,6 +217,7 @@ void OnlineSession::Pump() {
   for (int n = 0; n < 64 && m_pLink->Receive(event, 0); ++n) m_pLobby->Take(event, m_Fld.Sys.GameTime());
   m_pLobby->Update(m_Fld.Sys.GameTime());
   if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen());
+  else if (!Spectator() && OnSelectScreen()) m_pLobby->SelectReady(m_nMatch);
   TakeLobbyEvents();
   if (Spectator() && m_PendingStart && OnSelectScreen()) BeginWatch();
 }
@@ -411,7 +409,6 @@ void OnlineSession::RunMatch() {
     Wait(nNow + NetPassMs);
   }
   session.StartClock(sys.GameTime());
-  long long nOverAtMs = -1;
   SpectatorFeed feed(*m_pLobby, game, m_nMatch);
   while (session.GetState() == RollbackSession::State::Running) {
     long long nNow = sys.GameTime();
@@ -420,10 +417,9 @@ void OnlineSession::RunMatch() {
     // Spectators get the confirmed inputs of both sides, in order; one who
     // came in late first gets a recent confirmed state.
     if (m_Options.Host) feed.Update();
-    if (game.ConfirmedOver()) {
-      if (nOverAtMs < 0) nOverAtMs = nNow;
-      if (session.PeerHasInputsBefore(game.OverTick() + 1) || nNow - nOverAtMs > LingerMs) break;
-    }
+    // Both leave on the same confirmed tick, once each knows the other has it.
+    if (game.ConfirmedOver()) session.ConfirmOver(game.OverTick());
+    if (session.BothOver()) break;
     Wait(session.NextDueMs());
   }
   const RollbackStats& stats = session.Stats();

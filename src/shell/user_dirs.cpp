@@ -8,6 +8,7 @@
 #include <vector>
 #include <sys/stat.h>
 
+#include "base/atomic_file.h"
 #include "base/game_file.h"
 
 namespace {
@@ -84,17 +85,5 @@ bool MakeUserDir(const std::string& strDir, std::string& strError) {
     strError = "no folder for the game's files (HOME is not set)";
     return false;
   }
-  for (std::string::size_type nPos = 1; nPos <= strDir.size(); ++nPos) {
-    if (nPos != strDir.size() && strDir[nPos] != '/') continue;
-    std::string strPart = strDir.substr(0, nPos);
-    if (mkdir(strPart.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    strError = strPart + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (stat(strDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    strError = strDir + ": not a folder";
-    return false;
-  }
-  return true;
+  return MakeFolders(strDir, strError);
 }

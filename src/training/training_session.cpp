@@ -386,9 +386,10 @@ void TrainingSession::ApplyRules() {
   for (int nSide = 1; nSide <= 2; ++nSide) {
     FighterRecord& f = Active(fld, nSide);
     if (f.Energy < m_PrevEnergy[nSide] || f.EnergyTrail < m_PrevTrail[nSide]) m_LastHitMs[nSide] = nNow;
-    // Nobody is beaten: the last point stays.
+    // Nobody is beaten: the last point stays, in a single match on both bars.
     if (IsTrue(fld.SingleMode)) {
       if (f.EnergyTrail < 1) f.EnergyTrail = 1;
+      if (f.Energy < 1) f.Energy = 1;
     } else {
       if (f.Energy < 1) f.Energy = 1;
       if (f.EnergyTrail < f.Energy) f.EnergyTrail = f.Energy;
@@ -461,8 +462,10 @@ void TrainingSession::NoteMoves() {
       const MoveFrameData data = FrameDataOf(f, o, f.State, fld.DamageScale(nSide));
       if (data.Attacks) {
         const std::string strCode = f.Code.Str();
-        std::map<int, std::string>& names = m_Names[nSide];
-        names = ReadMoveNames(fld.AppPath + "c" + strCode + "/moves.txt");
+        auto itCode = m_Names.find(strCode);
+        if (itCode == m_Names.end())
+          itCode = m_Names.emplace(strCode, ReadMoveNames(fld.AppPath + "c" + strCode + "/moves.txt")).first;
+        const std::map<int, std::string>& names = itCode->second;
         move = ShownMove();
         move.Data = data;
         auto it = names.find(f.State);

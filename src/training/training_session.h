@@ -118,5 +118,6 @@ class TrainingSession {
   std::array<Integer, 3> m_PrevState{};
   std::array<ShownMove, 3> m_Moves{};
   std::array<bool, 3> m_MoveShown{};
-  std::array<std::map<int, std::string>, 3> m_Names;
+  // The move names of each character code met in the match, read once.
+  std::map<std::string, std::map<int, std::string>> m_Names;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check_common.h"
-#include "media/movie.h"
+#include "media/ffmpeg/movie_ffmpeg.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void CheckMovie(ContentFolder& folder, const std::string& strName, int nWidth, i
   }
   try {
     std::string strError;
-    std::unique_ptr<MovieDecoder> pMovie = OpenMovie(folder.PathOf(strName), strError);
+    std::unique_ptr<MovieDecoder> pMovie = OpenFfmpegGameMovie(folder.PathOf(strName), strError);
     if (!pMovie) {
       findings.Error(strName, "the movie player cannot open it: " + strError);
       return;

@@ -3,7 +3,7 @@
 // position in frames (its presentation time in frame periods). The sound
 // track is decoded whole, from a second opening of the file, and converted
 // to the audio device's format.
-#include "media/movie.h"
+#include "media/ffmpeg/movie_ffmpeg.h"
 
 #include <algorithm>
 
@@ -20,7 +20,6 @@ extern "C" {
 #include <unistd.h>
 
 #include "base/game_file.h"
-#include "base/game_path.h"
 
 namespace {
 
@@ -338,10 +337,10 @@ bool FfmpegMovie::NextFrame(std::vector<std::uint8_t>& bgra, long long& nPositio
 
 }  // namespace
 
-std::unique_ptr<MovieDecoder> OpenMovie(const std::string& strPath, std::string& strError) {
+std::unique_ptr<MovieDecoder> OpenFfmpegMovie(const std::string& strPath, std::string& strError) {
   // FFmpeg's own log lines would clutter the game's stderr.
   av_log_set_level(AV_LOG_QUIET);
   auto pMovie = std::make_unique<FfmpegMovie>();
-  if (!pMovie->Open(ResolveGamePath(strPath), strError)) return nullptr;
+  if (!pMovie->Open(strPath, strError)) return nullptr;
   return pMovie;
 }
