@@ -6,9 +6,11 @@
     audiocheck.py fight GAME [--codes abcd] [--seconds 60] [--seed 1] [--keep FILE]
                                        plays a computer-vs-computer match on the real
                                        mixer (SDL's disk audio driver) and measures its mix
-    audiocheck.py session GAME --script FILE [--seconds 600] [--keep FILE] [--options "..."]
+    audiocheck.py session GAME [--script FILE] [--seconds 620] [--keep FILE] [--options "..."]
                                        plays the game from the start (intro, menus,
-                                       matches) with a script of keys, and measures its mix
+                                       matches) with a script of keys (default: the
+                                       one-player ladder of ladder_script) and measures
+                                       its mix
 
 `files` exits with 1 when a sound breaks the pack's rules: a peak above
 -6 dBFS, or a kind whose loudness spreads over more than 3 LU. `mix`,
@@ -173,11 +175,29 @@ def fight(game, codes, seconds, seed, keep, rate):
         return mix(read_raw(raw), rate)
 
 
+def ladder_script():
+    """A one-player ladder: skips the intro, chooses 1 player and side 2's
+    fighter, then in every 10 s taps heavy punch every 330 ms for 8.5 s
+    (with --difficulty easy it wins nearly every match and climbs the whole
+    ladder in about 560 s), Enter (on from the title menu after a lost run)
+    and 1.5 s of nothing, so that a select screen's wait for the last key
+    runs out."""
+    lines = ["0 tap Space", "0 tap Space", "1000 tap Enter", "2500 tap Home"]
+    for cycle in range(5000, 1_200_000, 10000):
+        lines += [f"{t} tap PageUp" for t in range(cycle, cycle + 8500, 330)]
+        lines.append(f"{cycle + 8500} tap Enter")
+    return "".join(line + "\n" for line in lines)
+
+
 def session(game, script, seconds, keep, rate, options):
     """The whole game from its start with a script of keys (the window on
     SDL's dummy video driver), its mix written by the disk audio driver."""
     with tempfile.TemporaryDirectory(prefix="audiocheck-") as tmp:
         raw = keep or os.path.join(tmp, "mix.raw")
+        if not script:
+            script = os.path.join(tmp, "ladder.script")
+            with open(script, "w", encoding="ascii") as f:
+                f.write(ladder_script())
         env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw, SDL_VIDEODRIVER="dummy",
                    XDG_CONFIG_HOME=os.path.join(tmp, "config"), XDG_STATE_HOME=os.path.join(tmp, "state"))
         cmd = [game, "--window", "1", "--script", script, "--quit-after", str(int(seconds * 1000))] + options
@@ -207,8 +227,8 @@ def main():
     g.add_argument("--rate", type=int, default=22050)
     s = sub.add_parser("session")
     s.add_argument("game")
-    s.add_argument("--script", required=True)
-    s.add_argument("--seconds", type=float, default=600)
+    s.add_argument("--script", help="the keys (default: the one-player ladder)")
+    s.add_argument("--seconds", type=float, default=620)
     s.add_argument("--keep", help="write the raw mix here as well")
     s.add_argument("--rate", type=int, default=22050)
     s.add_argument("--options", default="", help="more game options, in one argument")
@@ -216,7 +236,7 @@ def main():
     if a.cmd == "files":
         return files(a.folder)
     if a.cmd == "session":
-        return session(os.path.abspath(a.game), os.path.abspath(a.script), a.seconds,
+        return session(os.path.abspath(a.game), a.script and os.path.abspath(a.script), a.seconds,
                        a.keep and os.path.abspath(a.keep), a.rate, shlex.split(a.options))
     if a.cmd == "mix":
         return mix(read_raw(a.file), a.rate)
