@@ -14,7 +14,7 @@
 #include "bench_pack.h"
 #include "content/content.h"
 #include "draw/draw.h"
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 #include "media/sound_bank.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"

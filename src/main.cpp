@@ -22,6 +22,7 @@
 #include "config/settings.h"
 #include "platform/sdl_platform.h"
 #include "platform/stop_signals.h"
+#include "content/move_list.h"
 #include "shell/content_dir.h"
 #include "replay/fight_driver.h"
 #include "replay/replay_play.h"
@@ -110,10 +111,6 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "tagfight: %s\nTry 'tagfight --help'.\n", strError.c_str());
     return 2;
   }
-  if (options.Help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return 0;
-  }
   if (options.Version) {
     std::printf("tagfight %s\n", TAGFIGHT_VERSION);
     return 0;
@@ -126,6 +123,11 @@ int Run(int argc, char** argv) {
   search.ProgramFolder = ProgramFolder();
   search.InstallFolder = InstalledContentFolder();
   const std::string strAppPath = FindContentFolder(search, strError);
+  if (options.Help) {
+    // The characters' names come from the content pack the game would play.
+    std::fputs((UsageText() + "\n" + CharacterCodesText(strAppPath)).c_str(), stdout);
+    return 0;
+  }
   if (strAppPath.empty()) return Fail(strError);
   std::error_code ec;
 
@@ -166,7 +168,7 @@ int Run(int argc, char** argv) {
       return Fail("cannot write the recording " + options.RecordFile + ": " + (pInput ? pInput->RecordingFault() : ""));
   } else {
     SdlPlatformOptions sdlOptions;
-    sdlOptions.Window = options.Window;
+    sdlOptions.Window = options.Window || !settings.FullScreen;
     sdlOptions.Scale = options.Scale;
     sdlOptions.RecordFile = options.RecordFile;
     sdlOptions.Input = script;
@@ -211,6 +213,7 @@ int Run(int argc, char** argv) {
   driver.ReplayDir = options.ReplayDir;
   if (driver.ReplayDir.empty() && !options.Headless) driver.ReplayDir = UserStateDir() + "/replays";
   if (options.ReplayFile.empty()) UseFightDriver(fld, driver);
+  fld.Options.ReplayDir = driver.ReplayDir;
 
   OnlineSessionPtr pOnline;
   if (bOnline) {

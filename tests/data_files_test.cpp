@@ -12,6 +12,7 @@
 #include "base/vb_error.h"
 #include "content/content.h"
 #include "content_fixtures.h"
+#include "fight/fight.h"
 #include "shell/game_state.h"
 #include "test_platform.h"
 

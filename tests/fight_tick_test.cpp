@@ -15,8 +15,8 @@
 #include "base/vb_error.h"
 #include "draw/draw.h"
 #include "fight/fight.h"
-#include "fight/fight_tick.h"
-#include "fight_fixture.h"
+#include "match/fight_tick.h"
+#include "game_fight_fixture.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -25,14 +25,14 @@ constexpr Long T0 = 1000000;
 
 // The tick with recorders in place of the other subsystems: each call is
 // logged; drawing and control report what the test sets.
-struct TickMatch : FightMatch {
+struct TickMatch : GameFightMatch {
   std::vector<std::string> Log;
   bool DrawResult = true;
   bool ControlResult = true;
   std::function<void(Integer)> OnDecide;  // what control does, if anything
   FightTickCalls Calls;
 
-  explicit TickMatch(bool bTag = false) : FightMatch(bTag) {
+  explicit TickMatch(bool bTag = false) : GameFightMatch(bTag) {
     Calls.AgeCommands = [this](frmFld&) { Log.push_back("age"); };
     Calls.LoadSounds = [this](frmFld&) { Log.push_back("sounds"); };
     Calls.DrawScene = [this](frmFld&) {
@@ -523,6 +523,15 @@ TEST(FightTick, TraceEventForEveryTickPastTheGate) {
                           "\"energy\":640,\"trail\":1000,\"power\":0,\"hit\":true}"),
             std::string::npos)
       << lines[0];
+}
+
+// The game screen's sounds of the fight do nothing without a sound layer.
+TEST(Defeat, WithoutSoundLayer) {
+  GameFightMatch m(true);
+  ASSERT_FALSE(m.Fld.Snd);
+  m.Fld.Knockouts(1) = 1;
+  Defeat(m.Fld, m.Fld.Sounds, 2);
+  EXPECT_EQ(m.Fld.Knockouts(1), 2);
 }
 
 }  // namespace

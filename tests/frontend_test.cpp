@@ -308,7 +308,7 @@ TEST(Forfeit, EscIsIgnoredWhileEitherSideIsDown) {
       t.Fld.Fighters(nSide, 1).Energy = t.Fld.Fighters(nSide, 1).EnergyTrail = 1000;
       t.Fld.Fighters(nSide, 1).State = 2;
     }
-    Defeat(t.Fld, nDowned);
+    Defeat(t.Fld, t.Fld.Sounds, nDowned);
     const Integer nWinner = t.Fld.Winner;
     ForfeitKeyPress(t.Fld, vk::Escape);
     EXPECT_EQ(t.Fld.Winner, nWinner) << "side " << nDowned << " down";

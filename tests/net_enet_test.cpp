@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <enet/enet.h>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "net/enet_link.h"
@@ -39,12 +42,14 @@ struct Peer {
   }
 };
 
-// Pumps everyone until fnDone or 3 s of real time (1 ms waits, bounded count).
+// Pumps everyone (and fnAlso) until fnDone or nLimitMs of real time (1 ms
+// waits, bounded count).
 template <class Done>
-bool PumpUntil(std::vector<Peer*> peers, Done fnDone) {
-  long long nEnd = NowMs() + 3000;
-  for (int n = 0; n < 10000 && NowMs() < nEnd; ++n) {
+bool PumpUntil(std::vector<Peer*> peers, Done fnDone, int nLimitMs = 3000, const std::function<void()>& fnAlso = nullptr) {
+  long long nEnd = NowMs() + nLimitMs;
+  for (int n = 0; n < 4 * nLimitMs && NowMs() < nEnd; ++n) {
     for (Peer* p : peers) p->Pump();
+    if (fnAlso) fnAlso();
     if (fnDone()) return true;
     usleep(1000);
   }
@@ -54,7 +59,7 @@ bool PumpUntil(std::vector<Peer*> peers, Done fnDone) {
 struct Loopback : testing::Test {
   void SetUp() override {
     std::string strError;
-    Host.Link = ListenEnet("127.0.0.1", 0, 4, strError, &Port);
+    Host.Link = ListenEnet("127.0.0.1", 0, 40, strError, &Port);
     ASSERT_TRUE(Host.Link) << strError;
     Host.Talk = std::make_unique<Lobby>(Lobby::Host(*Host.Link, {77, "test", false}, NowMs()));
   }
@@ -110,7 +115,11 @@ TEST_F(Loopback, MismatchedAndThirdPeersAreRefusedAndGarbageIsDropped) {
   Peer third = Join(Same);
   Peer older = Join({77, "older", false});
   Peer watcher = Join(Same, NetRole::Spectator);
-  // Plain UDP garbage at the host's port: not even an ENet peer.
+  ASSERT_TRUE(PumpUntil({&Host, &guest, &third, &older, &watcher},
+                        [&] { return third.Talk->Over() && older.Talk->Over() && watcher.Talk->Joined(); }));
+  EXPECT_EQ(third.Events.back().Text, "The session is full.");
+  EXPECT_EQ(older.Events.back().Text, "The host's game version differs (this game is older).");
+  // Plain UDP garbage at the host's port (not even an ENet peer) changes nothing.
   int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
   ASSERT_GE(nSocket, 0);
   sockaddr_in to{};
@@ -123,13 +132,104 @@ TEST_F(Loopback, MismatchedAndThirdPeersAreRefusedAndGarbageIsDropped) {
     sendto(nSocket, garbage, sizeof garbage, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
   close(nSocket);
-  ASSERT_TRUE(PumpUntil({&Host, &guest, &third, &older, &watcher},
-                        [&] { return third.Talk->Over() && older.Talk->Over() && watcher.Talk->Joined(); }));
-  EXPECT_EQ(third.Events.back().Text, "The session is full.");
-  EXPECT_EQ(older.Events.back().Text, "The host runs game version test; this game is older.");
+  PumpUntil({&Host, &guest, &watcher}, [] { return false; }, 500);
   EXPECT_EQ(Host.Talk->Spectators().size(), 1u);
   EXPECT_TRUE(guest.Talk->Joined());
   EXPECT_FALSE(guest.Talk->Over());
+}
+
+// Strangers on the host's port: raw ENet clients that connect and then
+// never complete the handshake, or complete it and never say hello.
+struct Strangers {
+  std::vector<ENetHost*> Hosts;
+  std::vector<ENetPeer*> Peers;
+  std::uint16_t Port;
+  bool Answer;  // whether they complete the handshake (and renew when dropped)
+  int Drops = 0;
+  Strangers(std::uint16_t nPort, int nCount, bool bAnswer) : Port(nPort), Answer(bAnswer) {
+    for (int i = 0; i < nCount; ++i) {
+      Hosts.push_back(enet_host_create(nullptr, 1, 2, 0, 0));
+      Peers.push_back(nullptr);
+      Connect(static_cast<std::size_t>(i));
+    }
+  }
+  ~Strangers() {
+    for (ENetHost* p : Hosts) enet_host_destroy(p);
+  }
+  void Connect(std::size_t i) {
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = Port;
+    Peers[i] = enet_host_connect(Hosts[i], &to, 2, 0);
+    enet_host_flush(Hosts[i]);  // the connect goes out; a half-open one is never serviced again
+  }
+  void Service() {
+    if (!Answer) return;
+    for (std::size_t i = 0; i < Hosts.size(); ++i) {
+      ENetEvent event;
+      while (enet_host_service(Hosts[i], &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+          ++Drops;
+          Connect(i);  // at once, again
+        }
+      }
+    }
+  }
+};
+
+TEST_F(Loopback, HalfOpenConnectsGiveTheirSlotsBack) {
+  // More than one address may hold: without a deadline they would keep
+  // every later connect from here out for half a minute.
+  Strangers strangers(Port, 12, false);
+  PumpUntil({&Host}, [] { return false; }, 2600);
+  Peer guest = Join(Same);
+  ASSERT_TRUE(PumpUntil({&Host, &guest}, [&] { return guest.Talk->Joined(); }, 3000)) << guest.Events.size();
+}
+
+TEST_F(Loopback, ConnectionsThatNeverSayHelloAreDroppedAndKeepNobodyOut) {
+  Strangers strangers(Port, 5, true);
+  PumpUntil({&Host}, [] { return false; }, 500, [&] { strangers.Service(); });
+  Peer guest = Join(Same);
+  ASSERT_TRUE(PumpUntil({&Host, &guest}, [&] { return guest.Talk->Joined(); }, 3000, [&] { strangers.Service(); }));
+  PumpUntil({&Host, &guest}, [&] { return strangers.Drops >= 5; }, 4000, [&] { strangers.Service(); });
+  EXPECT_GE(strangers.Drops, 5);  // each within the hello deadline
+  EXPECT_TRUE(guest.Talk->Joined());
+  EXPECT_FALSE(guest.Talk->Over());
+  EXPECT_FALSE(Host.Talk->Over());
+}
+
+TEST_F(Loopback, ARefusalTellsNothingOfTheHostAndAPlayerWhoLeavesEarlyLeavesItWaiting) {
+  struct Case {
+    LobbySettings Settings;
+    const char* Sees;
+  };
+  for (const Case& c : {Case{{77, "other", false}, "The host's game version differs (this game is other)."},
+                        Case{{78, "test", false}, "The host's content pack differs (this game's is 000000000000004e)."}}) {
+    Peer prober = Join(c.Settings);
+    ASSERT_TRUE(PumpUntil({&Host, &prober}, [&] { return prober.Talk->Over(); }));
+    EXPECT_EQ(prober.Events.back().Text, c.Sees);
+  }
+  // With the right version and content, a stranger joins and leaves at once.
+  Peer leaver = Join(Same);
+  ASSERT_TRUE(PumpUntil({&Host, &leaver}, [&] { return leaver.Talk->Joined(); }));
+  leaver.Talk->Leave();
+  ASSERT_TRUE(PumpUntil({&Host, &leaver}, [&] { return !Host.Talk->HasGuest(); }));
+  EXPECT_FALSE(Host.Talk->Over());
+  // The next player is taken.
+  Peer guest = Join(Same);
+  ASSERT_TRUE(PumpUntil({&Host, &guest}, [&] { return guest.Talk->Joined() && Host.Talk->HasGuest(); }));
+  std::vector<LobbyEvent::Kind> kinds;
+  for (const LobbyEvent& e : Host.Events) kinds.push_back(e.What);
+  using K = LobbyEvent::Kind;
+  EXPECT_EQ(kinds, (std::vector<K>{K::Refused, K::Refused, K::Joined, K::GuestLeft, K::Joined}));
+}
+
+TEST_F(Loopback, EscapeBytesInAHelloReachNeitherTerminalNorTrace) {
+  Peer prober = Join({77, "0.1\x1b[2J\r\n\xff\x07", false});
+  ASSERT_TRUE(PumpUntil({&Host, &prober}, [&] { return !Host.Events.empty(); }));
+  ASSERT_EQ(Host.Events[0].What, LobbyEvent::Kind::Refused);
+  EXPECT_EQ(Host.Events[0].Text, "A player with game version 0.1?[2J???? (this game is test) was turned away.");
 }
 
 TEST(EnetAddress, HostAndPortAreChecked) {

@@ -87,8 +87,7 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OnlineGoneTest,
-                         testing::Values(GoneCase{"EscOnTheSelectScreen", "2000 tap Esc\n", false, "The other player left."},
-                                         GoneCase{"ClosesInTheMatch", GuestScript, false, "The other player left."},
+                         testing::Values(GoneCase{"ClosesInTheMatch", GuestScript, false, "The other player left."},
                                          GoneCase{"VanishesInTheMatch", GuestScript, true, "the other player"}),
                          [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.Name); });
 

@@ -104,8 +104,8 @@ TEST_P(LobbyHelloTest, JoinsOrIsToldWhatDiffers) {
 INSTANTIATE_TEST_SUITE_P(
     Hellos, LobbyHelloTest,
     testing::Values(HelloCase{"Same", Same, nullptr},
-                    HelloCase{"OtherVersion", {Same.ContentHash, "0.2.0", false}, "game version 0.1.0; this game is 0.2.0"},
-                    HelloCase{"OtherContent", {0x1234, "0.1.0", false}, "content pack is 0000000000abcdef; this game's is 0000000000001234"}),
+                    HelloCase{"OtherVersion", {Same.ContentHash, "0.2.0", false}, "game version differs (this game is 0.2.0)"},
+                    HelloCase{"OtherContent", {0x1234, "0.1.0", false}, "content pack differs (this game's is 0000000000001234)"}),
     [](const testing::TestParamInfo<HelloCase>& info) { return std::string(info.param.Name); });
 
 TEST(Lobby, AThirdPlayerIsRefusedAndSpectatorsAreTakenUpToTheLimit) {
@@ -194,16 +194,26 @@ TEST(Lobby, ForgedOrGarbageMessagesChangeNothing) {
   EXPECT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::SelectKey}));
 }
 
+// Once a match has started, a guest who leaves or is lost ends the session;
+// before, the host waits for the next player.
 TEST(Lobby, LeavingOrALostLinkEndsTheSessionOnTheOtherSide) {
-  for (bool bLeave : {true, false}) {
-    Session s(2);
-    s.Add(Same, NetRole::Player);
-    s.Add(Same, NetRole::Player);
-    s.Run(200);
-    if (bLeave) s.Lobbies[1].Leave(); else s.Net.Cut(0, 1);
-    s.Run(200);
-    ASSERT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::Ended}));
-    EXPECT_EQ(s.Events[0][1].Text, bLeave ? "The other player left." : "The connection to the other player was lost.");
+  for (bool bStarted : {true, false}) {
+    for (bool bLeave : {true, false}) {
+      Session s(2);
+      JoinHostAndGuest(s);
+      if (bStarted) s.Lobbies[0].StartMatch({1, 5, {'a', '0', 'b', '0'}});
+      s.Run(100);
+      if (bLeave) s.Lobbies[1].Leave(); else s.Net.Cut(0, 1);
+      s.Run(200);
+      if (!bStarted) {
+        EXPECT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::GuestLeft}));
+        EXPECT_FALSE(s.Lobbies[0].Over());
+        EXPECT_FALSE(s.Lobbies[0].HasGuest());
+        continue;
+      }
+      ASSERT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::Ended}));
+      EXPECT_EQ(s.Events[0][1].Text, bLeave ? "The other player left." : "The connection to the other player was lost.");
+    }
   }
 }
 

@@ -471,6 +471,9 @@ TEST_F(NewGameTest, EveryReturnWritesTheMatchEvent) {
   ASSERT_EQ(matches.size(), 2u);
   EXPECT_NE(matches[0].find("\"codes\":\"abcd\",\"winner\":2"), std::string::npos) << matches[0];
   EXPECT_NE(matches[1].find("\"codes\":\"a0c0\",\"winner\":1"), std::string::npos) << matches[1];
+  // A load without a match says so, and so does a match that could not be loaded.
+  EXPECT_NE(matches[0].find("\"winner\":2,\"preload\":true}"), std::string::npos) << matches[0];
+  EXPECT_NE(matches[1].find("\"winner\":1,\"loaded\":false}"), std::string::npos) << matches[1];
 }
 
 // ---- A played match ----

@@ -2,12 +2,14 @@
 // window manager, F12 saves the shown picture as a PNG in the pictures
 // folder and says so on stderr, Alt+Enter makes the window full screen and
 // F11 brings the window back. Skipped where Xvfb, openbox or xdotool are
-// missing.
+// missing. The game menu and the options screen shown in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "controls_fixture.h"
 
@@ -22,7 +24,7 @@ bool HasProgram(const char* szName) {
 
 // One run: the X server, the window manager and the game are this script's
 // children and end with it; every wait is bounded.
-constexpr const char* WindowScript = R"(
+constexpr const char* XServerScript = R"(
 cd "$1" || exit 3
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.log &
 XVFB=$!
@@ -32,6 +34,8 @@ export DISPLAY=:$(cat display.txt)
 openbox > wm.log 2>&1 &
 WM=$!
 sleep 0.5
+)";
+constexpr const char* WindowScript = R"(
 XDG_CONFIG_HOME="$1/config" XDG_PICTURES_DIR="$1/pictures" SDL_AUDIODRIVER=dummy \
   timeout 60 "$2" --data "$3" --window 1 --versus a0b0 --cpu2 --quit-after 20000 > out.txt 2> err.txt &
 GAME=$!
@@ -57,7 +61,7 @@ TEST(RealWindow, ScreenshotAndFullScreenToggle) {
     GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
   if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "the default content pack is not built";
   controlsfix::Scratch scratch;
-  const std::string strScript = scratch.Write("window.sh", WindowScript);
+  const std::string strScript = scratch.Write("window.sh", std::string(XServerScript) + WindowScript);
   const std::string strCommand = "bash '" + strScript + "' '" + scratch.Path().string() + "' '" +
                                  std::string(TAGFIGHT_BINARY_DIR) + "/game/tagfight' '" + controlsfix::DefaultPack() + "'";
   ASSERT_EQ(std::system(strCommand.c_str()), 0);
@@ -75,6 +79,62 @@ TEST(RealWindow, ScreenshotAndFullScreenToggle) {
   // Window, full screen, window again.
   EXPECT_EQ(shellfix::ReadFileText(scratch.Path() / "sizes.txt"),
             "  Geometry: 640x480\n  Geometry: 1280x1024\n  Geometry: 640x480\n");
+}
+
+// The game menu and the options screen in the window: F10 on the title
+// menu, a screenshot, the options, another one.
+constexpr const char* MenuScript = R"sh(
+XDG_CONFIG_HOME="$1/config" XDG_PICTURES_DIR="$1/pictures" SDL_AUDIODRIVER=dummy \
+  timeout 60 "$2" --data "$3" --window 1 --config "$1/tagfight.ini" > out.txt 2> err.txt &
+GAME=$!
+WINDOW=$(timeout 10 xdotool search --sync --name '^tagfight$' | head -1)
+[ -n "$WINDOW" ] || exit 4
+# The two intro movies end on a key each.
+for n in 1 2 3; do sleep 1; xdotool key space; done
+sleep 1
+xdotool key F10
+sleep 1
+xdotool key F12
+for i in $(seq 50); do [ "$(ls pictures/tagfight/*.png 2> /dev/null | wc -l)" -ge 1 ] && break; sleep 0.1; done
+xdotool key Up Up Up Return
+sleep 1
+xdotool key Left
+sleep 0.5
+xdotool key F12
+for i in $(seq 50); do [ "$(ls pictures/tagfight/*.png 2> /dev/null | wc -l)" -ge 2 ] && break; sleep 0.1; done
+xdotool key Escape Escape
+sleep 0.5
+kill $GAME
+wait $GAME
+exit 0
+)sh";
+
+TEST(RealWindow, GameMenuAndOptionsScreens) {
+  if (!HasProgram("Xvfb") || !HasProgram("openbox") || !HasProgram("xdotool"))
+    GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
+  if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "the default content pack is not built";
+  controlsfix::Scratch scratch;
+  const std::string strScript = scratch.Write("menu.sh", std::string(XServerScript) + MenuScript);
+  const std::string strCommand = "bash '" + strScript + "' '" + scratch.Path().string() + "' '" +
+                                 std::string(TAGFIGHT_BINARY_DIR) + "/game/tagfight' '" + controlsfix::DefaultPack() + "'";
+  ASSERT_EQ(std::system(strCommand.c_str()), 0);
+  std::vector<fs::path> shots;
+  for (const auto& entry : fs::directory_iterator(scratch.Path() / "pictures" / "tagfight")) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 2u) << shellfix::ReadFileText(scratch.Path() / "err.txt");
+  std::sort(shots.begin(), shots.end());
+  const std::string strMenu = shellfix::ReadFileText(shots[0]), strOptions = shellfix::ReadFileText(shots[1]);
+  for (const std::string* pPng : {&strMenu, &strOptions}) {
+    ASSERT_GT(pPng->size(), 24u);
+    EXPECT_EQ(pPng->substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
+  }
+  EXPECT_NE(strMenu, strOptions);
+  // Left on the first row turned the music down, and it was saved.
+  EXPECT_NE(shellfix::ReadFileText(scratch.Path() / "tagfight.ini").find("music = 90"), std::string::npos);
+  // For a look at them: kept beside the build when asked.
+  if (const char* szKeep = std::getenv("TAGFIGHT_KEEP_SCREENSHOTS")) {
+    fs::copy_file(shots[0], fs::path(szKeep) / "game_menu.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(shots[1], fs::path(szKeep) / "options.png", fs::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace

@@ -570,7 +570,7 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
   const std::regex include(R"(^\s*#\s*include\s*[<"](SDL|libav|libsw|libpostproc)[^>"]*[>"])");
   const fs::path source = fs::path(TAGFIGHT_SOURCE_DIR) / "src";
   int nFiles = 0;
-  for (const char* szFolder : {"base", "shell", "content", "fight", "control", "draw", "frontend", "media"}) {
+  for (const char* szFolder : {"base", "shell", "content", "fight", "control", "draw", "match", "frontend", "media"}) {
     for (const auto& entry : fs::recursive_directory_iterator(source / szFolder)) {
       if (!entry.is_regular_file()) continue;
       std::string strName = entry.path().filename().string();
@@ -593,6 +593,39 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
   std::ifstream main(source / "main.cpp");
   std::string strLine;
   while (std::getline(main, strLine)) EXPECT_FALSE(std::regex_search(strLine, include)) << "main.cpp: " << strLine;
+}
+
+// The rooms the build holds apart include only what they link: base itself,
+// the fight base, itself and the fighter and stage records.
+TEST(Layers, BaseAndTheFightIncludeNothingAboveThem) {
+  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  const fs::path source = fs::path(TAGFIGHT_SOURCE_DIR) / "src";
+  struct Room {
+    const char* Folder;
+    std::vector<std::string> Allowed;  // folders ending in '/', or files
+  };
+  const Room rooms[] = {{"base", {"base/"}},
+                        {"fight", {"base/", "fight/", "content/fighter.h", "content/stage.h"}}};
+  for (const Room& room : rooms) {
+    int nIncludes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(source / room.Folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream file(entry.path());
+      std::string strLine;
+      std::smatch match;
+      while (std::getline(file, strLine)) {
+        if (!std::regex_search(strLine, match, include)) continue;
+        ++nIncludes;
+        const std::string strIncluded = match[1];
+        bool bAllowed = false;
+        for (const std::string& strAllowed : room.Allowed)
+          bAllowed = bAllowed || (strAllowed.back() == '/' ? strIncluded.rfind(strAllowed, 0) == 0
+                                                           : strIncluded == strAllowed);
+        EXPECT_TRUE(bAllowed) << entry.path() << ": " << strLine;
+      }
+    }
+    EXPECT_GT(nIncludes, 5) << room.Folder;
+  }
 }
 
 }  // namespace

@@ -166,6 +166,11 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
         if (s == "integer") return settings.Smooth = false, "";
         return "scale is integer or smooth, not \"" + Shown(strValue) + "\"";
       }
+      if (strKey == "fullscreen") {
+        if (!ParseYesNo(strValue, settings.FullScreen))
+          return "fullscreen is yes or no, not \"" + Shown(strValue) + "\"";
+        return "";
+      }
       return "unknown display setting \"" + Shown(strName) + "\"";
     case Section::Sound:
       if (strKey == "music" || strKey == "effects") {
@@ -275,7 +280,8 @@ std::string FormatSettings(const Settings& settings) {
     for (int n = 0; n < ActionCount; ++n)
       s += std::string(g_ActionNames[n]) + " = " + PadButtonName(settings.PadButtons[side - 1][n]) + "\n";
   }
-  s += "\n[display]\nscale = " + std::string(settings.Smooth ? "smooth" : "integer") + "\n";
+  s += "\n[display]\nscale = " + std::string(settings.Smooth ? "smooth" : "integer") + "\nfullscreen = " +
+       (settings.FullScreen ? "yes" : "no") + "\n";
   s += "\n[sound]\nmusic = " + std::to_string(settings.MusicVolume) + "\neffects = " +
        std::to_string(settings.EffectsVolume) + "\nmute = " + (settings.Mute ? "yes" : "no") + "\n";
   s += "\n[match]\ndifficulty = " + std::string(DifficultyName(settings.Level)) + "\n";

@@ -26,6 +26,7 @@ struct Settings {
   // Pad buttons of the pad playing each side.
   std::array<std::array<PadButton, ActionCount>, 2> PadButtons{};
   bool Smooth = false;      // [display] scale = smooth (else whole-number scaling)
+  bool FullScreen = true;   // [display] fullscreen = yes (else a window; --window for one run)
   int MusicVolume = 100;    // [sound] music, 0..100
   int EffectsVolume = 100;  // [sound] effects, 0..100
   bool Mute = false;        // [sound] mute

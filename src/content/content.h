@@ -27,9 +27,6 @@ Integer LoadEffectSurfaces(frmFld& fld);
 // a missing picture closes the game screen.
 void LoadStage(frmFld& fld);
 
-// Copies Fighters to PrevFighters, all four records.
-void SnapshotFighters(frmFld& fld);
-
 // Milliseconds between two fight ticks, set by NewGame for every match.
 constexpr Integer FightTickMs = 130;
 

@@ -12,10 +12,9 @@
 #include "content/content.h"
 #include "control/control.h"
 #include "fight/fight.h"
+#include "match/fight_tick.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
-
-void SnapshotFighters(frmFld& fld) { fld.PrevFighters = fld.Fighters; }
 
 namespace {
 
@@ -51,7 +50,7 @@ std::string InTheFight(const frmFld& fld, const std::string& strWhere, bool bFro
 // exceptions. A picture that cannot be loaded stops the set-up with 1.
 Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& Code12,
                      const std::string& Code21, const std::string& Code22, Integer PlayMatch,
-                     Integer ControlArg) {
+                     Integer ControlArg, bool& bLoaded) {
   fld.Codes(1, 1) = TrimSpaces(Code11);
   fld.Codes(1, 2) = TrimSpaces(Code12);
   fld.Codes(2, 1) = TrimSpaces(Code21);
@@ -101,6 +100,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   // Decoding pictures leaves large freed blocks behind; hand them back
   // before the match runs.
   malloc_trim(0);
+  bLoaded = true;
   if (fld.OnMatchLoaded) fld.OnMatchLoaded(fld);
 
   if (IsTrue(PlayMatch)) {
@@ -133,9 +133,10 @@ Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code1
   fld.MatchDecided = false;
   fld.Sys.ParkPointer();
   Integer result = 1;
+  bool bLoaded = false;
   fld.FightInterval = FightTickMs;
   try {
-    result = SetUpAndPlay(fld, Code11, Code12, Code21, Code22, PlayMatch, ControlArg);
+    result = SetUpAndPlay(fld, Code11, Code12, Code21, Code22, PlayMatch, ControlArg, bLoaded);
   } catch (const VbError& e) {
     fld.Sys.MessageBox("NewGame", e.what());
   } catch (const std::exception& e) {
@@ -145,6 +146,14 @@ Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code1
   EndMatchPace(fld);
   const std::string strCodes =
       fld.Codes(1, 1).Str() + fld.Codes(1, 2).Str() + fld.Codes(2, 1).Str() + fld.Codes(2, 2).Str();
-  fld.Sys.GetTrace().Event("match", {{"codes", Trace::Str(strCodes)}, {"winner", Trace::Num(result)}});
+  // A load without a match (the start-up's preload) and a match that could
+  // not be loaded say so after the fields every match has.
+  Trace& trace = fld.Sys.GetTrace();
+  if (!bLoaded)
+    trace.Event("match", {{"codes", Trace::Str(strCodes)}, {"winner", Trace::Num(result)}, {"loaded", Trace::Bool(false)}});
+  else if (!IsTrue(PlayMatch))
+    trace.Event("match", {{"codes", Trace::Str(strCodes)}, {"winner", Trace::Num(result)}, {"preload", Trace::Bool(true)}});
+  else
+    trace.Event("match", {{"codes", Trace::Str(strCodes)}, {"winner", Trace::Num(result)}});
   return result;
 }

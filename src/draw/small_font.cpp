@@ -59,6 +59,7 @@ void FillPictureRect(std::uint8_t* pPixels, int nWidth, int nHeight, int nX, int
                      std::uint8_t nColour) {
   int nLeft = std::max(0, nX), nTop = std::max(0, nY);
   int nRight = std::min(nWidth, nX + nW), nBottom = std::min(nHeight, nY + nH);
+  if (nRight <= nLeft) return;  // wholly beside the picture
   for (int y = nTop; y < nBottom; ++y)
     std::fill(pPixels + static_cast<std::size_t>(y) * nWidth + nLeft, pPixels + static_cast<std::size_t>(y) * nWidth + nRight,
               nColour);

@@ -9,7 +9,6 @@
 #include "base/vb_math.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr Integer Ground = 440;
 
 // Turns F to the opponent, judged from F's x nX against the opponent's
 // start-of-tick X; on equal x F takes the facing opposite to the opponent's.
-void TurnToOpponent(frmFld& fld, Integer side, Integer nX) {
+void TurnToOpponent(FightState& fld, Integer side, Integer nX) {
   FighterRecord& f = ActiveFighter(fld, side);
   const FighterRecord& o = ActiveFighter(fld, OtherSide(side));
   const FighterRecord& oPrev = PrevActiveFighter(fld, OtherSide(side));
@@ -30,7 +29,7 @@ void TurnToOpponent(frmFld& fld, Integer side, Integer nX) {
 }
 
 // The action a finished move returns to: crouch while a player holds Down.
-Integer RestState(frmFld& fld, Integer side) {
+Integer RestState(FightState& fld, Integer side) {
   return (fld.Control(side) == 0 && IsTrue(fld.HeldDown(side))) ? 3 : 2;
 }
 
@@ -49,7 +48,7 @@ bool HistoryHas(const FighterRecord& f, char chUpper) {
 // Push-back while hit: away from the side F faces, by 10 plus the step of the
 // opponent's frame (10 alone against a projectile or a frame not moving
 // forward); a knock-down blow does not push.
-void PushBackWhileHit(frmFld& fld, Integer side) {
+void PushBackWhileHit(FightState& fld, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
   const FighterRecord& o = ActiveFighter(fld, OtherSide(side));
   const FighterRecord& oPrev = PrevActiveFighter(fld, OtherSide(side));
@@ -65,7 +64,7 @@ void PushBackWhileHit(frmFld& fld, Integer side) {
 
 // Actions 22 and 15: the pose up to the launch frame N, then the projectile
 // flies for Life ticks while the pose holds.
-bool PlayProjectile(frmFld& fld, Integer side, ProjectileRecord& p) {
+bool PlayProjectile(FightState& fld, Integer side, ProjectileRecord& p) {
   FighterRecord& f = ActiveFighter(fld, side);
   Integer nLast = f.Actions(f.State).FrameCount;
   // A block without images (Count below 1) has nothing to throw or to show:
@@ -95,7 +94,7 @@ bool PlayProjectile(frmFld& fld, Integer side, ProjectileRecord& p) {
 
 // Actions 11, 12, 13: a plain jump takes a hand or foot command, then the
 // jump plays on, moving by each frame's step, and lands in stance.
-bool PlayJump(frmFld& fld, Integer side) {
+bool PlayJump(FightState& fld, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
   if (f.State == 11) {
     if (HistoryHas(f, 'H'))
@@ -123,7 +122,7 @@ bool PlayJump(frmFld& fld, Integer side) {
 // guards lasting one tick, the end of an action, or its next frame. A fall
 // ends at its last frame or beyond it, so that a fall of no frames at all
 // still ends the round instead of swapping between fall and stance.
-bool PlayOrdinary(frmFld& fld, Integer side) {
+bool PlayOrdinary(FightState& fld, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
   if (IsTrue(fld.Downed(side)) &&
       ((f.State == 8 && f.Frame >= f.Actions(8).FrameCount) ||
@@ -174,7 +173,7 @@ bool PlayOrdinary(frmFld& fld, Integer side) {
 // Plays the side's action one frame on. Returns true when the fighter's
 // action for this tick is settled, false when control decides. Called by the
 // fight tick for each side in turn.
-bool PlayActions(frmFld& fld, Integer side) {
+bool PlayActions(FightState& fld, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
   if (IsTrue(fld.Downed(side)) && f.State != 8 && f.State != 10) {
     f.State = 8;

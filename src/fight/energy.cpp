@@ -4,13 +4,12 @@
 #include "base/vb_math.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "shell/game_state.h"
 
 // Applies amount to the side's active fighter. In a single match EnergyTrail
 // is the second life bar and takes what Energy cannot; in a tag match it is
 // the recovery ceiling, which drops by half of every blow (and to 0 with a
 // knock-out). Called by the hit and throw checks.
-void ApplyDamage(frmFld& fld, Integer amount, Integer side) {
+void ApplyDamage(FightState& fld, Integer amount, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
   f.Energy = ToInteger(static_cast<long long>(f.Energy) - amount);
   if (IsTrue(fld.SingleMode)) {
@@ -33,7 +32,7 @@ void ApplyDamage(frmFld& fld, Integer amount, Integer side) {
 // Runs once per simulated tick of a tag match; does its work on every fourth
 // call. The active fighter's trail closes in on its energy and the resting
 // partner's energy climbs to its trail, 4 points a step, the last bit at once.
-void RecoverEnergy(frmFld& fld) {
+void RecoverEnergy(FightState& fld) {
   if (fld.LastTick.RecoverCount < 3) {
     fld.LastTick.RecoverCount = ToInteger(fld.LastTick.RecoverCount + 1);
     return;

@@ -1,19 +1,18 @@
 // Small helpers shared by the fight steps (and read by fighter control):
 // the side's active fighter, sprite rectangles placed on the stage for either
-// facing, and the fight's sound calls, which do nothing while there is no
-// sound layer.
+// facing, and the sound buffers of the fighters' voices.
 #pragma once
 
 #include "base/vb_math.h"
 #include "base/vb_types.h"
 #include "content/fighter.h"
-#include "shell/game_state.h"
+#include "fight/fight_state.h"
 
 // The fighter on the field for a side, and its start-of-tick copy.
-inline FighterRecord& ActiveFighter(frmFld& fld, Integer side) {
+inline FighterRecord& ActiveFighter(FightState& fld, Integer side) {
   return fld.Fighters(side, fld.ActiveMember(side));
 }
-inline FighterRecord& PrevActiveFighter(frmFld& fld, Integer side) {
+inline FighterRecord& PrevActiveFighter(FightState& fld, Integer side) {
   return fld.PrevFighters(side, fld.ActiveMember(side));
 }
 
@@ -97,21 +96,12 @@ inline StageBox PlaceProjectileBox(const FighterRecord& f, const ProjectileRecor
 
 // Voice buffers of a side's active fighter: hit voice 4, 8, 12, 16; the
 // special-move voice right after it; the win voice 6, 7 (side 1), 10, 11.
-inline Integer HitVoice(frmFld& fld, Integer side) {
+inline Integer HitVoice(const FightState& fld, Integer side) {
   return ToInteger(8LL * side + 4LL * fld.ActiveMember(side) - 8);
 }
-inline Integer SpecialVoice(frmFld& fld, Integer side) {
+inline Integer SpecialVoice(const FightState& fld, Integer side) {
   return ToInteger(8LL * side + 4LL * fld.ActiveMember(side) - 7);
 }
-inline Integer WinVoice(frmFld& fld, Integer side) {
+inline Integer WinVoice(const FightState& fld, Integer side) {
   return ToInteger(fld.ActiveMember(side) + (side == 1 ? 5 : 9));
-}
-
-// Plays a buffer once (the result goes to PlayResult, as every caller keeps
-// it); stops a buffer. Both do nothing without a sound layer.
-inline void FightPlay(frmFld& fld, Integer dsbIndex) {
-  if (fld.Snd) fld.PlayResult = fld.Snd->PlayDSB(dsbIndex, VbFalse);
-}
-inline void FightStop(frmFld& fld, Integer dsbIndex) {
-  if (fld.Snd) fld.Snd->StopDSB(dsbIndex);
 }

@@ -11,7 +11,6 @@
 #include "base/vb_math.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ bool IsProjectileAction(Integer nState) { return nState == 15 || nState == 22; }
 
 // Pass 1 for one side: the frame that counts, the current sprite, the body
 // box and the attack box.
-void MeasureSide(frmFld& fld, Integer side, SideBoxes& m) {
+void MeasureSide(FightState& fld, Integer side, SideBoxes& m) {
   FighterRecord& f = ActiveFighter(fld, side);
   m.State = f.State;
   Attempt([&] {
@@ -62,7 +61,7 @@ bool HoldsLaunchPose(const FighterRecord& f, const SideBoxes& m) {
 
 // Pass 2: two projectiles meeting in flight cancel each other; the clash
 // sparks show for two ticks. Returns true on a clash.
-bool CheckClash(frmFld& fld, const SideBoxes& m1, const SideBoxes& m2) {
+bool CheckClash(FightState& fld, FightSounds& sounds, const SideBoxes& m1, const SideBoxes& m2) {
   FighterRecord& f1 = ActiveFighter(fld, 1);
   FighterRecord& f2 = ActiveFighter(fld, 2);
   if (!HoldsLaunchPose(f1, m1) || !HoldsLaunchPose(f2, m2)) return false;
@@ -83,8 +82,8 @@ bool CheckClash(frmFld& fld, const SideBoxes& m1, const SideBoxes& m2) {
   fld.BlowPos(1, 2) = m1.Attack.Top;
   fld.BlowPos(2, 1) = ToInteger(nX2);
   fld.BlowPos(2, 2) = m2.Attack.Top;
-  FightStop(fld, SpecialVoice(fld, 1));
-  FightStop(fld, SpecialVoice(fld, 2));
+  sounds.Stop(SpecialVoice(fld, 1));
+  sounds.Stop(SpecialVoice(fld, 2));
   return true;
 }
 
@@ -94,7 +93,7 @@ bool Overlaps(const StageBox& atk, const StageBox& body) {
 }
 
 // Pass 3 for defender d against attacker a.
-void CheckDefender(frmFld& fld, Integer d, const SideBoxes& md, const SideBoxes& ma) {
+void CheckDefender(FightState& fld, FightSounds& sounds, Integer d, const SideBoxes& md, const SideBoxes& ma) {
   Integer a = OtherSide(d);
   FighterRecord& fd = ActiveFighter(fld, d);
   FighterRecord& fa = ActiveFighter(fld, a);
@@ -130,7 +129,7 @@ void CheckDefender(frmFld& fld, Integer d, const SideBoxes& md, const SideBoxes&
       bProjectile = true;
       if (!IsTrue(fld.HitPause(d)) && bLands) {
         fd.HitFlag = VbTrue;
-        FightPlay(fld, 3);
+        sounds.Play(3);
         fld.BigBlowTicks = 2;
         fld.BigBlowPos(1) = ToInteger(static_cast<long long>(md.Body.Left) - 35);
         fld.BigBlowPos(2) = md.Body.Top;
@@ -141,7 +140,7 @@ void CheckDefender(frmFld& fld, Integer d, const SideBoxes& md, const SideBoxes&
         fld.FireHitPos(1) = ToInteger(static_cast<long long>(md.Body.Left) - 35);
         fld.FireHitPos(2) = ma.Attack.Top;
         ApplyDamage(fld, 100, d);
-        FightPlay(fld, HitVoice(fld, d));
+        sounds.Play(HitVoice(fld, d));
       } else {
         fld.FireHitTicks = 2;
         fld.FireHitPos(1) = ToInteger(static_cast<long long>(md.Body.Left) - 35);
@@ -149,8 +148,8 @@ void CheckDefender(frmFld& fld, Integer d, const SideBoxes& md, const SideBoxes&
       }
       fa.State = 2;
       fa.Frame = 1;
-      FightStop(fld, SpecialVoice(fld, 1));
-      FightStop(fld, SpecialVoice(fld, 2));
+      sounds.Stop(SpecialVoice(fld, 1));
+      sounds.Stop(SpecialVoice(fld, 2));
     });
 
     if (!bProjectile) {
@@ -161,7 +160,7 @@ void CheckDefender(frmFld& fld, Integer d, const SideBoxes& md, const SideBoxes&
         }
         if (bLands) {
           fd.HitFlag = VbTrue;
-          if (IsProjectileAction(fd.State)) FightStop(fld, SpecialVoice(fld, d));
+          if (IsProjectileAction(fd.State)) sounds.Stop(SpecialVoice(fld, d));
           ApplyDamage(fld, nDamage, d);
           return;
         }
@@ -207,7 +206,7 @@ void CheckDefender(frmFld& fld, Integer d, const SideBoxes& md, const SideBoxes&
       fd.Frame = 1;
     }
   });
-  Attempt([&] { FightPlay(fld, HitVoice(fld, d)); });
+  Attempt([&] { sounds.Play(HitVoice(fld, d)); });
 }
 
 }  // namespace
@@ -215,14 +214,14 @@ void CheckDefender(frmFld& fld, Integer d, const SideBoxes& md, const SideBoxes&
 // Once per simulated tick when no throw runs: boxes, projectile clash, then
 // side 1 and side 2 as defender against the boxes measured first. Always
 // reports true.
-bool CheckHit(frmFld& fld) {
+bool CheckHit(FightState& fld, FightSounds& sounds) {
   SideBoxes m1, m2;
   MeasureSide(fld, 1, m1);
   MeasureSide(fld, 2, m2);
   bool bClash = false;
-  Attempt([&] { bClash = CheckClash(fld, m1, m2); });
+  Attempt([&] { bClash = CheckClash(fld, sounds, m1, m2); });
   if (bClash) return true;
-  CheckDefender(fld, 1, m1, m2);
-  CheckDefender(fld, 2, m2, m1);
+  CheckDefender(fld, sounds, 1, m1, m2);
+  CheckDefender(fld, sounds, 2, m2, m1);
   return true;
 }

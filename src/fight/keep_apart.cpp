@@ -4,7 +4,6 @@
 #include "base/vb_math.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ bool SkipsSeparation(Integer nState) {
 
 // Run twice by every simulated tick: after the fighters have moved and after
 // the throw or hit check.
-void KeepApart(frmFld& fld) {
+void KeepApart(FightState& fld) {
   FighterRecord* f[3] = {nullptr, &ActiveFighter(fld, 1), &ActiveFighter(fld, 2)};
   Integer w[3] = {0, 0, 0};
   for (Integer s = 1; s <= 2; ++s) {

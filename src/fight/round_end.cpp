@@ -2,16 +2,14 @@
 // lost (knock-out or time up), Defeat records it and starts the loser's fall,
 // SwitchMember brings a side's other member onto the field.
 #include "base/vb_math.h"
-#include "content/content.h"
 #include "content/stage.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "shell/game_state.h"
 
 // A side's total when time runs out: both bars of both members in a single
 // match, only Energy of both members in a tag match. Summed wide, as the
 // totals are only compared.
-static long long TimeUpTotal(frmFld& fld, Integer side) {
+static long long TimeUpTotal(FightState& fld, Integer side) {
   long long nTotal = 0;
   for (Integer member = 1; member <= 2; ++member) {
     const FighterRecord& f = fld.Fighters(side, member);
@@ -21,45 +19,45 @@ static long long TimeUpTotal(frmFld& fld, Integer side) {
   return nTotal;
 }
 
-bool MatchOver(const frmFld& fld) { return fld.Knockouts(1) == 2 || fld.Knockouts(2) == 2 || fld.Timer < 1; }
+bool MatchOver(const FightState& fld) { return fld.Knockouts(1) == 2 || fld.Knockouts(2) == 2 || fld.Timer < 1; }
 
 // Once per simulated tick: time up (side 1 loses on equal totals), then the
 // knock-outs; in a double knock-out side 1 falls.
-void CheckRoundEnd(frmFld& fld) {
+void CheckRoundEnd(FightState& fld, FightSounds& sounds) {
   bool bDowned1 = IsTrue(fld.Downed(1));
   bool bDowned2 = IsTrue(fld.Downed(2));
   if (!bDowned1 && !bDowned2 && fld.Timer < 1) {
     if (TimeUpTotal(fld, 1) > TimeUpTotal(fld, 2)) {
       fld.Knockouts(1) = 1;
-      Defeat(fld, 2);
+      Defeat(fld, sounds, 2);
     } else {
       fld.Knockouts(2) = 1;
-      Defeat(fld, 1);
+      Defeat(fld, sounds, 1);
     }
     return;
   }
   Integer nTrail1 = ActiveFighter(fld, 1).EnergyTrail;
   Integer nTrail2 = ActiveFighter(fld, 2).EnergyTrail;
   if (!bDowned1 && nTrail1 == 0 && nTrail2 > 0)
-    Defeat(fld, 1);
+    Defeat(fld, sounds, 1);
   else if (!bDowned2 && nTrail1 > 0 && nTrail2 == 0)
-    Defeat(fld, 2);
+    Defeat(fld, sounds, 2);
   else if (!bDowned1 && !bDowned2 && nTrail1 == 0 && nTrail2 == 0)
-    Defeat(fld, 1);
+    Defeat(fld, sounds, 1);
 }
 
 // The side's active fighter loses the round: a knock-out for the other side
 // (its win voice on the second), the knock-out sound, and unless the loser
 // lies in action 10 the winner's victory pose and the loser's fall. Called by
 // CheckRoundEnd and by the Esc forfeit.
-void Defeat(frmFld& fld, Integer side) {
+void Defeat(FightState& fld, FightSounds& sounds, Integer side) {
   Integer nWinSide = ToInteger(Mod(side, 2) + 1);
   FighterRecord& l = ActiveFighter(fld, side);
   l.EnergyTrail = 0;
   l.Energy = 0;
   fld.Knockouts(nWinSide) = ToInteger(fld.Knockouts(nWinSide) + 1);
-  if (fld.Knockouts(nWinSide) == 2) FightPlay(fld, WinVoice(fld, nWinSide));
-  FightPlay(fld, 19);
+  if (fld.Knockouts(nWinSide) == 2) sounds.Play(WinVoice(fld, nWinSide));
+  sounds.Play(19);
   fld.Winner = nWinSide;
   if (l.State != 10) {
     FighterRecord& w = ActiveFighter(fld, nWinSide);
@@ -76,7 +74,9 @@ void Defeat(frmFld& fld, Integer side) {
 // frame 3, at the height of frame 5) from just outside the screen edge
 // behind the fighter leaving, facing the opponent. Called between tag
 // rounds and for a voluntary tag.
-void SwitchMember(frmFld& fld, Integer side) {
+void SnapshotFighters(FightState& fld) { fld.PrevFighters = fld.Fighters; }
+
+void SwitchMember(FightState& fld, Integer side) {
   fld.ActiveMember(side) = ToInteger(Mod(fld.ActiveMember(side), 2) + 1);
   FighterRecord& n = ActiveFighter(fld, side);
   const FighterRecord& o = fld.Fighters(side, Mod(fld.ActiveMember(side), 2) + 1);

@@ -5,12 +5,11 @@
 #include "base/vb_math.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "shell/game_state.h"
 
 namespace {
 
 // T throws V.
-void StartThrow(frmFld& fld, Integer t, Integer v) {
+void StartThrow(FightState& fld, FightSounds& sounds, Integer t, Integer v) {
   FighterRecord& ft = ActiveFighter(fld, t);
   FighterRecord& fv = ActiveFighter(fld, v);
   ft.State = 14;
@@ -18,15 +17,15 @@ void StartThrow(frmFld& fld, Integer t, Integer v) {
   fv.Frame = 1;
   fv.Facing = ft.Facing;
   ApplyDamage(fld, 10, v);
-  FightStop(fld, 1);
+  sounds.Stop(1);
 }
 
 // The thrower's Damage2 of frame 2 of action 14, scaled by its side.
-void DealThrowDamage(frmFld& fld, Integer v) {
+void DealThrowDamage(FightState& fld, FightSounds& sounds, Integer v) {
   Integer t = OtherSide(v);
   FighterRecord& fv = ActiveFighter(fld, v);
   fv.HitFlag = VbFalse;
-  FightStop(fld, SpecialVoice(fld, v));
+  sounds.Stop(SpecialVoice(fld, v));
   Single sDamage = static_cast<Single>(ActiveFighter(fld, t).Actions(14).Frames(2).Damage2) * fld.DamageScale(t);
   ApplyDamage(fld, CInt(sDamage), v);
 }
@@ -37,7 +36,7 @@ bool IsThrownVictim(const FighterRecord& f) { return f.State == 10 && f.Frame ==
 
 // Once per simulated tick before the hit check. True when a throw started in
 // this call or a fighter is throwing (the hit check is skipped then).
-bool CheckThrow(frmFld& fld) {
+bool CheckThrow(FightState& fld, FightSounds& sounds) {
   // Body edges from the start-of-tick places and sprites, current facings.
   Integer nLeft[3] = {0, 0, 0};
   Integer nRight[3] = {0, 0, 0};
@@ -78,20 +77,20 @@ bool CheckThrow(frmFld& fld) {
   bool bRightGrabs = grabs(r);
   if (bLeftGrabs && bRightGrabs) {
     if (fld.Rng.Rnd() <= 0.5f)
-      StartThrow(fld, r, l);
+      StartThrow(fld, sounds, r, l);
     else
-      StartThrow(fld, l, r);
+      StartThrow(fld, sounds, l, r);
   } else if (bLeftGrabs) {
-    StartThrow(fld, l, r);
+    StartThrow(fld, sounds, l, r);
   } else if (bRightGrabs) {
-    StartThrow(fld, r, l);
+    StartThrow(fld, sounds, r, l);
   } else {
     return false;
   }
 
   if (IsThrownVictim(f1))
-    DealThrowDamage(fld, 1);
+    DealThrowDamage(fld, sounds, 1);
   else if (IsThrownVictim(f2))
-    DealThrowDamage(fld, 2);
+    DealThrowDamage(fld, sounds, 2);
   return true;
 }

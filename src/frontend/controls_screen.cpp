@@ -6,6 +6,7 @@
 
 #include "draw/small_font.h"
 #include "frontend/frontend.h"
+#include "frontend/screen_notice.h"
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
 #include "platform/script.h"
@@ -157,9 +158,7 @@ void Move(frmFld& fld, int nRows, int nSides) {
 void SaveAndClose(frmFld& fld) {
   ControlsScreenState& s = fld.Controls;
   s.Open = false;
-  if (fld.Options.SettingsFile.empty()) return;
-  std::string strError;
-  SaveSettings(fld.Options.SettingsFile, fld.PlayerSettings, strError);
+  SaveSettingsNow(fld);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "control/control.h"
 #include "frontend/controls_screen.h"
 #include "frontend/frontend.h"
+#include "frontend/game_menu.h"
+#include "frontend/overlay_screen.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
@@ -19,12 +21,19 @@ void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
     SwallowKeyPress = !Controls.Open && KeyCode == vk::Escape;
     return;
   }
+  if (OverlayScreen* pOverlay = Overlay.Open) {
+    OverlayKeyDown(*this, KeyCode);
+    // The key that closed a screen brings its character next: not the
+    // screen under it's.
+    SwallowKeyPress = !pOverlay->IsOpen();
+    return;
+  }
   KeyCode = Remap.GameKey(KeyCode);
   if (KeyCode != 0) GameKeyDown(KeyCode);
 }
 
 void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
-  if (Controls.Open) return;
+  if (Controls.Open || Overlay.Open) return;
   KeyCode = Remap.GameKey(KeyCode);
   if (KeyCode != 0) GameKeyUp(KeyCode);
 }
@@ -41,6 +50,8 @@ void frmFld::GameKeyDown(Integer KeyCode) {
   } else if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Down, KeyCode);
     FightKeyDown(*this, KeyCode);
+  } else if (KeyCode == vk::Function(10) && GameMenuAllowed(*this)) {
+    RunGameMenu(*this);
   } else if (GameMode == 0) {
     if (KeyCode == vk::Function(1)) RunControlsScreen(*this);
     MenuKeyDown(*this, KeyCode);
@@ -63,6 +74,10 @@ void frmFld::Form_KeyPress(Integer KeyAscii) {
     SwallowKeyPress = false;
     return;
   }
+  if (Overlay.Open) {
+    OverlayKeyPress(*this, KeyAscii);
+    return;
+  }
   if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Press, KeyAscii)) return;
   if (IsTrue(InFight) && PauseKeyPress(*this, KeyAscii)) return;
   if (IsTrue(InFight)) {
@@ -83,6 +98,16 @@ void frmFld::Form_Pad(const PadEvent& event) {
       ControlsPad(*this, event);
     else
       Pads.Handle(event, bTwoPlayers);
+    return;
+  }
+  if (Overlay.Open) {
+    OverlayPad(*this, event);
+    return;
+  }
+  // A pad's Back opens the game menu where F10 does.
+  if (event.What == PadEvent::Kind::Down && event.Button == PadButton::Back && GameMenuAllowed(*this)) {
+    Pads.Handle(event, bTwoPlayers);
+    RunGameMenu(*this);
     return;
   }
   for (const PadKey& key : Pads.Handle(event, bTwoPlayers)) {

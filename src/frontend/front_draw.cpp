@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "frontend/screen_notice.h"
 #include "shell/game_state.h"
 
 void FrontBlt(frmFld& fld, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex, Long SrcX,
@@ -13,6 +14,7 @@ void FrontBlt(frmFld& fld, Long TargetX, Long TargetY, Long Width, Long Height, 
 }
 
 void FrontFlip(frmFld& fld) {
+  DrawNotice(fld);
   if (fld.Gfx && IsTrue(fld.Gfx->Flip())) return;
   std::fprintf(stderr, "tagfight: cannot show the picture\n");
   fld.CloseGameScreen(1);

@@ -134,5 +134,5 @@ void ForfeitKeyPress(frmFld& fld, Integer KeyAscii) {
   // count that ends the match, and after side 1's defeat it would take the
   // round, or the match, from side 2, which has just won it.
   if (IsTrue(fld.Downed(1)) || IsTrue(fld.Downed(2))) return;
-  Defeat(fld, 2);
+  Defeat(fld, fld.Sounds, 2);
 }

@@ -50,4 +50,6 @@ constexpr int ResultPicture(int i) { return 251 + i; } // i = 0..11
 constexpr int WinBack2 = 263;
 // The controls screen's panel, "logo\controls.bmp", loaded when it opens.
 constexpr int Controls = 290;
+// The panel of the game menu and the screens it opens, "logo\panel.bmp".
+constexpr int Panel = 291;
 }  // namespace surf

@@ -13,6 +13,10 @@ namespace {
 // Bounds for a folder that is not a content pack (a home folder by mistake).
 constexpr std::size_t MaxFiles = 20000;
 constexpr int MaxDepth = 8;
+// The largest file any content reader takes (a wave of 128 MiB); a larger
+// one cannot be loaded, so its size stands for it and its bytes are never
+// read (a huge or sparse file costs nothing).
+constexpr std::uintmax_t MaxHashedFileBytes = 128ull << 20;
 
 }  // namespace
 
@@ -37,10 +41,21 @@ std::uint64_t ContentPackHash(const std::string& strFolder) {
   std::vector<char> buffer(1 << 16);
   for (const std::string& strFile : files) {
     XXH3_64bits_update(pState, strFile.c_str(), strFile.size() + 1);
-    std::ifstream in(fs::path(strFolder) / strFile, std::ios::binary);
-    while (in) {
+    const fs::path path = fs::path(strFolder) / strFile;
+    std::error_code ecSize;
+    const std::uintmax_t nSize = fs::file_size(path, ecSize);
+    if (ecSize || nSize > MaxHashedFileBytes) {
+      const std::uint64_t nMark = ecSize ? ~0ull : static_cast<std::uint64_t>(nSize);
+      XXH3_64bits_update(pState, &nMark, sizeof nMark);
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::uintmax_t nLeft = MaxHashedFileBytes;  // a file that grows meanwhile stops here
+    while (in && nLeft > 0) {
       in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      if (in.gcount() > 0) XXH3_64bits_update(pState, buffer.data(), static_cast<std::size_t>(in.gcount()));
+      const std::size_t nGot = static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(in.gcount()), nLeft));
+      if (nGot > 0) XXH3_64bits_update(pState, buffer.data(), nGot);
+      nLeft -= nGot;
     }
   }
   std::uint64_t nHash = XXH3_64bits_digest(pState);

@@ -8,5 +8,6 @@
 
 // XXH3-64 over every content file below strFolder (relative path and
 // bytes, in path order); programs (files with an execute bit) and
-// anything that is not a regular file are left out.
+// anything that is not a regular file are left out; a file larger than any
+// content file the game loads (128 MiB) counts by its size, unread.
 std::uint64_t ContentPackHash(const std::string& strFolder);

@@ -11,10 +11,17 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace {
 
 constexpr std::size_t ChannelCount = 2;
+// A host's peers from one address at once (a household behind one router
+// has a player and a few spectators); the rest stay free for others.
+constexpr std::size_t PeersPerAddress = 8;
+// A connection whose handshake is not done by then (a connect that is never
+// acknowledged) gives its slot back.
+constexpr enet_uint32 HandshakeMs = 2000;
 
 // ENet's global set-up, once per program.
 bool StartEnet() {
@@ -28,7 +35,9 @@ class EnetLink : public NetLink {
  public:
   EnetLink(ENetHost* pHost, bool bGuest) : m_pHost(pHost), m_bGuest(bGuest) {
     m_pHost->maximumPacketSize = MaxLinkPacketBytes;
+    if (!bGuest) m_pHost->duplicatePeers = PeersPerAddress;
     m_Accepted.assign(m_pHost->peerCount, false);
+    m_HandshakeSince.assign(m_pHost->peerCount, std::nullopt);
   }
   ~EnetLink() override {
     // A graceful goodbye: what is queued (a Bye) is delivered and
@@ -70,6 +79,7 @@ class EnetLink : public NetLink {
   }
 
   bool Receive(LinkEvent& out, int nWaitMs) override {
+    if (!m_bGuest) DropStalledHandshakes();
     ENetEvent event;
     // Bounded: events of strangers are dropped without waiting again.
     for (int n = 0; n < 64; ++n) {
@@ -96,6 +106,26 @@ class EnetLink : public NetLink {
   ENetPeer* PeerAt(int nPeer) const {
     if (nPeer < 0 || static_cast<std::size_t>(nPeer) >= m_pHost->peerCount) return nullptr;
     return &m_pHost->peers[nPeer];
+  }
+
+  // Half-open connections (a stranger's connect that never completes) are
+  // reset once they have waited HandshakeMs.
+  void DropStalledHandshakes() {
+    enet_uint32 nNow = enet_time_get();
+    for (std::size_t i = 0; i < m_pHost->peerCount; ++i) {
+      ENetPeer& peer = m_pHost->peers[i];
+      bool bHandshake = peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                        peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+                        peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+      if (!bHandshake) {
+        m_HandshakeSince[i].reset();
+      } else if (!m_HandshakeSince[i]) {
+        m_HandshakeSince[i] = nNow;
+      } else if (nNow - *m_HandshakeSince[i] > HandshakeMs) {
+        enet_peer_reset(&peer);
+        m_HandshakeSince[i].reset();
+      }
+    }
   }
 
   // Turns one ENet event into a link event; false to drop it.
@@ -142,6 +172,7 @@ class EnetLink : public NetLink {
   bool m_bGuest;
   ENetPeer* m_pServer = nullptr;
   std::vector<bool> m_Accepted;
+  std::vector<std::optional<enet_uint32>> m_HandshakeSince;  // host: when each slot's handshake began
 };
 
 }  // namespace

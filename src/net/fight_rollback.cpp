@@ -7,7 +7,7 @@
 #include <string>
 
 #include "control/control.h"
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "shell/game_state.h"

@@ -62,7 +62,9 @@ void Lobby::Take(LinkEvent& event, long long nNowMs) {
     std::erase_if(m_Pending, [nPeer](const Pending& p) { return p.Peer == nPeer; });
     std::erase(m_Spectators, nPeer);
     std::erase(m_Late, nPeer);
-    if (m_bHost ? nPeer == m_nGuest : nPeer == m_nHostPeer)
+    if (m_bHost && nPeer == m_nGuest && !m_bGuestPlayed)
+      GuestGone();
+    else if (m_bHost ? nPeer == m_nGuest : nPeer == m_nHostPeer)
       End(m_bJoined || m_bHost ? "The connection to the other player was lost." : "The host could not be reached.");
     return;
   }
@@ -80,7 +82,7 @@ std::string Lobby::MismatchText(const HelloMsg& hello) const {
   if (hello.Protocol != NetProtocolVersion)
     return "network protocol " + std::to_string(hello.Protocol) + " (this game speaks " + std::to_string(NetProtocolVersion) + ")";
   if (hello.GameVersion != m_Settings.GameVersion)
-    return "game version " + hello.GameVersion + " (this game is " + m_Settings.GameVersion + ")";
+    return "game version " + CleanPeerText(hello.GameVersion) + " (this game is " + m_Settings.GameVersion + ")";
   if (hello.ContentHash != m_Settings.ContentHash)
     return "content pack " + HashText(hello.ContentHash) + " (this game's is " + HashText(m_Settings.ContentHash) + ")";
   return "";
@@ -110,22 +112,24 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
     }
     if (hello.Protocol != NetProtocolVersion)
       return Refuse(nPeer, ByeReason::ProtocolMismatch, std::to_string(NetProtocolVersion));
-    if (hello.GameVersion != m_Settings.GameVersion)
-      return Refuse(nPeer, ByeReason::VersionMismatch, m_Settings.GameVersion);
-    if (hello.ContentHash != m_Settings.ContentHash)
-      return Refuse(nPeer, ByeReason::ContentMismatch, HashText(m_Settings.ContentHash));
+    // Only that they differ: a stranger learns nothing it could join with.
+    if (hello.GameVersion != m_Settings.GameVersion) return Refuse(nPeer, ByeReason::VersionMismatch, "");
+    if (hello.ContentHash != m_Settings.ContentHash) return Refuse(nPeer, ByeReason::ContentMismatch, "");
     LobbyEvent event;
     event.Peer = nPeer;
     if (hello.Role == NetRole::Player && m_nGuest < 0) {
       m_nGuest = nPeer;
       m_bJoined = true;
-      Send(nPeer, EncodeWelcome({2, m_Settings.Team}));
+      m_bGuestPlayed = false;
+      m_bGuestReady = false;
+      m_nReceivedSeq = 0;
+      Send(nPeer, EncodeWelcome({2, m_Settings.Team, m_nSentSeq}));
       event.What = LobbyEvent::Kind::Joined;
       event.Team = m_Settings.Team;
     } else if (hello.Role == NetRole::Spectator && static_cast<int>(m_Spectators.size()) < m_Settings.Spectators) {
       m_Spectators.push_back(nPeer);
       m_Late.push_back(nPeer);
-      Send(nPeer, EncodeWelcome({0, m_Settings.Team}));
+      Send(nPeer, EncodeWelcome({0, m_Settings.Team, m_nSentSeq}));
       event.What = LobbyEvent::Kind::Spectator;
     } else {
       return Refuse(nPeer, ByeReason::SessionFull, "");
@@ -167,12 +171,25 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
       m_bGuestReady = true;
       return;
     case PacketType::Bye:
-      End("The other player left.");
+      if (m_bGuestPlayed) End("The other player left.");
+      else GuestGone();
       return;
     default:
       break;
   }
   ++m_nIgnored;
+}
+
+void Lobby::GuestGone() {
+  // Nothing was played yet: the host waits for the next player.
+  m_Link.Disconnect(m_nGuest);
+  LobbyEvent event;
+  event.What = LobbyEvent::Kind::GuestLeft;
+  event.Peer = m_nGuest;
+  m_Events.push_back(event);
+  m_nGuest = -1;
+  m_bJoined = false;
+  m_bGuestReady = false;
 }
 
 void Lobby::SelectReady(std::uint16_t nMatch) {
@@ -188,6 +205,7 @@ void Lobby::GuestTake(const NetPacket& packet) {
       if (m_bJoined || packet.Welcome.Side != (m_Role == NetRole::Player ? 2 : 0)) break;
       m_bJoined = true;
       m_Settings.Team = packet.Welcome.Team;
+      m_nReceivedSeq = packet.Welcome.KeySeq;
       event.What = LobbyEvent::Kind::Joined;
       event.Team = packet.Welcome.Team;
       m_Events.push_back(event);
@@ -247,8 +265,8 @@ void Lobby::Update(long long nNowMs) {
   if (m_bOver) return;
   if (m_bHost) {
     for (const Pending& p : m_Pending)
-      if (nNowMs - p.SinceMs > HelloTimeoutMs) m_Link.Disconnect(p.Peer);
-    std::erase_if(m_Pending, [nNowMs](const Pending& p) { return nNowMs - p.SinceMs > HelloTimeoutMs; });
+      if (nNowMs - p.SinceMs > PendingHelloMs) m_Link.Disconnect(p.Peer);
+    std::erase_if(m_Pending, [nNowMs](const Pending& p) { return nNowMs - p.SinceMs > PendingHelloMs; });
   } else if (!m_bJoined && nNowMs - m_nStartMs > HelloTimeoutMs) {
     End("The host did not answer.");
   }
@@ -287,6 +305,7 @@ void Lobby::StartMatch(const MatchStartMsg& msg) {
   for (int n : m_Spectators) Send(n, bytes);
   m_nLastMatch = msg.Match;
   m_bGuestReady = false;
+  m_bGuestPlayed = true;
   m_Running = msg;
   m_Late.clear();
 }
@@ -324,9 +343,9 @@ void Lobby::Leave() {
 std::string DescribeByeReason(const ByeMsg& bye, const LobbySettings& own) {
   switch (bye.Reason) {
     case ByeReason::Left: return "The other player left.";
-    case ByeReason::ProtocolMismatch: return "The host speaks network protocol " + bye.Text + "; this game speaks " + std::to_string(NetProtocolVersion) + ".";
-    case ByeReason::VersionMismatch: return "The host runs game version " + bye.Text + "; this game is " + own.GameVersion + ".";
-    case ByeReason::ContentMismatch: return "The host's content pack is " + bye.Text + "; this game's is " + HashText(own.ContentHash) + ".";
+    case ByeReason::ProtocolMismatch: return "The host speaks network protocol " + CleanPeerText(bye.Text) + "; this game speaks " + std::to_string(NetProtocolVersion) + ".";
+    case ByeReason::VersionMismatch: return "The host's game version differs (this game is " + own.GameVersion + ").";
+    case ByeReason::ContentMismatch: return "The host's content pack differs (this game's is " + HashText(own.ContentHash) + ").";
     case ByeReason::SessionFull: return "The session is full.";
     case ByeReason::Fault: return "The other side ended the session after a fault.";
   }

@@ -16,7 +16,9 @@
 #include "net/packet.h"
 
 constexpr int MaxSpectators = 4;
-// Time a peer has to send its hello, and a guest to be welcomed.
+// Time a connected peer has to send its hello (host), and a guest to be
+// welcomed.
+constexpr int PendingHelloMs = 2000;
 constexpr int HelloTimeoutMs = 5000;
 
 struct LobbySettings {
@@ -37,6 +39,7 @@ struct LobbyEvent {
     Relay,       // spectator: confirmed inputs of the match being watched (Relay)
     Snapshot,    // spectator: the running match's state at a confirmed tick (Snapshot)
     Refused,     // host: a peer was turned away; Text says why (the host waits on)
+    GuestLeft,   // host: the guest left before a match started; the host waits for the next
     Ended,       // the session is over; Text says why, for the message box
   };
   Kind What = Kind::Ended;
@@ -130,7 +133,9 @@ class Lobby {
   bool m_bSnapshotTaken = false;  // spectator: a snapshot of the last match came
   std::vector<Pending> m_Pending;
   bool m_bJoined = false;
+  void GuestGone();
   bool m_bSelectOpen = true;
+  bool m_bGuestPlayed = false;  // host: a match with this guest has started
   bool m_bGuestReady = false;  // host: the guest is on its select screen after the last match
   int m_nReadySent = -1;       // guest: the match its select screen was last said to follow
   bool m_bOver = false;

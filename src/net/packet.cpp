@@ -100,6 +100,7 @@ bool DecodeWelcome(Reader& in, WelcomeMsg& msg) {
   msg.Side = in.U8();
   std::uint8_t nTeam = in.U8();
   msg.Team = nTeam != 0;
+  msg.KeySeq = in.U32();
   return in.Done() && (msg.Side == 0 || msg.Side == 2) && nTeam <= 1;
 }
 
@@ -186,6 +187,13 @@ bool DecodeSelectReady(Reader& in, SelectReadyMsg& msg) {
 
 }  // namespace
 
+std::string CleanPeerText(const std::string& strText) {
+  std::string out = strText.substr(0, MaxNetTextBytes);
+  for (char& c : out)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return out;
+}
+
 bool NetInput::operator==(const NetInput& other) const {
   return Size == other.Size && std::memcmp(Bytes.data(), other.Bytes.data(), Size) == 0;
 }
@@ -203,6 +211,7 @@ std::vector<std::uint8_t> EncodeWelcome(const WelcomeMsg& msg) {
   Writer out(PacketType::Welcome);
   out.U8(msg.Side);
   out.U8(msg.Team ? 1 : 0);
+  out.U32(msg.KeySeq);
   return out.Take();
 }
 

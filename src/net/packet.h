@@ -49,8 +49,8 @@ enum class NetRole : std::uint8_t { Player = 1, Spectator = 2 };
 enum class ByeReason : std::uint8_t {
   Left = 1,              // the player left the session
   ProtocolMismatch = 2,  // Text: the host's protocol version
-  VersionMismatch = 3,   // Text: the host's game version
-  ContentMismatch = 4,   // Text: the host's content hash
+  VersionMismatch = 3,   // the game versions differ (the host's is not told)
+  ContentMismatch = 4,   // the content packs differ (the host's hash is not told)
   SessionFull = 5,       // a third player, or more spectators than allowed
   Fault = 6,             // the peer sent something it should not have
 };
@@ -65,6 +65,7 @@ struct HelloMsg {
 struct WelcomeMsg {
   std::uint8_t Side = 2;  // 2 for the guest, 0 for a spectator
   bool Team = false;      // team session (mode 4) instead of single (mode 3)
+  std::uint32_t KeySeq = 0;  // select keys the host has applied so far
 };
 
 struct ByeMsg {
@@ -149,6 +150,10 @@ std::vector<std::uint8_t> EncodeSnapshot(const SnapshotMsg& msg);
 std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg);
 std::vector<std::uint8_t> EncodeMatchOver(const MatchOverMsg& msg);
 std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg);
+
+// Text a peer sent, fit to be shown or traced: printable ASCII only (any
+// other byte becomes '?'), at most MaxNetTextBytes.
+std::string CleanPeerText(const std::string& strText);
 
 // Decodes and checks one packet. False (and out left unspecified) when the
 // packet is short, long, of an unknown type, or has a field out of range.

@@ -119,6 +119,10 @@ class Platform {
 
   // The audio device, or null when there is none (headless).
   virtual AudioDevice* Audio() = 0;
+  // The options screen's changes, at once: the music and effects volumes
+  // (0..100) and full screen or a window. Nothing to change headless.
+  virtual void SetMixVolumes(int /*nMusic*/, int /*nEffects*/) {}
+  virtual void SetFullScreen(bool /*bFull*/) {}
 
   // Work that runs at the end of every pass that lets window events through
   // (the network of an online session), and the longest Idle may wait

@@ -27,7 +27,7 @@ const NamedKey g_NamedKeys[] = {
     {"Period", vk::Period}, {"F1", vk::Function(1)},    {"F2", vk::Function(2)}, {"F3", vk::Function(3)},
     {"F4", vk::Function(4)}, {"F5", vk::Function(5)},   {"F6", vk::Function(6)}, {"F7", vk::Function(7)},
     {"F8", vk::Function(8)}, {"F9", vk::Function(9)},   {"F10", vk::Function(10)}, {"F11", vk::Function(11)},
-    {"F12", vk::Function(12)}, {"Pause", vk::Pause},
+    {"F12", vk::Function(12)}, {"Pause", vk::Pause},     {"Delete", 46},        {"Backspace", 8},
 };
 
 // Longest script file accepted; a real script is a few kilobytes.
@@ -165,6 +165,7 @@ Integer KeyAsciiOf(Integer KeyCode) {
   if (KeyCode >= '0' && KeyCode <= '9') return KeyCode;
   if (KeyCode == vk::Enter || KeyCode == vk::Escape || KeyCode == vk::Space || KeyCode == vk::Tab) return KeyCode;
   if (KeyCode == vk::Period) return '.';
+  if (KeyCode == 8) return 8;
   return 0;
 }
 

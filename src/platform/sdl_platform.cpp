@@ -154,6 +154,8 @@ class SdlPlatform final : public InputPlatform {
   void PresentMovieFrame(const std::uint8_t* pBgra, int nWidth, int nHeight) override;
   void PresentBlack() override;
   AudioDevice* Audio() override { return m_pAudio.get(); }
+  void SetMixVolumes(int nMusic, int nEffects) override;
+  void SetFullScreen(bool bFull) override;
 
  protected:
   void ShowDialog(const std::string& strTitle, const std::string& strText) override;
@@ -192,6 +194,7 @@ class SdlPlatform final : public InputPlatform {
   std::string m_strBlockingFile;
   SdlPads m_Pads;
   bool m_bSmooth = false;
+  std::vector<int> m_MusicChannels;  // the channels the music volume is for
   std::string m_strScreenshotDir;
   // Keys whose press was the window's: their release is not the game's either.
   std::set<SDL_Scancode> m_WindowKeysDown;
@@ -212,6 +215,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   // the next event pass), so SDL installs no handlers; a stop signal wakes
   // the event wait with an event.
   m_bSmooth = options.Smooth;
+  m_MusicChannels = options.MusicChannels;
   m_strScreenshotDir = options.ScreenshotDir;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, m_bSmooth ? "linear" : "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -311,6 +315,20 @@ void SdlPlatform::SetVolumes(const SdlPlatformOptions& options) {
     int nPercent = std::clamp(bMusic ? options.MusicVolume : options.EffectsVolume, 0, 100);
     Mix_Volume(nChannel, nPercent * MIX_MAX_VOLUME / 100);
   }
+}
+
+void SdlPlatform::SetMixVolumes(int nMusic, int nEffects) {
+  if (!m_pAudio) return;
+  SdlPlatformOptions volumes;
+  volumes.MusicChannels = m_MusicChannels;
+  volumes.MusicVolume = nMusic;
+  volumes.EffectsVolume = nEffects;
+  SetVolumes(volumes);
+}
+
+void SdlPlatform::SetFullScreen(bool bFull) {
+  const bool bNow = (SDL_GetWindowFlags(m_pWindow) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  if (bNow != bFull) ToggleFullScreen();
 }
 
 bool SdlPlatform::HandleWindowKey(const SDL_KeyboardEvent& key) {

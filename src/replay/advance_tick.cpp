@@ -3,7 +3,7 @@
 // playing, and the trace is muted, for as long as the tick runs.
 #include "replay/advance_tick.h"
 
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 #include "shell/game_state.h"
 
 namespace {

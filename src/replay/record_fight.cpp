@@ -3,7 +3,7 @@
 // inside), and a tick that ran past its gate closes its input.
 #include "replay/record_fight.h"
 
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 #include "shell/game_state.h"
 
 namespace {

@@ -7,7 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include <functional>
+#include <memory>
+
 #include "content/content.h"
+#include "platform/headless_platform.h"
+#include "platform/script.h"
 #include "media/sound_bank.h"
 #include "platform/keys.h"
 #include "replay/advance_tick.h"
@@ -159,6 +164,47 @@ void SayWhatDiffers(frmFld& fld, const Replay& replay, const std::string& strFil
 
 }  // namespace
 
+namespace {
+
+// How a replay played: the first tick whose state differed (-1: none), and
+// whether it played to its end.
+struct ReplayOutcome {
+  long long FirstDifference = -1;
+  bool Completed = false;
+};
+
+// Plays the replay's match on the game screen as set up; bOwnScreen sets up
+// the display and the sound first (a run that plays only the replay).
+ReplayOutcome PlayReplayMatch(frmFld& fld, const Replay& replay, const std::string& strFile, bool bAtOnce,
+                              bool bOwnScreen) {
+  const ReplayHeader& h = replay.Header;
+  if (bOwnScreen) InitDisplay(fld);
+  fld.Rng.Seed(h.Seed);
+  SetLoopStartValues(fld);
+  if (bOwnScreen) LoadSounds(fld);
+  fld.ScreenState = 3;
+  fld.TraceScreenState();
+  fld.GameMode = h.Mode;
+  fld.PlayMatch = VbTrue;
+  fld.InFight = VbTrue;
+  fld.Control(1) = h.Control[0] ? VbTrue : VbFalse;
+  fld.Sys.ParkPointer();
+  ReplayPlayer player(fld, replay, strFile, bAtOnce);
+  std::function<void(frmFld&)> fnOtherRun = std::move(fld.RunFight);
+  fld.RunFight = [&player](frmFld&) { player.Play(); };
+  const std::string& c = h.Codes;
+  fld.Winner = NewGame(fld, c.substr(0, 1), c.substr(1, 1), c.substr(2, 1), c.substr(3, 1), fld.PlayMatch,
+                       fld.Control(1));
+  fld.RunFight = std::move(fnOtherRun);
+  return {player.FirstDifference(), player.Completed()};
+}
+
+std::string DiffersText(const std::string& strFile, long long nTick) {
+  return strFile + ": the state after tick " + std::to_string(nTick) + " differs from the recording";
+}
+
+}  // namespace
+
 int RunReplay(frmFld& fld, const std::string& strFile, bool bAtOnce, bool bVerify) {
   Replay replay;
   std::string strError;
@@ -167,30 +213,12 @@ int RunReplay(frmFld& fld, const std::string& strFile, bool bAtOnce, bool bVerif
     return 1;
   }
   SayWhatDiffers(fld, replay, strFile);
-  const ReplayHeader& h = replay.Header;
-  InitDisplay(fld);
-  fld.Rng.Seed(h.Seed);
-  SetLoopStartValues(fld);
-  LoadSounds(fld);
-  fld.ScreenState = 3;
-  fld.TraceScreenState();
-  fld.GameMode = h.Mode;
-  fld.PlayMatch = VbTrue;
-  fld.InFight = VbTrue;
-  fld.Control(1) = h.Control[0] ? VbTrue : VbFalse;
-  fld.Sys.ParkPointer();
-  ReplayPlayer player(fld, replay, strFile, bAtOnce || bVerify);
-  fld.RunFight = [&player](frmFld&) { player.Play(); };
-  const std::string& c = h.Codes;
-  fld.Winner = NewGame(fld, c.substr(0, 1), c.substr(1, 1), c.substr(2, 1), c.substr(3, 1), fld.PlayMatch,
-                       fld.Control(1));
-  fld.RunFight = nullptr;
-  if (player.FirstDifference() >= 0) {
-    std::fprintf(stderr, "tagfight: %s: the state after tick %lld differs from the recording\n", strFile.c_str(),
-                 player.FirstDifference());
+  const ReplayOutcome outcome = PlayReplayMatch(fld, replay, strFile, bAtOnce || bVerify, true);
+  if (outcome.FirstDifference >= 0) {
+    std::fprintf(stderr, "tagfight: %s\n", DiffersText(strFile, outcome.FirstDifference).c_str());
     return 1;
   }
-  if (!player.Completed()) {
+  if (!outcome.Completed) {
     if (bVerify || bAtOnce) {
       std::fprintf(stderr, "tagfight: %s: the match could not be played to its end\n", strFile.c_str());
       return 1;
@@ -203,4 +231,61 @@ int RunReplay(frmFld& fld, const std::string& strFile, bool bAtOnce, bool bVerif
     std::printf("winner: side %d\n", static_cast<int>(fld.Winner));
   std::fflush(stdout);
   return 0;
+}
+
+std::string PlayReplayOnFrontEnd(frmFld& fld, const std::string& strFile) {
+  Replay replay;
+  std::string strError;
+  if (!ReadReplayFile(strFile, replay, strError)) return strError;
+  // What the screen it was started from needs again afterwards.
+  const Integer nMode = fld.GameMode, nState = fld.ScreenState, nControl1 = fld.Control(1);
+  const Integer nLadderWins = fld.LadderWins, nPlayMatch = fld.PlayMatch;
+  const auto beaten = fld.Beaten;
+  const ReplayOutcome outcome = PlayReplayMatch(fld, replay, strFile, false, false);
+  fld.InFight = VbFalse;
+  fld.GameMode = nMode;
+  fld.Control(1) = nControl1;
+  fld.LadderWins = nLadderWins;
+  fld.PlayMatch = nPlayMatch;
+  fld.Beaten = beaten;
+  fld.ScreenState = nState;
+  fld.TraceScreenState();
+  if (fld.Snd) {
+    fld.Snd->StopDSB(0);
+    fld.PlayResult = fld.Snd->PlayDSB(21, VbTrue);
+  }
+  if (outcome.FirstDifference >= 0) return DiffersText(strFile, outcome.FirstDifference);
+  return "";
+}
+
+bool VerifyReplay(const std::string& strAppPath, const std::string& strFile, std::string& strResult) {
+  Replay replay;
+  if (!ReadReplayFile(strFile, replay, strResult)) return false;
+  // A game screen of its own, without a window or sound.
+  std::unique_ptr<Platform> pPlatform = CreateHeadlessPlatform(Script(), HeadlessTickBase, false);
+  frmFld fld(*pPlatform);
+  fld.AppPath = strAppPath;
+  fld.Options.Headless = true;
+  ReplayOutcome outcome;
+  pPlatform->SetWindowEvents(&fld);
+  fld.Form_Load();
+  try {
+    outcome = PlayReplayMatch(fld, replay, strFile, true, true);
+  } catch (const GameScreenClosed&) {
+    outcome.Completed = false;
+  }
+  pPlatform->SetWindowEvents(nullptr);
+  fld.Form_Unload();
+  if (outcome.FirstDifference >= 0) {
+    strResult = DiffersText(strFile, outcome.FirstDifference);
+    return false;
+  }
+  if (!outcome.Completed) {
+    strResult = strFile + ": the match could not be played to its end";
+    return false;
+  }
+  const Replay& r = replay;
+  strResult = std::to_string(r.Inputs.Ticks.size()) + " ticks, every state hash matches";
+  if (r.Header.GameVersion != TAGFIGHT_VERSION) strResult += " (made by tagfight " + r.Header.GameVersion + ")";
+  return true;
 }

@@ -15,3 +15,12 @@ class frmFld;
 // status: 0 when every hash matched, 1 for an unreadable file, a match that
 // cannot be loaded, or the first tick whose state differs (named on stderr).
 int RunReplay(frmFld& fld, const std::string& strFile, bool bAtOnce, bool bVerify);
+// The replays screen's Enter: plays strFile on the running game screen at
+// the game's pace with the same keys, then leaves the screen it came from
+// as it was (its mode, the ladder, the menu music). Returns "" when the
+// match played (or was stopped), else what went wrong.
+std::string PlayReplayOnFrontEnd(frmFld& fld, const std::string& strFile);
+// The replays screen's V: checks strFile on a game screen of its own
+// without window or sound (the content of strAppPath); true when every
+// stored state hash matches. strResult says the outcome in one line.
+bool VerifyReplay(const std::string& strAppPath, const std::string& strFile, std::string& strResult);

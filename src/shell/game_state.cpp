@@ -5,6 +5,14 @@ frmFld::frmFld(Platform& platform) : Sys(platform) {}
 
 frmFld::~frmFld() = default;
 
+void GameFightSounds::Play(Integer dsbIndex) {
+  if (m_Fld.Snd) m_Fld.PlayResult = m_Fld.Snd->PlayDSB(dsbIndex, VbFalse);
+}
+
+void GameFightSounds::Stop(Integer dsbIndex) {
+  if (m_Fld.Snd) m_Fld.Snd->StopDSB(dsbIndex);
+}
+
 void frmFld::CloseGameScreen(int nExitStatus) { throw GameScreenClosed{nExitStatus}; }
 
 void frmFld::TraceScreenState() {

@@ -16,9 +16,11 @@
 #include "content/fighter.h"
 #include "content/stage.h"
 #include "control/difficulty.h"
+#include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
 #include "control/pad_controls.h"
 #include "frontend/controls_screen.h"
+#include "frontend/screen_notice.h"
 #include "media/vbdd.h"
 #include "media/vbds.h"
 #include "platform/platform.h"
@@ -35,12 +37,34 @@ struct GameOptions {
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
   Difficulty Level = Difficulty::Normal;  // --difficulty or [match] difficulty: the computer's chances
+  std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
+};
+
+class OverlayScreen;
+// The screens over the title menu and the select screens (overlay_screen.h).
+struct OverlayState {
+  OverlayScreen* Open = nullptr;  // the one that takes the keys now
+  int PanelPicture = 0;           // logo/panel.bmp: 0 not tried yet, 1 loaded, -1 missing
 };
 
 // Thrown to close the game screen: the shutdown runs and the program ends
 // with ExitStatus.
 struct GameScreenClosed {
   int ExitStatus = 0;
+};
+
+class frmFld;
+
+// The fight's sounds on the game's sound layer (nothing while there is
+// none); a play's result goes to PlayResult, as every caller keeps it.
+class GameFightSounds final : public FightSounds {
+ public:
+  explicit GameFightSounds(frmFld& fld) : m_Fld(fld) {}
+  void Play(Integer dsbIndex) override;
+  void Stop(Integer dsbIndex) override;
+
+ private:
+  frmFld& m_Fld;
 };
 
 class frmFld : public WindowEvents, public FightState {
@@ -76,6 +100,7 @@ class frmFld : public WindowEvents, public FightState {
   Integer MenuAnimStep = 1;
   Long MenuMarkerSrcX = 0, MenuMarkerSrcY = 0;
   Integer PlayResult = 0;
+  GameFightSounds Sounds{*this};  // where the fight steps' sounds go
   Integer PlayMatch = VbFalse;
   Integer LoopSide = 0;
   Integer CodeSide = 0, CodeMember = 0;
@@ -126,7 +151,9 @@ class frmFld : public WindowEvents, public FightState {
   KeyRemap Remap;              // the player's keys as the game's own
   PadControls Pads;            // gamepads as the sides' keys
   ControlsScreenState Controls;  // the controls screen (F1 on the title menu and select screen)
-  bool SwallowKeyPress = false;  // the character of the key that closed the controls screen
+  bool SwallowKeyPress = false;  // the character of the key that closed the controls screen or an overlay
+  OverlayState Overlay;          // the game menu and the screens it opens
+  ScreenNotice Notice;           // a line over the front end for a few seconds
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
   int MatchRate = 1;           // rate of the game's clock while the match runs

@@ -32,9 +32,10 @@ namespace {
 
 // Longest wait of a screen loop while online: packets are taken this often.
 constexpr int NetPassMs = 4;
-// Peers the host's link takes: the guest, the spectators, and one more to
-// turn away.
-constexpr int HostPeers = 2 + MaxSpectators;
+// Peers the host's link takes: the guest and the spectators, and room to
+// spare, so strangers who connect and say nothing cannot fill it (each
+// address holds only some of it, and every stranger goes within seconds).
+constexpr int HostPeers = 40;
 // A spectator watches this many ticks (about 2 s) behind the players.
 constexpr std::size_t WatchBehindTicks = 15;
 // The lines of the waiting screen in a dark box over the title menu, each
@@ -121,6 +122,7 @@ class OnlineSession : public WindowEvents {
   void SaveReplay(const FightRollback& game);
   void BeginWatch();
   void LeaveToTitle();
+  void ClearPicks();
 
   frmFld& m_Fld;
   OnlineOptions m_Options;
@@ -321,6 +323,12 @@ void OnlineSession::TakeLobbyEvents() {
         std::fprintf(stderr, "tagfight: online: %s\n", m_Options.Host ? "a player joined" : "joined the host");
         NetEvent("connect", {{"side", Trace::Num(Side())}, {"team", Trace::Bool(event.Team)}});
         break;
+      case LobbyEvent::Kind::GuestLeft:
+        // Nothing was played: the host waits for the next player on a fresh select screen.
+        std::fprintf(stderr, "tagfight: online: the player left before a match; waiting for the next one\n");
+        NetEvent("left", {});
+        ClearPicks();
+        break;
       case LobbyEvent::Kind::Refused:
         std::fprintf(stderr, "tagfight: online: %s\n", event.Text.c_str());
         NetEvent("refused", {{"text", Trace::Str(event.Text)}});
@@ -464,6 +472,11 @@ void OnlineSession::End(const std::string& strText) {
   m_Fld.RunFight = m_fnOfflineFight;
   m_Fld.SelectWaitOver = nullptr;
   if (!bInMatch) LeaveToTitle();
+}
+
+void OnlineSession::ClearPicks() {
+  m_Fld.Pick11 = m_Fld.Pick12 = m_Fld.Pick21 = m_Fld.Pick22 = surf::NoSelect;
+  m_Fld.Picked11 = m_Fld.Picked12 = m_Fld.Picked21 = m_Fld.Picked22 = VbFalse;
 }
 
 void OnlineSession::LeaveToTitle() {

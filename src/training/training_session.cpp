@@ -9,7 +9,7 @@
 #include "content/content.h"
 #include "control/control.h"
 #include "draw/small_font.h"
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 #include "media/vbdd.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"

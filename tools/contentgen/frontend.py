@@ -101,6 +101,12 @@ def bae(out):
     # The name stands between the large portraits of the select screen
     # (x 176..440), stacked so that it is still big on the title screen.
     draw_logo_stacked(ctx, 310, 8, 250, 138)
+    # The keys of the game menu and of training, in the margins beside the
+    # plate that neither the menu entries nor the select screen cover.
+    for x, lines in ((57, ("F10", "MENU")), (583, ("TAB", "TRAINING"))):
+        for i, text in enumerate(lines):
+            ta.caption(ctx, text, x, 424 + 22 * i, 17 if i == 0 else 13, ta.vgrad(GOLD if i == 0 else STEEL),
+                       outline=INK, outline_w=2, spacing=1)
     art.save(_path(out, "bae.bmp"), s, dither=10)
 
 
@@ -254,18 +260,23 @@ def loading(out):
     art.save(_path(out, "loading.bmp"), s, dither=10)
 
 
-def controls(out):
-    """The controls screen: a framed panel on the title's colours, its title
-    and the two side captions; the game writes the keys into the panel rows
-    (x 66.., y 115..345) and its notes along the bottom (y 395..415)."""
-    s, ctx = _backdrop(640, 480, 31)
-    # the panel and its gold frame (40, 40) - (600, 440)
+def _framed_panel(seed):
+    """The backdrop with a dark panel in a gold frame, (40, 40) - (600, 440)."""
+    s, ctx = _backdrop(640, 480, seed)
     ctx.rectangle(40, 40, 560, 400)
     ctx.set_source(art.linear(0, 40, 0, 440, [(0, (255, 205, 60)), (1, (150, 60, 10))]))
     ctx.fill()
     ctx.rectangle(44, 44, 552, 392)
     ctx.set_source(art.linear(0, 44, 0, 436, [(0, (18, 18, 34)), (1, (10, 10, 22))]))
     ctx.fill()
+    return s, ctx
+
+
+def controls(out):
+    """The controls screen: a framed panel on the title's colours, its title
+    and the two side captions; the game writes the keys into the panel rows
+    (x 66.., y 115..345) and its notes along the bottom (y 395..415)."""
+    s, ctx = _framed_panel(31)
     ta.caption(ctx, "CONTROLS", 320, 66, 30, ta.vgrad(GOLD), outline=INK, outline_w=3, spacing=4,
                shadow=(2, 2, (60, 10, 10)), italic=True)
     for x, text, grad in ((260, "SIDE 1", RED), (460, "SIDE 2", BLUE)):
@@ -273,6 +284,16 @@ def controls(out):
     for yy in (84, 384):
         _gold_rule(ctx, 60, 580, yy)
     art.save(_path(out, "controls.bmp"), s, dither=10)
+
+
+def panel(out):
+    """The game menu and the screens it opens: the controls screen's framed
+    panel without its captions; the game writes each screen's title (y
+    58..79), its rows and its notes along the bottom (y 400..420)."""
+    s, ctx = _framed_panel(37)
+    for yy in (88, 392):
+        _gold_rule(ctx, 60, 580, yy)
+    art.save(_path(out, "panel.bmp"), s, dither=10)
 
 
 # Select screen --------------------------------------------------------------
@@ -412,4 +433,4 @@ def pallete(out):
     art.save(_path(out, "pallete.bmp"), np.kron(idx, np.ones((2, 2), dtype=np.uint8)))
 
 
-JOBS = [pallete, bae, menu, no, loading, controls, plytxt, nosel, baesel, wintitle, result_texts, winback]
+JOBS = [pallete, bae, menu, no, loading, controls, panel, plytxt, nosel, baesel, wintitle, result_texts, winback]

@@ -27,6 +27,10 @@ def moves_list(summaries):
            "empties it. Up jumps (with Left or Right: forward or back), a punch or kick in the "
            "air attacks. Walk forward and press Heavy punch close to the opponent to throw; a "
            "grab that cannot throw becomes a shove.", ""]
+    out += ["Character codes, as `--versus`, `--training` and `tagfight --help` name them (0 leaves a "
+            "team slot empty):", "", "| code | character |", "|---|---|"]
+    out += [f"| {s['code']} | {s['name']} ({s['style']}) |" for s in summaries]
+    out.append("")
     for s in summaries:
         out.append(f"### {s['name']} ({s['style']})")
         out.append("")

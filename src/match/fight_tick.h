@@ -1,4 +1,5 @@
-// The calls the fight tick makes into other subsystems (command ageing, the
+// The fight tick's wiring: the fight's steps with control, drawing and sound
+// in the game's order. The calls the fight tick makes into other subsystems (command ageing, the
 // sound bank, drawing, the snapshot, the two kinds of control), as one table,
 // so that the tick's order and timing can be followed on their own. FightTick
 // uses the game's own procedures; tests pass recorders.
@@ -9,6 +10,9 @@
 #include "base/vb_types.h"
 
 class frmFld;
+
+// One step of a running match, at most once per FightInterval.
+void FightTick(frmFld& fld);
 
 struct FightTickCalls {
   std::function<void(frmFld&)> AgeCommands;

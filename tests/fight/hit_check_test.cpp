@@ -89,7 +89,7 @@ TEST_P(ContactTest, StrictOverlap) {
   HitMatch m;
   m.Punch(1, c.AttackerX, c.AttackerFacing, 10);
   m.Stand(2, c.DefenderX, c.AttackerFacing == 2 ? 1 : 2);
-  EXPECT_TRUE(CheckHit(m.Fld));
+  EXPECT_TRUE(CheckHit(m.Fld, m.Fld.Sounds));
   EXPECT_EQ(IsTrue(m.F(2).HitFlag), c.WantHit);
   EXPECT_EQ(m.F(2).Energy, c.WantHit ? 988 : 1000);
 }
@@ -102,10 +102,10 @@ TEST(CheckHit, RowsMustOverlapToo) {
   m.Punch(1, 300, 2, 10);
   m.Stand(2, 370, 1);
   m.F(2).Y = 350;  // body rows 250..350: the punch's rows 350..370 only touch
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_FALSE(IsTrue(m.F(2).HitFlag));
   m.F(2).Y = 351;
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_TRUE(IsTrue(m.F(2).HitFlag));
 }
 
@@ -142,7 +142,7 @@ TEST_P(DamageTest, LandsOrIsStopped) {
   FrameRecord& guard = m.F(2).Actions(2).Frames(1);
   guard.Guard1 = Flag(c.Guard1);
   guard.Guard2 = Flag(c.Guard2);
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(IsTrue(m.F(2).HitFlag), c.WantLands);
   EXPECT_EQ(IsTrue(m.Fld.HitPause(2)), c.WantLands && c.Damage1 % 10 != 9);
   EXPECT_EQ(m.F(2).Energy, 1000 - c.WantDamage);
@@ -156,7 +156,7 @@ TEST(CheckHit, KnockDownBlow) {
   m.Punch(1, 300, 2, 19);
   m.Stand(2, 380, 2);  // facing away
   m.F(2).MoveDir = 1;
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.F(2).State, 10);
   EXPECT_EQ(m.F(2).Frame, 2);
   EXPECT_EQ(m.F(2).Facing, 1);  // opposite of the attacker's
@@ -169,7 +169,7 @@ TEST(CheckHit, StaggerAndSparkAtTheMiddleOfTheOverlap) {
   HitMatch m;
   m.Punch(1, 300, 2, 10);
   m.Stand(2, 389, 1);
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.F(2).State, 7);
   EXPECT_EQ(m.F(2).Frame, 1);
   EXPECT_EQ(m.F(2).Facing, 1);
@@ -204,7 +204,7 @@ TEST_P(AirRuleTest, Reaction) {
   m.F(2).Frame = static_cast<Integer>(c.Frame);
   m.F(2).Y = static_cast<Integer>(c.Y);
   m.F(2).HitFlag = Flag(c.HitFlagBefore);
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.F(2).State, c.WantState);
   EXPECT_EQ(m.F(2).Energy, 988);
   if (c.WantState == 10) {
@@ -224,7 +224,7 @@ TEST(CheckHit, AirborneGuardAfterTheFirstFrame) {
   m.F(2).Frame = 2;
   m.F(2).Y = 400;
   m.F(2).HitFlag = VbTrue;
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_FALSE(IsTrue(m.F(2).HitFlag));
   EXPECT_EQ(m.F(2).Energy, 1000);
   EXPECT_EQ(m.F(2).State, 12);
@@ -256,7 +256,7 @@ TEST_P(StoppedPushTest, MeetHalfway) {
   m.Stand(d, c.DefenderX, c.AttackerFacing == 2 ? 1 : 2);
   m.F(d).Actions(2).Frames(1).Guard1 = VbTrue;
   m.F(d).HitFlag = VbTrue;
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_FALSE(IsTrue(m.F(d).HitFlag));
   EXPECT_EQ(m.F(d).Energy, 1000);
   EXPECT_EQ(m.F(c.AttackerSide).X, c.WantAttackerX);
@@ -270,7 +270,7 @@ TEST(CheckHit, BothHitEachOtherAgainstTheFirstBoxes) {
   HitMatch m;
   m.Punch(1, 300, 2, 10);  // attack 395..420, body 350..390
   m.Punch(2, 370, 1, 10);  // attack 370..395, body 400..440
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.F(1).Energy, 988);
   EXPECT_EQ(m.F(2).Energy, 988);
   EXPECT_EQ(m.F(1).State, 7);
@@ -284,7 +284,7 @@ TEST(CheckHit, MeleeIgnoresHitPause) {
   m.Punch(1, 300, 2, 10);
   m.Stand(2, 380, 1);
   m.Fld.HitPause(2) = VbTrue;
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.F(2).Energy, 988);
 }
 
@@ -292,7 +292,7 @@ TEST(CheckHit, NoOverlapClearsHitFlag) {
   HitMatch m;
   m.F(1).HitFlag = VbTrue;
   m.F(2).HitFlag = VbTrue;
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_FALSE(IsTrue(m.F(1).HitFlag));
   EXPECT_FALSE(IsTrue(m.F(2).HitFlag));
 }
@@ -349,7 +349,7 @@ TEST_P(ProjectileBoxTest, Placement) {
   const ProjectileBoxCase& c = GetParam();
   ProjectileHitMatch m(22, c.Facing, c.X, c.XOff, 30);
   m.Stand(2, c.DefenderX, c.Facing == 2 ? 1 : 2);
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(IsTrue(m.F(2).HitFlag), c.WantHit);
   EXPECT_EQ(m.F(2).Energy, c.WantHit ? 964 : 1000);
   EXPECT_EQ(m.F(1).State, c.WantHit ? 2 : 22);
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectileBoxTest, ::testing::ValuesIn(kProjecti
 TEST(CheckHit, ProjectileHitBigSparkAndStance) {
   ProjectileHitMatch m(22, 2, 200, 100, 39);  // a knock-down digit on the launch frame
   m.Stand(2, 290, 1);
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_TRUE(IsTrue(m.F(2).HitFlag));
   EXPECT_EQ(m.Fld.BigBlowTicks, 2);
   EXPECT_EQ(m.Fld.BigBlowPos(1), 320 - 35);
@@ -376,11 +376,10 @@ TEST(CheckHit, ProjectileHitBigSparkAndStance) {
 
 TEST(CheckHit, SuperProjectileStoppedStillTakes100) {
   ProjectileHitMatch m(15, 2, 200, 100, 30);
-  m.FillSounds();
   m.Stand(2, 290, 1);
   m.F(2).Actions(2).Frames(1).Guard1 = VbTrue;
   m.F(2).HitFlag = VbTrue;
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_FALSE(IsTrue(m.F(2).HitFlag));
   EXPECT_EQ(m.F(2).Energy, 900);
   EXPECT_EQ(m.Fld.FireHitTicks, 2);
@@ -400,7 +399,7 @@ TEST_P(StoppedProjectileTest, ActionTwentyTwoTakesNothingAndLeavesHitFlag) {
   m.Stand(2, 290, 1);
   m.F(2).Actions(2).Frames(1).Guard1 = VbTrue;
   m.F(2).HitFlag = Flag(bHitBefore);
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(IsTrue(m.F(2).HitFlag), bHitBefore);
   EXPECT_EQ(m.F(2).Energy, 1000);
   EXPECT_EQ(m.Fld.FireHitTicks, 2);
@@ -413,7 +412,7 @@ TEST(CheckHit, ProjectileIgnoredWhileDefenderPaused) {
   ProjectileHitMatch m(22, 2, 200, 100, 30);
   m.Stand(2, 290, 1);
   m.Fld.HitPause(2) = VbTrue;
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.F(2).Energy, 1000);
   EXPECT_FALSE(IsTrue(m.F(2).HitFlag));
   EXPECT_EQ(m.Fld.FireHitTicks, 2);
@@ -428,7 +427,7 @@ TEST(CheckHit, ProjectileMoveBeforeLaunchCountsAsProjectileContact) {
   m.F(1).X = 300;
   m.F(1).Facing = 2;
   m.Stand(2, 380, 1);
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.F(2).Energy, 988);
   EXPECT_EQ(m.Fld.BigBlowTicks, 2);
   EXPECT_EQ(m.F(1).State, 2);
@@ -463,10 +462,9 @@ struct ClashMatch : FightMatch {
 
 TEST(CheckHit, ProjectilesClash) {
   ClashMatch m(6);
-  m.FillSounds();
-  m.Fld.Snd->PlayDSB(5, VbFalse);
-  m.Fld.Snd->PlayDSB(13, VbFalse);
-  CheckHit(m.Fld);
+  m.Fld.Sounds.Play(5);
+  m.Fld.Sounds.Play(13);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.Fld.BlowTicks, 2);
   EXPECT_EQ(m.Fld.BlowPos(1, 1), 340 - 78);
   EXPECT_EQ(m.Fld.BlowPos(1, 2), 360);
@@ -483,7 +481,7 @@ TEST(CheckHit, ProjectilesClashFacingTheOtherWay) {
   ClashMatch m(6);
   m.Set(1, 4, 1, 600, -265);
   m.Set(2, 6, 2, 100, 200);
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.Fld.BlowTicks, 2);
   EXPECT_EQ(m.Fld.BlowPos(2, 1), 340 - 78);
   EXPECT_EQ(m.Fld.BlowPos(1, 1), 335 - 78);
@@ -493,13 +491,13 @@ TEST(CheckHit, NoHitIsTestedAfterAClash) {
   ClashMatch m(6);
   m.Set(1, 4, 2, 100, 20);    // box 120..160
   m.Set(2, 6, 1, 600, -450);  // box 150..190, over side 1's body 130..170
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.Fld.BlowTicks, 2);
   EXPECT_EQ(m.F(1).Energy, 1000);
   EXPECT_FALSE(IsTrue(m.F(1).HitFlag));
   m.Fld.BlowTicks = 0;
   m.Set(1, 3, 2, 100, 20);  // side 1 not yet launched: no clash, and the hit lands
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.Fld.BlowTicks, 0);
   EXPECT_EQ(m.F(1).Energy, 964);
 }
@@ -507,14 +505,14 @@ TEST(CheckHit, NoHitIsTestedAfterAClash) {
 TEST(CheckHit, NoClashBeforeTheSecondLaunch) {
   ClashMatch m(3);
   m.Both([](FighterRecord& f) { SetFrame(f, 22, 3, 1); });
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.Fld.BlowTicks, 0);
 }
 
 TEST(CheckHit, NoClashWhenTheyHaveNotMet) {
   ClashMatch m(6);
   m.F(2).Fire1.XOff = -250;  // box 350..390: not yet past the other
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.Fld.BlowTicks, 0);
 }
 
@@ -537,8 +535,7 @@ TEST_P(HitSoundTest, Plays) {
   const SoundCase& c = GetParam();
   HitMatch m(true);
   m.Fld.ActiveMember(2) = static_cast<Integer>(c.DefenderMember);
-  m.FillSounds();
-  m.Fld.Snd->PlayDSB(5, VbFalse);  // side 1's special-move voice
+  m.Fld.Sounds.Play(5);  // side 1's special-move voice
   if (c.Projectile) {
     m.Both([](FighterRecord& f) { SetFrame(f, 22, 1, 2, 0, 0, 10); });
     m.F(1).State = 22;
@@ -549,7 +546,7 @@ TEST_P(HitSoundTest, Plays) {
     m.Punch(1, 300, 2, 10);
   }
   m.Stand(2, 380, 1);
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   std::vector<int> want = c.WantPlaying;
   if (!c.Projectile) want.insert(want.begin(), 5);  // only a projectile contact stops it
   EXPECT_EQ(m.Playing(), want);
@@ -560,13 +557,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, HitSoundTest, ::testing::ValuesIn(kSoundCases),
 
 TEST(CheckHit, MeleeHitOnAProjectileMoveStopsTheDefendersVoice) {
   HitMatch m;
-  m.FillSounds();
-  m.Fld.Snd->PlayDSB(13, VbFalse);
+  m.Fld.Sounds.Play(13);
   m.Punch(1, 300, 2, 10);
   m.Stand(2, 380, 1);
   m.F(2).State = 15;
   m.F(2).Frame = 1;
-  CheckHit(m.Fld);
+  CheckHit(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.Playing(), (std::vector<int>{12}));
 }
 
@@ -594,7 +590,7 @@ TEST_P(BadDataTest, StepsSkippedAndTheCheckGoesOn) {
   m.F(2).X = 700;
   m.F(1).HitFlag = VbTrue;
   bool bResult = false;
-  EXPECT_NO_THROW(bResult = CheckHit(m.Fld));
+  EXPECT_NO_THROW(bResult = CheckHit(m.Fld, m.Fld.Sounds));
   EXPECT_TRUE(bResult);
   EXPECT_FALSE(IsTrue(m.F(1).HitFlag));  // side 1's own test still ran
 }

@@ -46,7 +46,7 @@ TEST_P(TimeUpTest, TotalsDecideAndEndTheMatch) {
   m.Fld.Knockouts(1) = 0;
   m.Fld.Knockouts(2) = 0;
   m.Fld.Timer = 0;
-  CheckRoundEnd(m.Fld);
+  CheckRoundEnd(m.Fld, m.Fld.Sounds);
   int winner = 3 - c.Loser;
   EXPECT_TRUE(IsTrue(m.Fld.Downed(c.Loser)));
   EXPECT_FALSE(IsTrue(m.Fld.Downed(winner)));
@@ -88,7 +88,7 @@ TEST_P(KnockoutTest, FirstRuleThatHolds) {
   m.F(1).EnergyTrail = static_cast<Integer>(c.Trail1);
   m.F(2).EnergyTrail = static_cast<Integer>(c.Trail2);
   m.Fld.Timer = static_cast<Integer>(c.Timer);
-  CheckRoundEnd(m.Fld);
+  CheckRoundEnd(m.Fld, m.Fld.Sounds);
   int nKnockouts = m.Fld.Knockouts(1) + m.Fld.Knockouts(2);
   if (c.Defeated == 0) {
     EXPECT_EQ(nKnockouts, 0);
@@ -128,7 +128,7 @@ TEST_P(DefeatFallTest, LoserFallsTowardTheWinner) {
   m.F(1).Frame = 3;
   m.F(1).Energy = 40;
   m.F(2).X = static_cast<Integer>(c.WinnerX);
-  Defeat(m.Fld, 1);
+  Defeat(m.Fld, m.Fld.Sounds, 1);
   EXPECT_EQ(m.F(1).State, 8);
   EXPECT_EQ(m.F(1).Frame, 1);
   EXPECT_EQ(m.F(1).Facing, c.WantFacing);
@@ -153,7 +153,7 @@ TEST(Defeat, WhileThrownKeepsActionTenAndNoVictoryPose) {
   m.F(1).State = 14;
   m.F(1).Frame = 3;
   m.F(1).X = 300;
-  Defeat(m.Fld, 2);
+  Defeat(m.Fld, m.Fld.Sounds, 2);
   EXPECT_EQ(m.F(2).State, 10);
   EXPECT_EQ(m.F(2).Frame, 3);
   EXPECT_EQ(m.F(2).Facing, 2);
@@ -184,24 +184,15 @@ class DefeatSoundTest : public ::testing::TestWithParam<DefeatSoundCase> {};
 TEST_P(DefeatSoundTest, WinVoiceOnlyOnTheSecond) {
   const DefeatSoundCase& c = GetParam();
   FightMatch m(true);
-  m.FillSounds();
   int winner = 3 - c.Side;
   m.Fld.ActiveMember(winner) = static_cast<Integer>(c.WinnerMember);
   m.Fld.Knockouts(winner) = static_cast<Integer>(c.KnockoutsBefore);
-  Defeat(m.Fld, static_cast<Integer>(c.Side));
+  Defeat(m.Fld, m.Fld.Sounds, static_cast<Integer>(c.Side));
   EXPECT_EQ(m.Playing(), c.WantPlaying);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefeatSoundTest, ::testing::ValuesIn(kDefeatSoundCases),
                          [](const auto& info) { return std::string(info.param.Name); });
-
-TEST(Defeat, WithoutSoundLayer) {
-  FightMatch m(true);
-  ASSERT_FALSE(m.Fld.Snd);
-  m.Fld.Knockouts(1) = 1;
-  Defeat(m.Fld, 2);
-  EXPECT_EQ(m.Fld.Knockouts(1), 2);
-}
 
 struct SwitchCase {
   const char* Name;

@@ -49,7 +49,7 @@ TEST_P(ThrowRangeTest, GapBetweenBodies) {
   m.F(1).ThrowRange = static_cast<Integer>(c.Range);
   m.F(2).ThrowRange = 1000;  // the victim's reach does not matter
   m.Grab(1);
-  EXPECT_EQ(CheckThrow(m.Fld), c.WantThrow);
+  EXPECT_EQ(CheckThrow(m.Fld, m.Fld.Sounds), c.WantThrow);
   EXPECT_EQ(m.F(1).State, c.WantThrow ? 14 : 18);
   EXPECT_EQ(m.F(2).State, c.WantThrow ? 10 : 2);
 }
@@ -62,11 +62,11 @@ TEST(CheckThrow, RangeFromTheStartOfTickPlaceAndSprite) {
   m.F(2).X = 600;        // moved away since the tick started
   m.F(2).CurSprite = 4;  // and shows another sprite now
   m.Grab(1);
-  EXPECT_TRUE(CheckThrow(m.Fld));
+  EXPECT_TRUE(CheckThrow(m.Fld, m.Fld.Sounds));
   ThrowMatch far(300, 600);
   far.F(2).X = 359;  // moved close, but the tick started far away
   far.Grab(1);
-  EXPECT_FALSE(CheckThrow(far.Fld));
+  EXPECT_FALSE(CheckThrow(far.Fld, far.Fld.Sounds));
 }
 
 struct BlockCase {
@@ -105,7 +105,7 @@ TEST_P(ThrowBlockTest, Result) {
   m.Grab(1);
   c.Change(m);
   Integer nState2 = m.F(2).State;
-  EXPECT_EQ(CheckThrow(m.Fld), c.WantResult);
+  EXPECT_EQ(CheckThrow(m.Fld, m.Fld.Sounds), c.WantResult);
   bool bStarted = m.F(1).State == 14;
   EXPECT_EQ(bStarted, c.WantResult && nState2 != 14);
   if (!bStarted) {
@@ -142,7 +142,7 @@ TEST_P(ThrowDamageTest, AtOnce) {
   m.Fld.DamageScale(c.Thrower) = c.ScaleThrower;
   m.Fld.DamageScale(v) = c.ScaleVictim;
   m.Grab(c.Thrower);
-  EXPECT_TRUE(CheckThrow(m.Fld));
+  EXPECT_TRUE(CheckThrow(m.Fld, m.Fld.Sounds));
   EXPECT_EQ(m.F(v).Energy, 1000 - c.WantTotal);
   EXPECT_EQ(m.F(c.Thrower).Energy, 1000);
   EXPECT_EQ(m.F(c.Thrower).State, 14);
@@ -160,7 +160,7 @@ TEST(CheckThrow, SideTwoOnTheLeft) {
   m.F(1).Facing = 1;
   m.F(2).Facing = 2;
   m.Grab(2);
-  EXPECT_TRUE(CheckThrow(m.Fld));
+  EXPECT_TRUE(CheckThrow(m.Fld, m.Fld.Sounds));
   EXPECT_EQ(m.F(2).State, 14);
   EXPECT_EQ(m.F(1).State, 10);
   EXPECT_EQ(m.F(1).Facing, 2);
@@ -168,10 +168,9 @@ TEST(CheckThrow, SideTwoOnTheLeft) {
 
 TEST(CheckThrow, StopsTheCommandSoundAndTheVictimsVoice) {
   ThrowMatch m(300, 340);
-  m.FillSounds();
-  for (Integer i : {1, 5, 13}) m.Fld.Snd->PlayDSB(i, VbFalse);
+  for (Integer i : {1, 5, 13}) m.Fld.Sounds.Play(i);
   m.Grab(1);
-  EXPECT_TRUE(CheckThrow(m.Fld));
+  EXPECT_TRUE(CheckThrow(m.Fld, m.Fld.Sounds));
   EXPECT_EQ(m.Playing(), (std::vector<int>{5}));
 }
 
@@ -184,7 +183,7 @@ TEST(CheckThrow, BothGrabCoinFlip) {
     m.Fld.Rng.Seed(nSeed);
     VbRandom copy = m.Fld.Rng;
     bool bRightThrows = copy.Rnd() <= 0.5f;
-    EXPECT_TRUE(CheckThrow(m.Fld));
+    EXPECT_TRUE(CheckThrow(m.Fld, m.Fld.Sounds));
     EXPECT_EQ(m.F(2).State, bRightThrows ? 14 : 10) << "seed " << nSeed;
     EXPECT_EQ(m.F(1).State, bRightThrows ? 10 : 14) << "seed " << nSeed;
     (bRightThrows ? nRightThrows : nLeftThrows)++;
@@ -198,7 +197,7 @@ TEST(CheckThrow, OneGrabDrawsNoRandomNumber) {
   m.Grab(1);
   m.Fld.Rng.Seed(7);
   VbRandom copy = m.Fld.Rng;
-  CheckThrow(m.Fld);
+  CheckThrow(m.Fld, m.Fld.Sounds);
   EXPECT_EQ(m.Fld.Rng.Rnd(), copy.Rnd());
 }
 

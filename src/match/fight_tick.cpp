@@ -3,7 +3,7 @@
 // the gate whether a new tick is due, then finishes a round that is over,
 // ages the commands, draws the scene, steps the round clock, lets the
 // fighters play on or decide, and resolves throws, hits and separation.
-#include "fight/fight_tick.h"
+#include "match/fight_tick.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ namespace {
 void FinishRound(frmFld& fld, const FightTickCalls& calls) {
   if (MatchOver(fld)) {
     fld.SoundReloaded = VbFalse;
-    FightStop(fld, 0);
+    fld.Sounds.Stop(0);
     fld.TickSkip = 30;
     return;
   }
@@ -115,7 +115,7 @@ void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
       return;
     }
   }
-  CheckRoundEnd(fld);
+  CheckRoundEnd(fld, fld.Sounds);
 
   // The computer's side 1 lets side 2 decide first.
   const Integer order[2] = {static_cast<Integer>(fld.Control(1) != 0 ? 2 : 1),
@@ -130,7 +130,7 @@ void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
     }
   }
   KeepApart(fld);
-  if (!CheckThrow(fld)) CheckHit(fld);
+  if (!CheckThrow(fld, fld.Sounds)) CheckHit(fld, fld.Sounds);
   KeepApart(fld);
 }
 

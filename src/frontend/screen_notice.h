@@ -1,0 +1,30 @@
+// A short notice over the front-end screens (the title menu, the select
+// screens, the game menu and its screens): one line along the bottom for
+// 3 seconds, drawn into every picture the front end shows meanwhile. Used
+// when the settings file cannot be saved.
+#pragma once
+
+#include <string>
+
+#include "base/vb_types.h"
+
+class frmFld;
+
+constexpr Long NoticeMs = 3000;
+
+struct ScreenNotice {
+  std::string Text;  // empty: none
+  Long Since = 0;    // tick count when it was given
+};
+
+// Shows strText from now on for NoticeMs, and draws the screen again so
+// that it shows at once.
+void ShowNotice(frmFld& fld, const std::string& strText);
+// Draws the notice into the back buffer while it lasts; ends it after.
+void DrawNotice(frmFld& fld);
+// Milliseconds the notice still lasts, 0 when there is none.
+Long NoticeLeftMs(frmFld& fld);
+// Saves fld.PlayerSettings to the settings file when the run has one. A
+// save that fails says so on stderr ("tagfight: the settings are not
+// saved: why") and on screen for 3 s; returns false then.
+bool SaveSettingsNow(frmFld& fld);

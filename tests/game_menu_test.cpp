@@ -1,0 +1,280 @@
+// The game menu and its screens through the headless harness: F10 and a
+// pad's Back open it over the title menu (never in a match), every screen
+// traces its name, the options change, trace and save at once (and a save
+// that fails says so), Training leads to a training match, Quit ends the
+// game; and the move list read from a character's files.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "content/move_list.h"
+#include "draw/small_font.h"
+#include "frontend/replays_screen.h"
+#include "replay/replay_file.h"
+#include "controls_fixture.h"
+
+namespace {
+
+using controlsfix::Scratch;
+namespace fs = std::filesystem;
+
+constexpr const char* SkipIntro = "0 tap Space\n0 tap Space\n";
+
+struct MenuRun {
+  shellfix::RunResult Result;
+  std::string Trace;
+  Settings Saved;
+};
+
+// The game on the fixture folder (menus only) or, with bPack, on the
+// default content pack (matches too).
+MenuRun RunMenu(const Scratch& scratch, const std::string& strKeys, const std::string& strConfig = "", bool bPack = false) {
+  shellfix::WriteGameFolder(scratch.Path() / "game");
+  const std::string strData = bPack ? controlsfix::DefaultPack() : (scratch.Path() / "game").string();
+  const std::string strTrace = (scratch.Path() / "trace.jsonl").string();
+  const std::string strIni = strConfig.empty() ? (scratch.Path() / "tagfight.ini").string() : strConfig;
+  MenuRun run;
+  run.Result = shellfix::RunGame({"--headless", "--data", strData, "--config", strIni,
+                                  "--trace", strTrace, "--script",
+                                  scratch.Write("keys.script", std::string(SkipIntro) + strKeys)},
+                                 scratch.Path());
+  run.Trace = shellfix::ReadFileText(strTrace);
+  std::vector<std::string> problems;
+  run.Saved = LoadSettingsFile(strIni, problems);
+  return run;
+}
+
+bool Has(const std::string& strTrace, const std::string& strPart) { return strTrace.find(strPart) != std::string::npos; }
+
+TEST(GameMenu, EveryScreenOpensByKeyboardAndPadAndTracesItsName) {
+  Scratch scratch;
+  // F10; Down x3 Move list, Right (next character), Esc; Down x2 Options,
+  // Esc; Esc closes the menu. Then a pad: Back opens it, the stick moves
+  // down twice to Replays... no: d-pad up wraps to Quit, b closes.
+  MenuRun run = RunMenu(scratch,
+                        "1000 tap F10\n1100 tap Down\n1200 tap S\n1300 tap Down\n1400 tap Enter\n1500 tap Right\n"
+                        "1600 tap Esc\n1700 tap Down\n1800 tap Down\n1900 tap Space\n2000 tap Esc\n2100 tap Esc\n"
+                        "2500 pad 1 add\n2600 pad 1 down back\n2650 pad 1 up back\n2700 pad 1 axis lefty 30000\n"
+                        "2750 pad 1 axis lefty 0\n2800 pad 1 down b\n3500 quit\n");
+  ASSERT_EQ(run.Result.ExitStatus, 0) << run.Result.Err;
+  EXPECT_EQ(run.Result.Err, "");
+  const std::vector<std::string> expected = {"\"name\":\"game_menu\"", "\"name\":\"moves\"", "\"name\":\"options\"",
+                                             "\"name\":\"game_menu\""};
+  std::size_t nAt = 0;
+  for (const std::string& strName : expected) {
+    nAt = run.Trace.find(strName, nAt);
+    ASSERT_NE(nAt, std::string::npos) << strName << " in order in\n" << run.Trace;
+    ++nAt;
+  }
+  // The menu's Esc never reached the title menu, nor the pad's b.
+  EXPECT_FALSE(Has(run.Trace, "\"state\":1"));
+}
+
+TEST(GameMenu, NeverOpensInAMatch) {
+  if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "no default content pack";
+  Scratch scratch;
+  controlsfix::MatchRun run = controlsfix::PlayMatch(scratch, "match", "500 tap F10\n600 pad 1 add\n700 pad 1 down back\n3000 quit\n");
+  ASSERT_EQ(run.Result.ExitStatus, 0) << run.Result.Err;
+  ASSERT_GT(run.Ticks().size(), 10u);
+  for (const std::string& strLine : run.Trace) EXPECT_FALSE(Has(strLine, "game_menu")) << strLine;
+}
+
+TEST(GameMenu, OptionsChangeTraceAndSaveAtOnce) {
+  Scratch scratch;
+  // Options is the sixth entry; music down twice, effects down once and
+  // up past 100 (no change there), full screen off, scale smooth.
+  MenuRun run = RunMenu(scratch,
+                        "1000 tap F10\n1100 tap Up\n1200 tap Up\n1300 tap Up\n1400 tap Enter\n1500 tap Left\n"
+                        "1600 tap A\n1700 tap Down\n1800 tap Left\n1900 tap Right\n2000 tap Right\n2100 tap Down\n"
+                        "2200 tap Right\n2300 tap Down\n2400 tap Left\n3000 quit\n");
+  ASSERT_EQ(run.Result.ExitStatus, 0) << run.Result.Err;
+  EXPECT_EQ(run.Result.Err, "");
+  for (const char* szEvent : {"\"ev\":\"option\",\"name\":\"music\",\"value\":90}",
+                              "\"ev\":\"option\",\"name\":\"music\",\"value\":80}",
+                              "\"ev\":\"option\",\"name\":\"effects\",\"value\":90}",
+                              "\"ev\":\"option\",\"name\":\"effects\",\"value\":100}",
+                              "\"ev\":\"option\",\"name\":\"fullscreen\",\"value\":\"no\"}",
+                              "\"ev\":\"option\",\"name\":\"scale\",\"value\":\"smooth\"}"})
+    EXPECT_TRUE(Has(run.Trace, szEvent)) << szEvent << "\n" << run.Trace;
+  EXPECT_EQ(run.Saved.MusicVolume, 80);
+  EXPECT_EQ(run.Saved.EffectsVolume, 100);
+  EXPECT_FALSE(run.Saved.FullScreen);
+  EXPECT_TRUE(run.Saved.Smooth);
+}
+
+TEST(GameMenu, ASaveThatFailsIsSaidAndTheRunGoesOn) {
+  Scratch scratch;
+  // The settings file's folder is a file: no save can succeed.
+  const std::string strBlocked = scratch.Write("not-a-folder", "x");
+  MenuRun run = RunMenu(scratch, "1000 tap F10\n1100 tap Up\n1200 tap Up\n1300 tap Up\n1400 tap Enter\n1500 tap Left\n"
+                                 "1600 tap Esc\n1700 tap Esc\n2000 tap Enter\n3000 quit\n",
+                        strBlocked + "/tagfight.ini");
+  ASSERT_EQ(run.Result.ExitStatus, 0) << run.Result.Err;
+  EXPECT_NE(run.Result.Err.find("tagfight: the settings are not saved: "), std::string::npos) << run.Result.Err;
+  EXPECT_EQ(run.Result.Err.back(), '\n');
+  // The title menu still chose its entry afterwards.
+  EXPECT_TRUE(Has(run.Trace, "\"state\":1"));
+}
+
+TEST(GameMenu, TrainingLeadsToATrainingMatchAndQuitEndsTheGame) {
+  Scratch scratch;
+  // Quit: one up from the first entry; the game ends with the closing sound
+  // long before the script does.
+  MenuRun quit = RunMenu(scratch, "1000 tap F10\n1100 tap Up\n1200 tap Enter\n9000 quit\n");
+  ASSERT_EQ(quit.Result.ExitStatus, 0) << quit.Result.Err;
+  EXPECT_TRUE(Has(quit.Trace, "chalkak.wav")) << quit.Trace;
+  EXPECT_FALSE(Has(quit.Trace, "\"t\":9000"));
+  if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "no default content pack";
+  // Training (the first entry), both sides confirm: the match's clock stands.
+  MenuRun training = RunMenu(scratch, "1000 tap F10\n1100 tap Enter\n1600 tap R\n1700 tap Home\n20000 quit\n", "", true);
+  ASSERT_EQ(training.Result.ExitStatus, 0) << training.Result.Err;
+  int nTicks = 0;
+  for (const std::string& strLine : shellfix::Lines(training.Trace)) {
+    if (!Has(strLine, "\"ev\":\"tick\"")) continue;
+    ++nTicks;
+    EXPECT_TRUE(Has(strLine, "\"timer\":99,")) << strLine;
+  }
+  EXPECT_GT(nTicks, 100);
+}
+
+TEST(SmallFont, TextBesideThePictureLeavesItAlone) {
+  std::vector<std::uint8_t> pixels(64 * 8, 0);
+  DrawSmallText(pixels.data(), 64, 8, -400, 0, "A LINE FAR TO THE LEFT", 7, 2);
+  FillPictureRect(pixels.data(), 64, 8, 70, 0, 10, 8, 7);
+  FillPictureRect(pixels.data(), 64, 8, -30, 2, 10, 3, 7);
+  EXPECT_EQ(pixels, std::vector<std::uint8_t>(64 * 8, 0));
+  DrawSmallText(pixels.data(), 64, 8, -6, 0, "AB", 7, 1);  // A is cut off, B shows
+  EXPECT_NE(pixels, std::vector<std::uint8_t>(64 * 8, 0));
+}
+
+TEST(MoveList, ReadsNamesAndInputsInTheListsOrder) {
+  Scratch scratch;
+  const auto dir = scratch.Path() / "ca";
+  // Actions 0..26, each one frame; some with keys.
+  const std::map<int, std::string> keys = {{15, "5,D,A,D,A,H"}, {16, "1,H1"}, {19, "1,H2"}, {22, "3,D,A,H"},
+                                           {23, "1,F1"}, {24, "1,F2"}, {26, "2,B,X"}};
+  std::vector<std::string> lines = {"27,Ada Fixture ,40,15,25,6,7"};
+  for (int n = 0; n < 27; ++n) lines.push_back("1," + (keys.count(n) ? keys.at(n) : "0") + ",1,0,0,0,0,0,0");
+  fixture::WriteBytes(dir / "act.dat", fixture::CrLf(lines));
+  fixture::WriteBytes(dir / "moves.txt", fixture::CrLf({"15,Big One", "16,Jab", "19,Cross", "20,Low jab",
+                                                        "22,Fireball", "23,Snap kick", "26,Odd step"}));
+  const CharacterMoves moves = ReadCharacterMoves(scratch.Path().string() + "/", "a");
+  ASSERT_EQ(moves.Error, "");
+  EXPECT_EQ(moves.Name, "Ada Fixture");
+  std::vector<std::string> shown;
+  for (const MoveListEntry& move : moves.Moves) shown.push_back(move.Name + " = " + move.Input);
+  // A named move without an input (20 stands for the low attacks) and an
+  // input without a name (24) are left out; an unknown key shows as itself.
+  EXPECT_EQ(shown, (std::vector<std::string>{"Jab = Light punch", "Cross = Heavy punch", "Snap kick = Light kick",
+                                             "Low jab = Down + Punch", "Fireball (projectile) = Down, Forward, Punch",
+                                             "Odd step = Back, X", "Big One (super) = Down, Forward, Down, Forward, Punch"}));
+  const CharacterMoves missing = ReadCharacterMoves(scratch.Path().string() + "/", "b");
+  EXPECT_NE(missing.Error.find("cb/act.dat"), std::string::npos) << missing.Error;
+  EXPECT_EQ(missing.Name, "b");
+}
+
+TEST(MoveList, EveryCharacterOfTheDefaultPackHasItsMoves) {
+  const std::string strPack = controlsfix::DefaultPack();
+  if (strPack.empty()) GTEST_SKIP() << "no default content pack";
+  for (char c = 'a'; c <= 'l'; ++c) {
+    const CharacterMoves moves = ReadCharacterMoves(strPack + "/", std::string(1, c));
+    EXPECT_EQ(moves.Error, "") << c;
+    EXPECT_NE(moves.Name, std::string(1, c));
+    EXPECT_GE(moves.Moves.size(), 11u) << c;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplaysScreen, ListsNewestFirstWithNamesAndLengthsAndSaysWhatItCannotRead) {
+  Scratch scratch;
+  const auto dir = scratch.Path() / "replays";
+  fs::create_directories(dir);
+  Replay older, newer;
+  older.Header.Codes = "a0b0";
+  newer.Header.Codes = "abcd";
+  newer.Header.GameVersion = "9.9";
+  newer.Inputs.Ticks.resize(470);  // 470 x 130 ms: 1:01
+  newer.Hashes.resize(47);
+  older.Start.Bytes.resize(FightStateBytes);
+  newer.Start.Bytes.resize(FightStateBytes);
+  std::string strError;
+  ASSERT_TRUE(WriteReplayFile((dir / "20261230-101010-000-a0b0.tfreplay").string(), older, strError)) << strError;
+  ASSERT_TRUE(WriteReplayFile((dir / "20261231-090807-000-abcd.tfreplay").string(), newer, strError)) << strError;
+  fixture::WriteBytes(dir / "20261231-120000-000-junk.tfreplay", "not a replay");
+  fixture::WriteBytes(dir / "notes.txt", "not listed");
+  for (const char* szName : {"Ann", "Bo", "Cy", "Di"}) {
+    fixture::Character character;
+    character.Code = static_cast<char>('a' + (szName[0] - 'A'));
+    character.Name = szName;
+    fixture::WriteCharacter(scratch.Path() / "game", character);
+  }
+  const auto entries = ListReplays((scratch.Path() / "game").string() + "/", dir.string());
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].Date, "2026-12-31 12:00:00");
+  EXPECT_NE(entries[0].Error, "");
+  EXPECT_EQ(entries[1].Error, "");
+  EXPECT_EQ(entries[2].Error, "");
+  EXPECT_EQ(entries[1].Fighters, "Ann + Bo vs Cy + Di");
+  EXPECT_EQ(entries[1].Length, "1:01");
+  EXPECT_EQ(entries[1].Version, "9.9");
+  EXPECT_EQ(entries[2].Fighters, "Ann vs Bo");
+  EXPECT_EQ(entries[2].Length, "0:00");
+  EXPECT_TRUE(ListReplays("", (scratch.Path() / "none").string()).empty());
+}
+
+TEST(ReplaysScreen, VerifiesPlaysAndDeletesAReplay) {
+  if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "no default content pack";
+  Scratch scratch;
+  const std::string strDir = (scratch.Path() / "replays").string();
+  shellfix::RunResult match = shellfix::RunGame(
+      {"--headless", "--data", controlsfix::DefaultPack(), "--versus", "a0b0", "--seed", "3", "--replay-dir", strDir},
+      scratch.Path());
+  ASSERT_EQ(match.ExitStatus, 0) << match.Err;
+  ASSERT_EQ(ListReplays("", strDir).size(), 1u);
+  // Replays is the third entry: V verifies; Delete and Esc keep it; Enter
+  // plays it (the match's screen, then the title's again); Delete and
+  // Enter delete it.
+  const std::string strTrace = (scratch.Path() / "menu.jsonl").string();
+  shellfix::RunResult run = shellfix::RunGame(
+      {"--headless", "--data", controlsfix::DefaultPack(), "--replay-dir", strDir, "--trace", strTrace, "--script",
+       scratch.Write("menu.script", std::string(SkipIntro) +
+                                        "1000 tap F10\n1100 tap Down\n1200 tap Down\n1300 tap Enter\n1400 tap V\n"
+                                        "1500 tap Delete\n1600 tap Esc\n1800 tap Enter\n100000 tap Delete\n"
+                                        "100100 tap Enter\n100200 quit\n")},
+      scratch.Path());
+  ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+  const std::string strText = shellfix::ReadFileText(strTrace);
+  EXPECT_TRUE(Has(strText, "\"ev\":\"verify\",\"file\":\"")) << strText;
+  EXPECT_TRUE(Has(strText, "\"ok\":true}"));
+  const std::size_t nPlay = strText.find("\"ev\":\"screen\",\"state\":3");
+  ASSERT_NE(nPlay, std::string::npos);
+  EXPECT_NE(strText.find("\"ev\":\"match\",\"codes\":\"a0b0\"", nPlay), std::string::npos);
+  EXPECT_NE(strText.find("\"ev\":\"screen\",\"state\":0", nPlay), std::string::npos);
+  EXPECT_TRUE(ListReplays("", strDir).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Help, ListsTheCharacterCodesWithTheNamesOfThePack) {
+  Scratch scratch;
+  fixture::Character character;
+  character.Code = 'c';
+  character.Name = "Cy Fixture";
+  shellfix::WriteGameFolder(scratch.Path() / "game");
+  fixture::WriteCharacter(scratch.Path() / "game", character);
+  shellfix::RunResult help = shellfix::RunGame({"--help", "--data", (scratch.Path() / "game").string()}, scratch.Path());
+  ASSERT_EQ(help.ExitStatus, 0) << help.Err;
+  EXPECT_NE(help.Out.find("\n  c = Cy Fixture\n"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("\n  l = Fixture\n"), std::string::npos) << help.Out;
+  EXPECT_LT(help.Out.find("Exit status:"), help.Out.find("Character codes"));
+}
+
+}  // namespace
