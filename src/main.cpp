@@ -1,12 +1,15 @@
 // The program: reads the command line, opens the platform (the SDL window or
 // the headless harness), plays the intro and hands over to the game screen,
 // whose shutdown ends the program. With --versus it plays one match at once.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/atomic_file.h"
 #include "base/program_folder.h"
 #include "platform/headless_platform.h"
 #include "platform/input_platform.h"
@@ -97,6 +101,21 @@ int Finish(Platform& platform, int nStatus) {
   return platform.WriteFailed() ? 1 : nStatus;
 }
 
+// Replaces this process with the game itself run with args (no shell: each
+// argument is passed as it is); returns only when that fails.
+int StartAgain(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string strName = "tagfight";
+  argv.push_back(strName.data());
+  std::vector<std::string> copies = args;
+  for (std::string& strArg : copies) argv.push_back(strArg.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  execv("/proc/self/exe", argv.data());
+  return Fail(std::string("cannot start again for online play: ") + std::strerror(errno));
+}
+
 }  // namespace
 
 namespace {
@@ -144,11 +163,8 @@ int Run(int argc, char** argv) {
   if (options.Headless && !options.VersusCodes.empty() && !HasQuit(script))
     AddQuit(script, (script.Events.empty() ? 0 : script.Events.back().Time) + QuickMatchLimitMs);
 
-  if (!options.FramesDir.empty()) {
-    std::filesystem::create_directories(options.FramesDir, ec);
-    if (!std::filesystem::is_directory(options.FramesDir, ec))
-      return Fail("cannot make the frames folder " + options.FramesDir);
-  }
+  if (!options.FramesDir.empty() && !MakeFolders(options.FramesDir, strError))
+    return Fail("cannot make the frames folder " + strError);
 
   bool bOnline = options.NetHost || !options.NetJoin.empty() || !options.NetSpectate.empty();
   // The player's settings; a headless run reads a file only when it is named,
@@ -157,7 +173,13 @@ int Run(int argc, char** argv) {
   if (strSettingsFile.empty() && !options.Headless) strSettingsFile = DefaultSettingsPath();
   std::vector<std::string> settingsProblems;
   Settings settings = strSettingsFile.empty() ? DefaultSettings() : LoadSettingsFile(strSettingsFile, settingsProblems);
-  for (const std::string& strProblem : settingsProblems) std::fprintf(stderr, "tagfight: %s\n", strProblem.c_str());
+  // A file of junk is named by its first lines and a count, not line by line.
+  constexpr std::size_t ShownProblems = 20;
+  for (std::size_t i = 0; i < settingsProblems.size() && i < ShownProblems; ++i)
+    std::fprintf(stderr, "tagfight: %s\n", settingsProblems[i].c_str());
+  if (settingsProblems.size() > ShownProblems)
+    std::fprintf(stderr, "tagfight: %s: %zu more lines cannot be used\n", strSettingsFile.c_str(),
+                 settingsProblems.size() - ShownProblems);
 
   std::unique_ptr<Platform> pPlatform;
   if (options.Headless) {
@@ -173,6 +195,9 @@ int Run(int argc, char** argv) {
     sdlOptions.RecordFile = options.RecordFile;
     sdlOptions.Input = script;
     sdlOptions.Smooth = settings.Smooth;
+    MotionMode motion = settings.Motion;
+    if (!options.Motion.empty()) ParseMotion(options.Motion, motion);
+    sdlOptions.SmoothMotion = motion == MotionMode::Smooth;
     sdlOptions.MusicVolume = options.MusicVolume >= 0 ? options.MusicVolume : settings.MusicVolume;
     sdlOptions.EffectsVolume = options.EffectsVolume >= 0 ? options.EffectsVolume : settings.EffectsVolume;
     if (options.Mute || settings.Mute) sdlOptions.MusicVolume = sdlOptions.EffectsVolume = 0;
@@ -195,9 +220,12 @@ int Run(int argc, char** argv) {
   fld.Options.TwoPlayers = options.TwoPlayers;
   fld.Options.QuitAfterMs = options.QuitAfterMs;
   fld.Options.FramesDir = options.FramesDir;
+  fld.Options.HasMotion = !options.Motion.empty() && ParseMotion(options.Motion, fld.Options.Motion);
   fld.Options.SettingsFile = strSettingsFile;
   // Online both machines start alike, so the computer's chances stay normal.
   if (!bOnline) fld.Options.Level = options.HasDifficulty ? options.Level : settings.Level;
+  fld.Options.Rounds = options.Rounds;
+  fld.Options.Ladder = options.Ladder;
   fld.PlayerSettings = settings;
   fld.Remap.SetBindings(settings);
   fld.Pads.SetBindings(settings);
@@ -211,7 +239,14 @@ int Run(int argc, char** argv) {
   FightDriverSettings driver;
   driver.SyncTestTicks = options.SyncTest;
   driver.ReplayDir = options.ReplayDir;
-  if (driver.ReplayDir.empty() && !options.Headless) driver.ReplayDir = UserStateDir() + "/replays";
+  driver.ReplayDirAsked = !options.ReplayDir.empty();
+  if (driver.ReplayDir.empty() && !options.Headless && !UserStateDir().empty()) driver.ReplayDir = UserStateDir() + "/replays";
+  if (!options.Headless) {
+    const bool bNoReplays = driver.ReplayDir.empty(), bNoSettings = strSettingsFile.empty();
+    if (bNoReplays || bNoSettings)
+      std::fprintf(stderr, "tagfight: HOME is not set: %s not saved\n",
+                   bNoReplays && bNoSettings ? "replays and settings are" : bNoReplays ? "replays are" : "settings are");
+  }
   if (options.ReplayFile.empty()) UseFightDriver(fld, driver);
   fld.Options.ReplayDir = driver.ReplayDir;
 
@@ -242,12 +277,24 @@ int Run(int argc, char** argv) {
   else
     nStatus = RunGameScreen(fld, nullptr);
   if (pOnline) EndOnlineSession(*pOnline);
-  return Finish(*pPlatform, nStatus);
+  nStatus = Finish(*pPlatform, nStatus);
+  if (fld.RestartArgs.empty() || nStatus != 0) return nStatus;
+  // The online screen chose online play: the game starts again in that mode,
+  // its window and sound closed first.
+  const std::vector<std::string> restart = fld.RestartArgs;
+  pGame.reset();
+  pPlatform.reset();
+  return StartAgain(restart);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pictures, sounds and files read whole are large blocks that come and go
+  // with each match: from 128 KiB on they are mapped on their own, so that
+  // freeing one hands its memory back instead of leaving it in the heap
+  // (glibc would otherwise raise this threshold as large blocks are freed).
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // A failure no step of the start-up expected (memory running out in the
   // libraries, most likely) still ends with one line and status 1.
   try {

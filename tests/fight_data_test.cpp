@@ -235,12 +235,14 @@ struct SyncCase {
   const char* Name;
   const char* Codes;
   int Ticks;
+  int Rounds = 1;  // the match is the best of this many
 };
 
 const SyncCase kSyncCases[] = {
     {"SingleOneTick", "d0a0", 1},
     {"SingleEightTicks", "k0e0", 8},
     {"TeamEightTicks", "lbhc", 8},
+    {"BestOfThreeEightTicks", "k0e0", 8, 3},
 };
 
 class SyncTest : public ::testing::TestWithParam<SyncCase> {};
@@ -249,11 +251,15 @@ TEST_P(SyncTest, FindsNoFaultInAComputerMatch) {
   if (!fightdata::HasPack()) GTEST_SKIP() << "no content pack";
   const SyncCase& c = GetParam();
   MatchRun run({c.Codes, 11, true, false, ""}, "");
+  run.Fld->Options.Rounds = c.Rounds;
   SyncTestResult result;
   run.Play([&](frmFld& fld) { result = SyncTestFight(fld, c.Ticks); });
   EXPECT_FALSE(result.Mismatch) << result.Report;
   EXPECT_GT(result.TicksChecked, 100);
   EXPECT_TRUE(FightOver(*run.Fld));
+  if (c.Rounds > 1) {
+    EXPECT_EQ(std::max(run.Fld->RoundWins(1), run.Fld->RoundWins(2)), (c.Rounds + 1) / 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, SyncTest, ::testing::ValuesIn(kSyncCases),

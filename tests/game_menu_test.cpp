@@ -12,7 +12,9 @@
 #include "config/settings.h"
 #include "content/move_list.h"
 #include "draw/small_font.h"
+#include "frontend/online_screen.h"
 #include "frontend/replays_screen.h"
+#include "game_process.h"
 #include "replay/replay_file.h"
 #include "controls_fixture.h"
 
@@ -89,7 +91,7 @@ TEST(GameMenu, OptionsChangeTraceAndSaveAtOnce) {
   MenuRun run = RunMenu(scratch,
                         "1000 tap F10\n1100 tap Up\n1200 tap Up\n1300 tap Up\n1400 tap Enter\n1500 tap Left\n"
                         "1600 tap A\n1700 tap Down\n1800 tap Left\n1900 tap Right\n2000 tap Right\n2100 tap Down\n"
-                        "2200 tap Right\n2300 tap Down\n2400 tap Left\n3000 quit\n");
+                        "2200 tap Right\n2300 tap Down\n2400 tap Left\n2500 tap Down\n2600 tap Right\n3000 quit\n");
   ASSERT_EQ(run.Result.ExitStatus, 0) << run.Result.Err;
   EXPECT_EQ(run.Result.Err, "");
   for (const char* szEvent : {"\"ev\":\"option\",\"name\":\"music\",\"value\":90}",
@@ -97,12 +99,14 @@ TEST(GameMenu, OptionsChangeTraceAndSaveAtOnce) {
                               "\"ev\":\"option\",\"name\":\"effects\",\"value\":90}",
                               "\"ev\":\"option\",\"name\":\"effects\",\"value\":100}",
                               "\"ev\":\"option\",\"name\":\"fullscreen\",\"value\":\"no\"}",
-                              "\"ev\":\"option\",\"name\":\"scale\",\"value\":\"smooth\"}"})
+                              "\"ev\":\"option\",\"name\":\"scale\",\"value\":\"smooth\"}",
+                              "\"ev\":\"option\",\"name\":\"motion\",\"value\":\"smooth\"}"})
     EXPECT_TRUE(Has(run.Trace, szEvent)) << szEvent << "\n" << run.Trace;
   EXPECT_EQ(run.Saved.MusicVolume, 80);
   EXPECT_EQ(run.Saved.EffectsVolume, 100);
   EXPECT_FALSE(run.Saved.FullScreen);
   EXPECT_TRUE(run.Saved.Smooth);
+  EXPECT_EQ(run.Saved.Motion, MotionMode::Smooth);
 }
 
 TEST(GameMenu, ASaveThatFailsIsSaidAndTheRunGoesOn) {
@@ -275,6 +279,40 @@ TEST(Help, ListsTheCharacterCodesWithTheNamesOfThePack) {
   EXPECT_NE(help.Out.find("\n  c = Cy Fixture\n"), std::string::npos) << help.Out;
   EXPECT_NE(help.Out.find("\n  l = Fixture\n"), std::string::npos) << help.Out;
   EXPECT_LT(help.Out.find("Exit status:"), help.Out.find("Character codes"));
+}
+
+}  // namespace
+
+namespace {
+
+// The online screen: the typed port hosts and the typed address joins, by
+// starting the game again in that mode (headless here, ended by the
+// --quit-after it carries over).
+TEST(OnlineScreen, HostsOnTheTypedPortAndJoinsTheTypedAddress) {
+  Scratch scratch;
+  shellfix::WriteGameFolder(scratch.Path() / "game");
+  const std::string strPort = std::to_string(gameproc::FreeLoopbackPort());
+  std::string strTyping = "1300 tap Backspace\n1310 tap Backspace\n1320 tap Backspace\n1330 tap Backspace\n";
+  for (std::size_t i = 0; i < strPort.size(); ++i) strTyping += std::to_string(1400 + 10 * i) + " tap " + strPort[i] + "\n";
+  const std::string strTrace = (scratch.Path() / "trace.jsonl").string();
+  auto run = [&](const std::string& strKeys) {
+    return shellfix::RunGame({"--headless", "--data", (scratch.Path() / "game").string(), "--quit-after", "3000",
+                              "--trace", strTrace, "--script",
+                              scratch.Write("keys.script", std::string(SkipIntro) + "1000 tap F10\n1100 tap Down\n1200 tap Enter\n" + strKeys)},
+                             scratch.Path());
+  };
+  shellfix::RunResult host = run(strTyping + "1600 tap Enter\n");
+  ASSERT_EQ(host.ExitStatus, 0) << host.Err;
+  EXPECT_NE(host.Err.find("waiting for a player on UDP port " + strPort + " "), std::string::npos) << host.Err;
+  EXPECT_TRUE(Has(shellfix::ReadFileText(strTrace), "\"ev\":\"screen\",\"name\":\"online\""));
+  // An address starting with '-' is refused on screen; then 127.0.0.1.
+  shellfix::RunResult join = run("1300 tap Down\n1400 tap Enter\n1500 tap 1\n1510 tap 2\n1520 tap 7\n1530 tap Period\n"
+                                 "1540 tap 0\n1550 tap Period\n1560 tap 0\n1570 tap Period\n1580 tap 1\n1600 tap Enter\n");
+  ASSERT_EQ(join.ExitStatus, 0) << join.Err;
+  EXPECT_NE(join.Err.find("connecting to 127.0.0.1;"), std::string::npos) << join.Err;
+  EXPECT_FALSE(ValidJoinAddress("-x"));
+  EXPECT_FALSE(ValidJoinAddress("host;rm"));
+  EXPECT_TRUE(ValidJoinAddress("localhost:7000"));
 }
 
 }  // namespace

@@ -229,9 +229,11 @@ TEST_F(Harness, OtherStartupFailures) {
 TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
   // A day of game time is the most a run may ask for.
   fixture::WriteBytes(Work("late.txt"), "0 tap Space\n86400001 quit\n");
+  fixture::WriteBytes(Work("later.txt"), "0 tap Space\n1000000000001 quit\n");
   const std::vector<std::vector<std::string>> cases = {
       {"--quit-after", "86400001"}, {"--quit-after", "1000000000000"},
       {"--headless", "--data", GameDir(), "--script", Work("late.txt").string()},
+      {"--headless", "--data", GameDir(), "--script", Work("later.txt").string()},
       {"--bogus"},          {"--versus", "abc"},       {"--versus", "abcm"},    {"--versus", "0abc"},
       {"--versus", "ab0c"}, {"--versus", "ABCD"},      {"--versus"},            {"--versus", "abc0"},
       {"--window", "0"},
@@ -250,6 +252,7 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       {"--config"},         {"--volume-music", "101"}, {"--volume-effects", "x"}, {"--volume-music", "-1"},
       {"--mute=yes"},       {"--pad-swap=1"},      {"--help=now"},         {"--version=1"},
       {"--difficulty"},     {"--difficulty", "brutal"},
+      {"--motion"},         {"--motion", "fast"},  {"--motion=Smooth"},
   };
   for (const std::vector<std::string>& args : cases) {
     shellfix::RunResult result = RunGame(args, m_Game.Path());
@@ -271,13 +274,28 @@ TEST_F(Harness, EveryBadLineOfTheSettingsFileIsOneLineOnStderrAndTheGameRuns) {
                             "display, sound, match); its lines are left out\n");
 }
 
+TEST_F(Harness, ASettingsFileOfJunkIsNamedByItsFirstLinesAndACount) {
+  // 64 KiB, one bad line every 2 bytes.
+  std::string strJunk;
+  while (strJunk.size() + 2 <= 64 * 1024) strJunk += "x\n";
+  fixture::WriteBytes(Work("junk.ini"), strJunk);
+  shellfix::RunResult result = Run(std::string(SkipIntro) + "500 quit\n", "trace.jsonl",
+                                   {"--config", Work("junk.ini").string()});
+  EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+  const std::vector<std::string> lines = shellfix::Lines(result.Err);
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[20], "tagfight: " + Work("junk.ini").string() + ": " + std::to_string(32768 - 20) +
+                           " more lines cannot be used");
+}
+
 TEST_F(Harness, HelpAndVersion) {
   shellfix::RunResult help = RunGame({"--help"}, m_Game.Path());
   EXPECT_EQ(help.ExitStatus, 0);
   for (const char* szOption : {"--window", "--data", "--seed", "--headless", "--script", "--record", "--trace",
                                "--frames", "--quit-after", "--versus", "--cpu2", "--two-players", "60000", "--host",
                                "--join", "--spectate", "--team", "--net-delay", "--config", "--pad-swap",
-                               "--volume-music", "--volume-effects", "--mute", "--difficulty"})
+                               "--volume-music", "--volume-effects", "--mute", "--difficulty", "--motion", "--rounds",
+                               "--ladder"})
     EXPECT_NE(help.Out.find(szOption), std::string::npos) << szOption;
   shellfix::RunResult version = RunGame({"--version"}, m_Game.Path());
   EXPECT_EQ(version.ExitStatus, 0);

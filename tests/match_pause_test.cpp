@@ -3,6 +3,7 @@
 // harness playing exactly as one that never paused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,10 @@ const std::vector<TimedKey> g_MatchKeys = {
 };
 
 // The match's keys, with a pause from nPauseAt lasting nPauseMs: the keys
-// from then on come nPauseMs later; strDuring is pressed while paused.
-std::string MatchScript(long long nPauseAt = -1, long long nPauseMs = 0, const std::string& strDuring = "") {
+// from then on come nPauseMs later; the keys of during are pressed while
+// paused, evenly spread, and strResume ends the pause.
+std::string MatchScript(long long nPauseAt = -1, long long nPauseMs = 0, const std::vector<std::string>& during = {},
+                        const std::string& strResume = "tap Pause") {
   std::string strScript;
   for (const TimedKey& key : g_MatchKeys) {
     long long nTime = key.Time;
@@ -91,10 +94,18 @@ std::string MatchScript(long long nPauseAt = -1, long long nPauseMs = 0, const s
   }
   if (nPauseAt >= 0) {
     strScript += std::to_string(nPauseAt) + " tap P\n";
-    if (!strDuring.empty()) strScript += std::to_string(nPauseAt + nPauseMs / 2) + " " + strDuring + "\n";
-    strScript += std::to_string(nPauseAt + nPauseMs) + " tap Pause\n";
+    const long long nKeys = static_cast<long long>(during.size());
+    for (long long i = 0; i < nKeys; ++i)
+      strScript += std::to_string(nPauseAt + nPauseMs * (i + 1) / (nKeys + 1)) + " " + during[static_cast<std::size_t>(i)] + "\n";
+    strScript += std::to_string(nPauseAt + nPauseMs) + " " + strResume + "\n";
   }
   return strScript;
+}
+
+int CountOf(const std::vector<std::string>& trace, const std::string& strNeedle) {
+  int n = 0;
+  for (const std::string& strLine : trace) n += strLine.find(strNeedle) != std::string::npos ? 1 : 0;
+  return n;
 }
 
 class MatchPause : public ::testing::Test {
@@ -111,20 +122,66 @@ TEST_F(MatchPause, APausedMatchPlaysAsOneNeverPaused) {
   ASSERT_GT(plain.Ticks().size(), 40u);
   struct PauseCase {
     long long At, Ms;
-    const char* During;
+    std::vector<std::string> During;
+    const char* Resume;
+    bool OpensScreen = false;  // a screen over the match shows pictures of its own
   };
   // Pauses of odd lengths (the round clock counts whole seconds of the tick
-  // count), one between ticks and one in the middle of a walk, one with keys
-  // pressed and released while paused.
-  const PauseCase cases[] = {{3350, 1777, ""}, {4000, 2500, "tap Home"}, {7500, 333, "down R"}};
+  // count), one between ticks and one in the middle of a walk; fight keys
+  // pressed and released while paused are held back; the menu walked up and
+  // down (either side's keys) and Resume chosen; Esc that closes the menu
+  // forfeits nothing; Quit asked and answered No; the move list opened,
+  // paged and closed with Esc (which forfeits nothing either).
+  const PauseCase cases[] = {
+      {3350, 1777, {}, "tap Pause"},
+      {4000, 2500, {"tap End"}, "tap Pause"},
+      {7500, 333, {"down T"}, "tap P"},
+      {5500, 1900, {"tap Down", "tap S", "tap Up", "tap W"}, "tap Enter"},
+      {6200, 800, {}, "tap Esc"},
+      {2500, 1200, {"tap Up", "tap Enter", "tap Enter"}, "tap Pause"},
+      {4200, 1500, {"tap Down", "tap Enter", "tap Right", "tap Esc", "tap Up"}, "tap Space", true},
+  };
   for (const PauseCase& c : cases) {
-    MatchRun paused = PlayMatch(m_Scratch, "paused", MatchScript(c.At, c.Ms, c.During), {"--two-players"});
+    MatchRun paused = PlayMatch(m_Scratch, "paused", MatchScript(c.At, c.Ms, c.During, c.Resume), {"--two-players"});
     ASSERT_EQ(paused.Result.ExitStatus, 0) << paused.Result.Err;
     EXPECT_EQ(paused.Ticks(), plain.Ticks()) << "pause at " << c.At;
-    int nPauses = 0;
-    for (const std::string& strLine : paused.Trace) nPauses += strLine.find("\"ev\":\"pause\"") != std::string::npos;
-    EXPECT_EQ(nPauses, 2) << "pause at " << c.At;
+    EXPECT_EQ(CountOf(paused.Trace, "\"ev\":\"pause\""), 2) << "pause at " << c.At;
+    EXPECT_EQ(CountOf(paused.Trace, "\"ev\":\"screen\",\"name\":\"pause_menu\""), 1) << "pause at " << c.At;
+    // Nothing is flipped while the menu is open: the fight's pictures are the same.
+    if (!c.OpensScreen) {
+      EXPECT_EQ(CountOf(paused.Trace, "\"ev\":\"flip\""), CountOf(plain.Trace, "\"ev\":\"flip\"")) << "pause at " << c.At;
+    } else {
+      EXPECT_EQ(CountOf(paused.Trace, "\"ev\":\"screen\",\"name\":\"moves\""), 1) << "pause at " << c.At;
+    }
   }
+}
+
+// Quit match, answered yes: side 2 forfeits round after round, as Esc does,
+// until the match is over, in a tag match of three rounds too.
+TEST_F(MatchPause, QuitMatchForfeitsTheWholeMatch) {
+  MatchRun quit = PlayMatch(m_Scratch, "quit", "3000 tap P\n3200 tap Up\n3400 tap Enter\n3600 tap Up\n3800 tap Enter\n",
+                            {"--two-players", "--rounds", "3", "--versus", "cdef"});
+  ASSERT_EQ(quit.Result.ExitStatus, 0) << quit.Result.Err;
+  EXPECT_NE(quit.Result.Out.find("winner: side 1"), std::string::npos) << quit.Result.Out;
+  EXPECT_EQ(CountOf(quit.Trace, "\"ev\":\"round\""), 2);
+  EXPECT_EQ(CountOf(quit.Trace, "\"ev\":\"round\",\"n\":2,\"winner\":1"), 1);
+  EXPECT_EQ(CountOf(quit.Trace, "\"ev\":\"match\",\"codes\":\"cdef\",\"winner\":1"), 1);
+}
+
+// Restart match against the computer: the match ends at once, counting for
+// nobody and kept as no replay, and is played again to its end.
+TEST_F(MatchPause, RestartPlaysTheMatchAgain) {
+  const std::string strReplays = (m_Scratch.Path() / "replays").string();
+  MatchRun again = PlayMatch(m_Scratch, "again", "3000 tap P\n3200 tap Down\n3300 tap Down\n3400 tap S\n3600 tap Enter\n",
+                             {"--cpu2", "--replay-dir", strReplays});
+  ASSERT_EQ(again.Result.ExitStatus, 0) << again.Result.Err;
+  EXPECT_EQ(CountOf(again.Trace, "\"ev\":\"match\",\"codes\":\"a0b0\",\"winner\":0"), 1);
+  EXPECT_EQ(CountOf(again.Trace, "\"ev\":\"match\""), 2);
+  EXPECT_EQ(CountOf(again.Trace, "\"ev\":\"tick\",\"n\":1,"), 2);
+  EXPECT_NE(again.Result.Out.find("winner: side"), std::string::npos) << again.Result.Out;
+  int nReplays = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(strReplays)) nReplays += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(nReplays, 1);
 }
 
 TEST_F(MatchPause, TheFightStandsStillWhilePaused) {

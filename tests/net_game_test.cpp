@@ -92,3 +92,35 @@ INSTANTIATE_TEST_SUITE_P(Ways, OnlineGoneTest,
                          [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// A host with --seed and a guest without start their matches differently
+// on their own; both start from the host's state instead, so the match
+// needs no resync and the two replays are one file: the same name, the
+// same bytes, and it verifies offline.
+TEST(OnlineGame, BothSidesSaveTheSameReplay) {
+  fs::path dir = scratch::NewDir("online-replay");
+  std::string strPort = std::to_string(FreeLoopbackPort());
+  Game host = Start(dir, "host", {"--host", strPort, "--seed", "5", "--replay-dir", (dir / "h").string(), "--quit-after", "16000"},
+                    "3000 tap R\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--replay-dir", (dir / "g").string(), "--quit-after", "16000"},
+                     "3300 tap R\n6500 tap Esc\n");
+  EXPECT_EQ(Finish(host, 30000), 0) << Read(host.Err);
+  EXPECT_EQ(Finish(guest, 30000), 0) << Read(guest.Err);
+  EXPECT_TRUE(Events(host.Trace, "\"what\":\"resync\"").empty()) << Read(guest.Err);
+  EXPECT_TRUE(Events(guest.Trace, "\"what\":\"resync\"").empty()) << Read(guest.Err);
+  std::vector<fs::path> saved[2];
+  for (int n = 0; n < 2; ++n) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir / (n == 0 ? "h" : "g"), ec)) saved[n].push_back(entry.path());
+    ASSERT_EQ(saved[n].size(), 1u) << Read(host.Err) << Read(guest.Err);
+  }
+  EXPECT_EQ(saved[0][0].filename(), saved[1][0].filename());
+  EXPECT_TRUE(Read(saved[0][0]) == Read(saved[1][0]));
+  Game verify = Start(dir, "verify", {"--replay", saved[1][0].string(), "--verify"}, "");
+  EXPECT_EQ(Finish(verify, 30000), 0) << Read(verify.Err);
+}
+
+}  // namespace

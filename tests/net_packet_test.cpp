@@ -79,6 +79,23 @@ TEST(NetPacket, EveryMessageSurvivesItsWireForm) {
   ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
   EXPECT_EQ(p.Bye.Reason, ByeReason::ContentMismatch);
   EXPECT_EQ(p.Bye.Text, "abc");
+
+  bytes = EncodeMatchOver({4, 321});
+  ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_EQ(p.Type, PacketType::MatchOver);
+  EXPECT_EQ(p.MatchOver.Tick, 321u);
+  bytes = EncodeSelectReady({4});
+  ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_EQ(p.SelectReady.Match, 4);
+  bytes = EncodeWelcome({2, true, 17});
+  ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_EQ(p.Welcome.KeySeq, 17u);
+  start.Stamp = {'2', '0', '2', '6', '1', '2', '3', '1', '-', '1', '7', '5', '9', '0', '1', '-', '0', '4', '2'};
+  bytes = EncodeMatchStart(start);
+  ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_EQ(p.MatchStart.Stamp, start.Stamp);
+
+  EXPECT_EQ(CleanPeerText("v1\x1b[0m\r\n\xff" + std::string(100, 'x')), "v1?[0m???" + std::string(55, 'x'));
 }
 
 // A good packet with one byte changed or the length changed.
@@ -132,6 +149,13 @@ std::vector<BadCase> BadCases() {
       {"SnapshotCut", Cut(snap, 1)},
       {"ByeReasonZero", With(EncodeBye({ByeReason::Left, ""}), 3, 0)},
       {"HugePacket", Bytes(MaxSnapshotBytes + 100, 0)},
+      // The replay stamp becomes part of a file name: digits and two dashes only.
+      {"StartStampSlash", With(start, 17, '/')},
+      {"StartStampDot", With(start, 30, '.')},
+      {"StartStampNoDash", With(start, 25, '0')},
+      {"MatchOverMatchZero", With(With(EncodeMatchOver({1, 5}), 3, 0), 4, 0)},
+      {"MatchOverCut", Cut(EncodeMatchOver({1, 5}), 1)},
+      {"SelectReadyLonger", Longer(EncodeSelectReady({1}))},
   };
 }
 

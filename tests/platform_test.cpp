@@ -47,7 +47,7 @@ TEST(Script, ParsesEventsInTimeOrder) {
         {9, Kind::Down, 38, 0},
         {9, Kind::Down, 40, 0},
         {9, Kind::Down, 39, 0}}},
-      {"1000000000000 quit", {{1000000000000LL, Kind::Quit, 0, 0}}},
+      {"999999999999999999 quit", {{999999999999999999LL, Kind::Quit, 0, 0}}},
   };
   for (const ParseCase& c : cases) {
     Script script;
@@ -69,7 +69,7 @@ TEST(Script, ErrorsNameTheLineAndTheFault) {
       {"x down A", "line 1: \"x\" is not a time"},
       {"-5 down A", "line 1: \"-5\" is not a time"},
       {"1.5 down A", "line 1: \"1.5\" is not a time"},
-      {"1000000000001 quit", "line 1: \"1000000000001\" is not a time"},
+      {"1000000000000000000 quit", "line 1: \"1000000000000000000\" is not a time in milliseconds"},
       {"99999999999999999999999 quit", "line 1:"},
       {"10", "line 1: missing action"},
       {"10 jump A", "line 1: unknown action \"jump\""},

@@ -2,8 +2,11 @@
 // kind and repeat included; and every fault of a damaged, cut, empty or
 // hostile file is refused with its byte offset and what is wrong.
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,33 @@ TEST(ReplayFile, ReadsBackWhatWasWritten) {
   EXPECT_LT(bytes.size(), 60 + 24 + FightStateBytes + 8 * 8 + 40);
 }
 
+// A replay written before matches had rounds (format 1): its start state
+// lacks the round fields; it reads as a match of one round, and its state
+// hashes as it did when it was written.
+TEST(ReplayFile, FormatOneReadsAsAMatchOfOneRound) {
+  Replay replay = SampleReplay();
+  const std::uint8_t oneRound[] = {1, 0, 0, 0, 0, 0};
+  std::copy(std::begin(oneRound), std::end(oneRound), replay.Start.Bytes.begin() + OneRoundStateBytes);
+  std::vector<std::uint8_t> bytes = EncodeReplay(replay);
+  bytes[8] = 1;  // format version 1
+  bytes[41] = static_cast<std::uint8_t>(OneRoundStateBytes & 0xFF);
+  bytes[42] = static_cast<std::uint8_t>(OneRoundStateBytes >> 8);
+  bytes.erase(bytes.begin() + static_cast<long>(43 + OneRoundStateBytes), bytes.begin() + static_cast<long>(43 + FightStateBytes));
+  bytes.resize(bytes.size() - 8);
+  const std::uint64_t nSum = XXH3_64bits(bytes.data(), bytes.size());
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(nSum >> (8 * i)));
+  Replay back;
+  ReplayError error;
+  ASSERT_TRUE(DecodeReplay(bytes.data(), bytes.size(), back, error)) << error.Offset << ": " << error.What;
+  EXPECT_EQ(back.Header.FormatVersion, 1);
+  EXPECT_EQ(back.Start.Bytes, replay.Start.Bytes);
+  EXPECT_EQ(FightStateHash(back.Start), XXH3_64bits(replay.Start.Bytes.data(), OneRoundStateBytes));
+  // A match of several rounds hashes its round fields too.
+  FightSnapshot rounds = replay.Start;
+  rounds.Bytes[OneRoundStateBytes] = 2;
+  EXPECT_EQ(FightStateHash(rounds), XXH3_64bits(rounds.Bytes.data(), FightStateBytes));
+}
+
 TEST(ReplayFile, EveryCutFileIsRefused) {
   const std::vector<std::uint8_t> bytes = EncodeReplay(SampleReplay());
   for (std::size_t n = 0; n < bytes.size(); ++n) {
@@ -118,7 +148,8 @@ std::vector<FaultCase> FaultCases() {
   return {
       {"Empty", {}, 0, "empty"},
       {"NotAReplay", std::vector<std::uint8_t>(100, 'x'), 0, "not a tagfight replay"},
-      {"OtherFormatVersion", Patched(8, {2, 0}), 8, "format version 2"},
+      {"OtherFormatVersion", Patched(8, {3, 0}), 8, "format version 3"},
+      {"OlderFormatVersion", Patched(8, {0, 0}), 8, "format version 0"},
       {"LongGameVersion", Patched(10, {200}), 10, "longer than 32"},
       {"BadCodes", Patched(32, {'a', 'b', 'z', 'c'}), 32, "not a..l"},
       {"SideWithoutFighter", Patched(32, {'0', 'b', 'a', 'c'}), 32, "without its first"},

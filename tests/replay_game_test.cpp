@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,9 @@
 #include <vector>
 
 #include "content_fixtures.h"
+#include "content/stage.h"
+#include "replay/fight_state.h"
+#include "replay/fight_state_check.h"
 #include "replay/replay_file.h"
 
 namespace {
@@ -81,6 +87,8 @@ struct KindCase {
 const KindCase kKinds[] = {
     {"Single", "--versus a0b0 --cpu2 --seed 5", ""},
     {"Team", "--versus cdef --cpu2 --seed 6", ""},
+    {"BestOfThree", "--versus a0b0 --cpu2 --seed 5 --rounds 3", ""},
+    {"TeamBestOfFive", "--versus cdef --cpu2 --seed 6 --rounds 5", ""},
     {"OnePlayerLadder", "--seed 7",
      "0 tap Space\n100 tap Space\n1000 tap Enter\n2000 tap End\n6000 down Left\n6400 up Left\n6500 tap Home\n"
      "7000 tap PageDown\n7100 tap Q\n9000 down Down\n9300 tap End\n9400 up Down\n150000 quit\n"},
@@ -136,7 +144,7 @@ class ReplayChecks : public ::testing::Test {
     ASSERT_TRUE(ReadReplayFile(m_Replay.string(), m_Read, strError)) << strError;
   }
   // The replay changed by fnChange, written beside it.
-  std::string Changed(const std::string& strName, void (*fnChange)(Replay&)) {
+  std::string Changed(const std::string& strName, const std::function<void(Replay&)>& fnChange) {
     Replay changed = m_Read;
     fnChange(changed);
     std::string strError;
@@ -183,6 +191,40 @@ TEST_F(ReplayChecks, AChangedHashIsFoundAtItsTick) {
   GameRun forfeited = RunGame(m_Dir.Path(), "--replay '" + strInputs + "' --verify");
   EXPECT_EQ(forfeited.Status, 1);
   EXPECT_NE(forfeited.Output.find("the state after tick 60 differs"), std::string::npos) << forfeited.Output;
+}
+
+struct StateChange {
+  const char* Field;  // as the refusal names it
+  std::function<void(FightState&)> Change;
+};
+
+// A start state with a value the fight never gives is refused before it is
+// played, naming the field; the replay's own start plays.
+TEST_F(ReplayChecks, AStartStateOutOfItsRangesIsRefusedNamingTheField) {
+  std::string strError;
+  ASSERT_TRUE(CheckFightState(m_Read.Start, strError)) << strError;
+  const StateChange changes[] = {
+      {"Fighters(1,1).Code 127 is no character code", [](FightState& s) { s.Fighters(1, 1).Code = "\x7f"; }},
+      {"Fighters(2,1).State 4098 is outside 0..30", [](FightState& s) { s.Fighters(2, 1).State = 4098; }},
+      {"Stage.ItemX 9087 is outside -8192..8192", [](FightState& s) { s.Stage->ItemX = 9087; }},
+      {"PrevFighters(1,2).Facing 0 is outside 1..2", [](FightState& s) { s.PrevFighters(1, 2).Facing = 0; }},
+      {"DamageScale(2) nan", [](FightState& s) { s.DamageScale(2) = std::nanf(""); }},
+      {"Timer -1 is outside 0..99", [](FightState& s) { s.Timer = -1; }},
+      {"Fighters(1,1).History(3) 10 32 is not printable", [](FightState& s) { s.Fighters(1, 1).History(3) = "\n "; }},
+  };
+  for (const StateChange& c : changes) {
+    const std::string strPath = Changed("state.tfreplay", [&](Replay& r) {
+      auto pState = std::make_unique<FightState>();
+      pState->Stage = std::make_unique<CBack>();
+      ASSERT_TRUE(LoadFightState(*pState, r.Start));
+      c.Change(*pState);
+      SaveFightState(*pState, r.Start);
+    });
+    GameRun r = RunGame(m_Dir.Path(), "--replay '" + strPath + "'");
+    EXPECT_EQ(r.Status, 1) << c.Field;
+    EXPECT_NE(r.Output.find("state.tfreplay: the start state is refused: " + std::string(c.Field)), std::string::npos)
+        << r.Output;
+  }
 }
 
 TEST_F(ReplayChecks, ADamagedFileIsRefused) {

@@ -167,6 +167,31 @@ TEST_F(Scenario, LostMatchShowsTheLoseTextAndContinuesAgainstTheSameOpponent) {
   EXPECT_EQ(std::vector<int>(screens.begin(), screens.begin() + 6), (std::vector<int>{0, 1, 3, 4, 1, 3}));
 }
 
+// After a won match and a lost one, the continue: with [match] ladder =
+// restart a new run (number cell 0, anyone may come again), with continue
+// the run goes on at the match that was lost, its beaten opponents kept.
+TEST_F(Scenario, ALadderContinueRestartsOrGoesOnWhereItWasLost) {
+  for (int nLadder : {0, 1}) {
+    int nMatches = 0;
+    GameRun run = PlayGame("1000 tap Enter\n2000 tap End\n30000 tap End\n90000 quit\n", [&](frmFld& f) {
+      f.Options.Ladder = nLadder;
+      // Won, lost, then won after the continue, and won again.
+      EmptySide(f, ++nMatches == 2 ? 2 : 1);
+    });
+    ASSERT_GE(run.CodesAtStart.size(), 4u) << "ladder " << nLadder;
+    run.LadderWinsAtStart.resize(4);
+    EXPECT_EQ(run.LadderWinsAtStart, nLadder == 1 ? (std::vector<int>{0, 1, 1, 2}) : (std::vector<int>{0, 1, 0, 1}))
+        << "ladder " << nLadder;
+    EXPECT_EQ(run.CodesAtStart[2][0], run.CodesAtStart[1][0]);  // the opponent that won comes again
+    if (nLadder == 1) {
+      // The opponents beaten before the loss stay beaten.
+      EXPECT_NE(run.CodesAtStart[3][0], run.CodesAtStart[0][0]);
+      EXPECT_NE(run.CodesAtStart[3][0], run.CodesAtStart[2][0]);
+    }
+    EXPECT_EQ(run.Count("\"ev\":\"sound\",\"op\":\"play\",\"buf\":28"), 1);
+  }
+}
+
 TEST_F(Scenario, QuitThroughTheExitEntryPlaysTheClosingSoundOnce) {
   GameRun run = PlayGame("1000 tap Up\n1500 tap Enter\n");
   EXPECT_EQ(run.ExitStatus, 0);

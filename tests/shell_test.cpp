@@ -596,8 +596,9 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
 }
 
 // The rooms the build holds apart include only what they link: base itself,
-// the fight base, itself and the fighter and stage records.
-TEST(Layers, BaseAndTheFightIncludeNothingAboveThem) {
+// the platform base and itself, the fight base, itself and the fighter and
+// stage records.
+TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
   const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   const fs::path source = fs::path(TAGFIGHT_SOURCE_DIR) / "src";
   struct Room {
@@ -605,6 +606,7 @@ TEST(Layers, BaseAndTheFightIncludeNothingAboveThem) {
     std::vector<std::string> Allowed;  // folders ending in '/', or files
   };
   const Room rooms[] = {{"base", {"base/"}},
+                        {"platform", {"base/", "platform/"}},
                         {"fight", {"base/", "fight/", "content/fighter.h", "content/stage.h"}}};
   for (const Room& room : rooms) {
     int nIncludes = 0;

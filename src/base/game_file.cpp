@@ -45,6 +45,8 @@ bool GameFile::Open(const std::string& strPath) {
   auto FailOnError = [this](int nError) {
     if (nError == ENOENT || nError == ENOTDIR) return Fail(FileFault::Missing, "file not found");
     if (nError == EACCES || nError == EPERM) return Fail(FileFault::Denied, "permission denied");
+    if (nError == EMFILE || nError == ENFILE || nError == ENOMEM)
+      return Fail(FileFault::NoResources, std::string("cannot be opened now: ") + std::strerror(nError));
     return Fail(FileFault::ReadError, std::strerror(nError));
   };
   auto RegularOnly = [this](const struct stat& st) {
@@ -130,7 +132,9 @@ bool ReadGameFile(const std::string& strPath, std::uint64_t nMaxBytes, std::vect
   // say 0 and still hold bytes, and a file may grow while it is read.
   constexpr std::size_t Chunk = 1u << 16;
   try {
-    bytes.reserve(static_cast<std::size_t>(file.Size()));
+    // Room for the last chunk read too, so that a file of the size reported
+    // is read into one block, never a doubled one.
+    bytes.reserve(static_cast<std::size_t>(file.Size()) + Chunk);
     for (;;) {
       const std::size_t nHave = bytes.size();
       if (nHave > nMaxBytes) {

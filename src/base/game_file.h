@@ -21,6 +21,7 @@ enum class FileFault {
   Denied,         // permission denied
   TooLarge,       // larger than the reader's limit
   ReadError,      // the system failed to read it (an I/O error)
+  NoResources,    // the system could not open it now (too many open files, no memory)
 };
 
 class GameFile {

@@ -145,6 +145,26 @@ void DropTakenDefaults(Settings& settings, const Explicit& given, const std::str
     }
 }
 
+// A line of [match]: how a match and the one-player ladder are played.
+std::string ApplyMatchSetting(Settings& settings, const std::string& strKey, const std::string& strName,
+                              const std::string& strValue) {
+  if (strKey == "difficulty") {
+    if (ParseDifficulty(strValue, settings.Level)) return "";
+    return "difficulty is easy, normal or hard, not \"" + Shown(strValue) + "\"";
+  }
+  std::string s = Lower(strValue);
+  if (strKey == "rounds") {
+    if (s == "1" || s == "3" || s == "5") return settings.Rounds = s[0] - '0', "";
+    return "rounds is 1, 3 or 5, not \"" + Shown(strValue) + "\"";
+  }
+  if (strKey == "ladder") {
+    if (s == "restart") return settings.LadderContinue = false, "";
+    if (s == "continue") return settings.LadderContinue = true, "";
+    return "ladder is restart or continue, not \"" + Shown(strValue) + "\"";
+  }
+  return "unknown match setting \"" + Shown(strName) + "\"";
+}
+
 std::string ApplySetting(Settings& settings, Explicit& given, Section section, const std::string& strName, const std::string& strValue) {
   std::string strKey = Lower(strName);
   switch (section) {
@@ -171,6 +191,10 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
           return "fullscreen is yes or no, not \"" + Shown(strValue) + "\"";
         return "";
       }
+      if (strKey == "motion") {
+        if (!ParseMotion(strValue, settings.Motion)) return "motion is ticks or smooth, not \"" + Shown(strValue) + "\"";
+        return "";
+      }
       return "unknown display setting \"" + Shown(strName) + "\"";
     case Section::Sound:
       if (strKey == "music" || strKey == "effects") {
@@ -184,13 +208,7 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
         return "";
       }
       return "unknown sound setting \"" + Shown(strName) + "\"";
-    case Section::Match:
-      if (strKey == "difficulty") {
-        if (!ParseDifficulty(strValue, settings.Level))
-          return "difficulty is easy, normal or hard, not \"" + Shown(strValue) + "\"";
-        return "";
-      }
-      return "unknown match setting \"" + Shown(strName) + "\"";
+    case Section::Match: return ApplyMatchSetting(settings, strKey, strName, strValue);
     case Section::None: return "a setting outside any section";
     case Section::Unknown: break;
   }
@@ -198,6 +216,8 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
 }
 
 }  // namespace
+
+bool ValidRounds(int nRounds) { return nRounds == 1 || nRounds == 3 || nRounds == 5; }
 
 const char* ActionName(int nAction) { return nAction >= 0 && nAction < ActionCount ? g_ActionNames[nAction] : ""; }
 
@@ -268,6 +288,16 @@ Settings ParseSettings(const std::string& strText, const std::string& strFileNam
   return settings;
 }
 
+bool ParseMotion(const std::string& strValue, MotionMode& motion) {
+  const std::string s = Lower(strValue);
+  if (s == "ticks") motion = MotionMode::Ticks;
+  else if (s == "smooth") motion = MotionMode::Smooth;
+  else return false;
+  return true;
+}
+
+const char* MotionName(MotionMode motion) { return motion == MotionMode::Smooth ? "smooth" : "ticks"; }
+
 std::string FormatSettings(const Settings& settings) {
   std::string s = "# tagfight settings; the game rewrites this file when the controls change\n";
   for (int side = 1; side <= 2; ++side) {
@@ -282,9 +312,12 @@ std::string FormatSettings(const Settings& settings) {
   }
   s += "\n[display]\nscale = " + std::string(settings.Smooth ? "smooth" : "integer") + "\nfullscreen = " +
        (settings.FullScreen ? "yes" : "no") + "\n";
+  s += "motion = " + std::string(MotionName(settings.Motion)) + "\n";
   s += "\n[sound]\nmusic = " + std::to_string(settings.MusicVolume) + "\neffects = " +
        std::to_string(settings.EffectsVolume) + "\nmute = " + (settings.Mute ? "yes" : "no") + "\n";
-  s += "\n[match]\ndifficulty = " + std::string(DifficultyName(settings.Level)) + "\n";
+  s += "\n[match]\ndifficulty = " + std::string(DifficultyName(settings.Level)) +
+       "\nrounds = " + std::to_string(settings.Rounds) + "\nladder = " +
+       (settings.LadderContinue ? "continue" : "restart") + "\n";
   return s;
 }
 

@@ -20,6 +20,10 @@ constexpr int ActionCount = 8;
 // The INI names of the actions: up, down, left, right, light_punch, ...
 const char* ActionName(int nAction);
 
+// How the fight is shown: one picture per fight tick, or pictures at the
+// display's refresh that move between the ticks.
+enum class MotionMode { Ticks, Smooth };
+
 struct Settings {
   // Virtual-key codes per side (index 0 = side 1) and action.
   std::array<std::array<Integer, ActionCount>, 2> Keys{};
@@ -27,11 +31,17 @@ struct Settings {
   std::array<std::array<PadButton, ActionCount>, 2> PadButtons{};
   bool Smooth = false;      // [display] scale = smooth (else whole-number scaling)
   bool FullScreen = true;   // [display] fullscreen = yes (else a window; --window for one run)
+  MotionMode Motion = MotionMode::Ticks;  // [display] motion = ticks | smooth
   int MusicVolume = 100;    // [sound] music, 0..100
   int EffectsVolume = 100;  // [sound] effects, 0..100
   bool Mute = false;        // [sound] mute
   Difficulty Level = Difficulty::Normal;  // [match] difficulty = easy | normal | hard
+  int Rounds = 1;           // [match] rounds: 1, 3 or 5 (a match is the best of them)
+  bool LadderContinue = false;  // [match] ladder = continue (else restart): a continue keeps the run
 };
+
+// The round counts a match may have (best of 1, 3 or 5).
+bool ValidRounds(int nRounds);
 
 // The game's own layout: W A S D R T F G and the arrows with Home, Page Up,
 // End, Page Down; on a pad the d-pad and x, y, a, b.
@@ -43,6 +53,11 @@ bool IsReservedKey(Integer KeyCode);
 // or false when no other action uses it.
 bool KeyTakenElsewhere(const Settings& settings, Integer KeyCode, int nSide, int nAction, int& nOtherSide,
                        int& nOtherAction);
+
+// "ticks" or "smooth" (any case); false for anything else.
+bool ParseMotion(const std::string& strValue, MotionMode& motion);
+// The setting's own name of a motion: "ticks" or "smooth".
+const char* MotionName(MotionMode motion);
 
 // Reads settings text over the defaults; each bad line adds one message
 // "strFileName line N: what is wrong" to problems and is left out.

@@ -17,6 +17,14 @@ std::string NextToken(std::string& strLine);
 void LoadActions(frmFld& fld);
 void LoadSprites(frmFld& fld);
 void LoadFire(frmFld& fld);
+// A slot's start-of-match values (stance, position, facing, power, energy;
+// an empty member counts as defeated for the other side). Used by
+// LoadActions and by the start of every later round of a match.
+void PlaceAtMatchStart(frmFld& fld, int side, int member);
+// The round's own values at the start of a match and of every later round:
+// no round over, no key pressed, no sparks, the clock at 99 (a second comes
+// off at the first tick), and the round-start caption.
+void SetRoundStartValues(frmFld& fld);
 
 // Load the changed slots' pictures and the shared effects into their surfaces.
 Integer LoadFighterSurfaces(frmFld& fld);

@@ -173,21 +173,26 @@ void LoadActions(frmFld& fld) {
     for (int member = 1; member <= 2; ++member) {
       FighterRecord& fighter = fld.Fighters(side, member);
       if (SlotMustBeRead(fld, side, member)) ReadActionFile(fld, side, member, fighter);
-      fighter.State = 2;
-      fighter.Frame = 1;
-      fighter.X = side == 1 ? 160 : 700;
-      fighter.Facing = side == 1 ? 2 : 1;
-      fighter.Power = 0;
-      fighter.StageWidth = 960;
-      if (fld.Codes(side, member).Str() != "0") {
-        fighter.Energy = 1000;
-        fighter.EnergyTrail = 1000;
-      } else {
-        fighter.Energy = 0;
-        fighter.EnergyTrail = 0;
-        fld.Knockouts(3 - side) = 1;
-      }
+      PlaceAtMatchStart(fld, side, member);
     }
+  }
+}
+
+void PlaceAtMatchStart(frmFld& fld, int side, int member) {
+  FighterRecord& fighter = fld.Fighters(side, member);
+  fighter.State = 2;
+  fighter.Frame = 1;
+  fighter.X = side == 1 ? 160 : 700;
+  fighter.Facing = side == 1 ? 2 : 1;
+  fighter.Power = 0;
+  fighter.StageWidth = 960;
+  if (fld.Codes(side, member).Str() != "0") {
+    fighter.Energy = 1000;
+    fighter.EnergyTrail = 1000;
+  } else {
+    fighter.Energy = 0;
+    fighter.EnergyTrail = 0;
+    fld.Knockouts(3 - side) = 1;
   }
 }
 

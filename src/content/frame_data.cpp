@@ -126,14 +126,21 @@ std::string AdvantageText(const std::optional<int>& advantage) {
   return std::to_string(*advantage);
 }
 
-std::map<int, std::string> ReadMoveNames(const std::string& strPath) {
-  std::map<int, std::string> names;
+std::map<int, std::string> ReadMoveNames(const std::string& strPath, std::string* pFault) {
   // Read like the data files: a regular file of at most their size.
   std::vector<std::uint8_t> bytes;
   FileFault eFault = FileFault::None;
   std::string strFault;
-  if (!ReadGameFile(ResolveGamePath(strPath), DataFileReader::MaxFileBytes, bytes, eFault, strFault)) return names;
-  std::istringstream file(std::string(bytes.begin(), bytes.end()));
+  if (!ReadGameFile(ResolveGamePath(strPath), DataFileReader::MaxFileBytes, bytes, eFault, strFault)) {
+    if (pFault != nullptr && eFault != FileFault::Missing) *pFault = strFault;
+    return {};
+  }
+  return ParseMoveNames(std::string(bytes.begin(), bytes.end()));
+}
+
+std::map<int, std::string> ParseMoveNames(const std::string& strText) {
+  std::map<int, std::string> names;
+  std::istringstream file(strText);
   std::string strLine;
   for (int nLines = 0; nLines < 100 && std::getline(file, strLine); ++nLines) {
     if (strLine.size() > 200) continue;

@@ -45,4 +45,10 @@ std::string AdvantageText(const std::optional<int>& advantage);
 // The move names of a character's optional "moves.txt" (lines "ACTION,NAME",
 // written by the content generator; the fight itself does not read it).
 // Lines that do not parse are passed over; a missing file gives none.
-std::map<int, std::string> ReadMoveNames(const std::string& strPath);
+// A FIFO, device or file over the data files' 4 MiB in its place gives none,
+// and *pFault (when given) says why; a missing file gives none and no fault.
+std::map<int, std::string> ReadMoveNames(const std::string& strPath, std::string* pFault = nullptr);
+// The names of a moves.txt text: at most 100 lines are looked at, lines
+// over 200 characters passed over, names cut to 40 characters with '|' and
+// control characters made spaces.
+std::map<int, std::string> ParseMoveNames(const std::string& strText);

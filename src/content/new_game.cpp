@@ -15,6 +15,18 @@
 #include "match/fight_tick.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
+#include "shell/match_rules.h"
+#include "shell/smooth_motion.h"
+
+void SetRoundStartValues(frmFld& fld) {
+  fld.RoundOver = VbFalse;
+  fld.KeyPressed = VbFalse;
+  fld.BlowTicks = 0;
+  fld.BigBlowTicks = 0;
+  fld.Timer = 99;
+  fld.ClockSecond = 0;
+  fld.FightCaption = 20;
+}
 
 namespace {
 
@@ -77,14 +89,10 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
 
   fld.SoundReloaded = VbFalse;
   fld.TickSkip = 0;
-  fld.RoundOver = VbFalse;
-  fld.KeyPressed = VbFalse;
-  fld.BlowTicks = 0;
-  fld.BigBlowTicks = 0;
-  fld.Timer = 99;
-  fld.ClockSecond = 0;
-  fld.FightCaption = 20;
+  SetRoundStartValues(fld);
   fld.FailedPictures = 0;
+  fld.RoundsToWin = fld.OneRoundMatches ? 1 : static_cast<Integer>((MatchRounds(fld) + 1) / 2);
+  fld.RoundWins.Fill(0);
   ClearLastMatchLeftovers(fld);
   const Single dDraw = fld.Rng.Rnd() * 100.0f;
   fld.CaptionFromLeft = Flag(Mod(static_cast<Long>(Int(dDraw)), 2) != 0);
@@ -104,6 +112,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   if (fld.OnMatchLoaded) fld.OnMatchLoaded(fld);
 
   if (IsTrue(PlayMatch)) {
+    const SmoothMotionScope smooth(fld);
     try {
       if (fld.RunFight) {
         fld.RunFight(fld);
@@ -111,6 +120,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
         while (fld.TickSkip != 1) {
           FightTick(fld);
           fld.Sys.Idle();
+          PassQuitForfeit(fld);
         }
       }
     } catch (const VbError& e) {
@@ -131,6 +141,8 @@ Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code1
                 const std::string& Code22, Integer PlayMatch, Integer ControlArg) {
   fld.FightTicksRun = 0;
   fld.MatchDecided = false;
+  fld.MatchAbandoned = false;
+  fld.PauseMenu = PauseMenuState();
   fld.Sys.ParkPointer();
   Integer result = 1;
   bool bLoaded = false;
@@ -144,6 +156,7 @@ Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code1
   }
   // A match that ended during a single step leaves no pause behind.
   EndMatchPace(fld);
+  fld.PauseMenu = PauseMenuState();
   const std::string strCodes =
       fld.Codes(1, 1).Str() + fld.Codes(1, 2).Str() + fld.Codes(2, 1).Str() + fld.Codes(2, 2).Str();
   // A load without a match (the start-up's preload) and a match that could

@@ -10,6 +10,7 @@
 #include "control/control.h"
 #include "control/decision_helpers.h"
 #include "fight/fight.h"
+#include "fight/fight_geometry.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -96,7 +97,7 @@ bool ChooseMovement(frmFld& fld, Integer side, FighterRecord& f, const FighterRe
   if (eWalk == Walk::Backward) {
     // Backing away from an opponent that is attacking or in the air guards.
     const Integer nOther = side == 1 ? 2 : 1;
-    if (fld.PrevFighters(nOther, fld.ActiveMember(nOther)).State > 11) {
+    if (PrevActiveFighter(fld, nOther).State > 11) {
       f.State = 4;
       return false;
     }

@@ -12,6 +12,7 @@
 #include "control/control.h"
 #include "control/decision_helpers.h"
 #include "fight/fight.h"
+#include "fight/fight_geometry.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -152,12 +153,12 @@ bool DecideComputer(frmFld& fld, Integer side) {
 
   const Single r = fld.Rng.Rnd();
 
-  const Integer nEdge1 = BodyEdge(fld.PrevFighters(1, fld.ActiveMember(1)));
-  const Integer nEdge2 = BodyEdge(fld.PrevFighters(2, fld.ActiveMember(2)));
+  const Integer nEdge1 = BodyEdge(PrevActiveFighter(fld, 1));
+  const Integer nEdge2 = BodyEdge(PrevActiveFighter(fld, 2));
 
   const Integer nOther = side == 1 ? 2 : 1;
-  const FighterRecord& o = fld.Fighters(nOther, fld.ActiveMember(nOther));
-  const FighterRecord& op = fld.PrevFighters(nOther, fld.ActiveMember(nOther));
+  const FighterRecord& o = ActiveFighter(fld, nOther);
+  const FighterRecord& op = PrevActiveFighter(fld, nOther);
 
   if (!ChooseDefence(fld, side, f, o, op, r)) ChooseOffence(fld, side, f, o, op, r, nEdge1, nEdge2);
 

@@ -6,6 +6,7 @@
 
 #include "base/fixed_string.h"
 #include "control/control.h"
+#include "fight/fight_geometry.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
 
@@ -55,7 +56,7 @@ VbArray<Integer, 1, 2>& HeldFlags(frmFld& fld, HeldKey held) {
 }
 
 VbArray<FixedString<2>, 1, 5>& ActiveHistory(frmFld& fld, Integer side) {
-  return fld.Fighters(side, fld.ActiveMember(side)).History;
+  return ActiveFighter(fld, side).History;
 }
 
 }  // namespace

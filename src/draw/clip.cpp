@@ -21,9 +21,10 @@ bool ClipToScreen(BlitRect& rcBlit) {
 }
 
 bool BltClipped(frmFld& fld, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
-                Long SrcX, Long SrcY) {
+                Long SrcX, Long SrcY, const BlitMotion& motion) {
   if (!fld.Gfx) return false;
   BlitRect rcBlit{TargetX, TargetY, Width, Height, SrcX, SrcY};
+  if (fld.MotionPictures.Recording()) fld.MotionPictures.Blit(motion.With, motion.HasWhole ? motion.Whole : rcBlit, ddsIndex);
   if (!ClipToScreen(rcBlit)) return true;
   return IsTrue(fld.Gfx->BltDDS(rcBlit.TargetX, rcBlit.TargetY, rcBlit.Width, rcBlit.Height, ddsIndex,
                                 rcBlit.SrcX, rcBlit.SrcY));

@@ -6,15 +6,9 @@
 #pragma once
 
 #include "base/vb_types.h"
+#include "draw/blit_rect.h"
 
 class frmFld;
-
-// A rectangle to copy: target position, size, source position.
-struct BlitRect {
-  Long TargetX = 0, TargetY = 0;
-  Long Width = 0, Height = 0;
-  Long SrcX = 0, SrcY = 0;
-};
 
 // Cuts rcBlit to the screen, moving the source along with the target.
 // Returns false when nothing of it is left on the screen.
@@ -22,9 +16,10 @@ bool ClipToScreen(BlitRect& rcBlit);
 
 // Blits through ClipToScreen into the back buffer. True when the blit
 // succeeded or nothing was left to draw; false when the blit failed or
-// there is no graphics layer.
+// there is no graphics layer. While a picture is recorded for smooth
+// motion, the blit is recorded with motion.
 bool BltClipped(frmFld& fld, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
-                Long SrcX, Long SrcY);
+                Long SrcX, Long SrcY, const BlitMotion& motion = {});
 
 // The sideways cut shared by shadows, sparks and projectiles: a picture
 // reaching left of column 0 loses its first columns, one reaching past

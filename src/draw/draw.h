@@ -35,5 +35,9 @@ bool DrawDigit(frmFld& fld, Integer digit, Long x, Long y);
 bool DrawFaces(frmFld& fld);
 // Places the caption for FightCaption and starts the gong; always true.
 bool RunBanner(frmFld& fld);
+// A match of several rounds: the rounds won beside the energy bars, and
+// "ROUND N" while the round-start caption runs. Pixels only, drawn into the
+// finished picture; nothing in a match of one round.
+void DrawRoundMarks(frmFld& fld);
 // The caption at slide position step 2..19; other steps draw nothing.
 void DrawBanner(frmFld& fld, Integer step);

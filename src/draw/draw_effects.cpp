@@ -17,10 +17,12 @@ constexpr Long FireHitW = 100, FireHitH = 100;
 
 // A spark at stage x, screen y: cut at the sides and the bottom edge.
 bool DrawSpark(frmFld& fld, Long nStageX, Long nY, Long nWidth, Long nHeight, Integer ddsIndex) {
-  const ScreenSpan span = ClipSpan(nStageX - CameraX(fld), nWidth);
+  const Long nScreenX = nStageX - CameraX(fld);
+  const ScreenSpan span = ClipSpan(nScreenX, nWidth);
   if (nY + nHeight > 480) nHeight = 480 - nY;
   if (!SpanShown(span)) return true;
-  return BltClipped(fld, span.X, nY, span.Width, nHeight, ddsIndex, span.SrcX, 0);
+  const BlitMotion motion{Mover::World, true, BlitRect{nScreenX, nY, nWidth, nHeight, 0, 0}};
+  return BltClipped(fld, span.X, nY, span.Width, nHeight, ddsIndex, span.SrcX, 0, motion);
 }
 
 // A projectile in flight, if the fighter's throwing action has reached its
@@ -31,12 +33,15 @@ bool DrawProjectile(frmFld& fld, int nSide, Integer nAction, const ProjectileRec
                     const VbArray3<Integer, 1, 2, 1, 2, 1, 3>& mirrored) {
   const FighterRecord& f = ActiveFighter(fld, nSide);
   if (f.State != nAction || f.Frame < f.Actions(nAction).FrameCount) return true;
-  const ScreenSpan span = ClipSpan(static_cast<Long>(fire.XOff) + f.X - CameraX(fld), fire.W);
-  if (!SpanShown(span)) return true;
+  const Long nScreenX = static_cast<Long>(fire.XOff) + f.X - CameraX(fld);
+  const ScreenSpan span = ClipSpan(nScreenX, fire.W);
   const int nMember = fld.ActiveMember(nSide);
+  fld.MotionPictures.Anchor(ShotMover(nSide), nScreenX, fire.Y, nMember * 100 + nAction);
+  if (!SpanShown(span)) return true;
   const bool bMirrored = f.Facing == 2 && IsTrue(fire.Mirror);
   const Integer ddsIndex = bMirrored ? mirrored(nSide, nMember, f.FireImage) : plain(nSide, nMember, f.FireImage);
-  return BltClipped(fld, span.X, fire.Y, span.Width, fire.H, ddsIndex, span.SrcX, 0);
+  const BlitMotion motion{ShotMover(nSide), true, BlitRect{nScreenX, fire.Y, fire.W, fire.H, 0, 0}};
+  return BltClipped(fld, span.X, fire.Y, span.Width, fire.H, ddsIndex, span.SrcX, 0, motion);
 }
 
 }  // namespace

@@ -41,9 +41,12 @@ bool DrawShadow(frmFld& fld, int nSide) {
   else if (f.Facing == 2) dLeft = f.X + s.Right - dBodyMid - 75 - dBottomX;
   else dLeft = f.X + dBodyMid - s.Left - 75 - dBottomX;
   const Long nTop = (f.State == 8 && f.Frame == 3) ? 385 : 395;
-  const ScreenSpan span = ClipSpan(CInt(dLeft), ShadowW);
+  const Long nLeft = CInt(dLeft);
+  const ScreenSpan span = ClipSpan(nLeft, ShadowW);
+  fld.MotionPictures.Anchor(ShadowMover(nSide), nLeft, nTop, fld.ActiveMember(nSide));
   if (!SpanShown(span)) return true;
-  return BltClipped(fld, span.X, nTop, span.Width, ShadowH, fld.ShadowSurf, span.SrcX, 0);
+  const BlitMotion motion{ShadowMover(nSide), true, BlitRect{nLeft, nTop, ShadowW, ShadowH, 0, 0}};
+  return BltClipped(fld, span.X, nTop, span.Width, ShadowH, fld.ShadowSurf, span.SrcX, 0, motion);
 }
 
 // Guards (4, 5) and attacks (above 11) are drawn in front.
@@ -56,6 +59,7 @@ bool DrawHitSpark(frmFld& fld, int nSide) {
   if (!IsTrue(f.HitFlag) || fld.BigBlowTicks != 0) return true;
   Long nX = f.HitX - CameraX(fld);
   const Long nY = f.HitY;
+  const BlitMotion motion{Mover::World, true, BlitRect{nX, nY, HitSparkSize, HitSparkSize, 0, 0}};
   Long nWidth = HitSparkSize, nHeight = HitSparkSize, nSrcX = 0;
   if (nX < 0) {
     nWidth = HitSparkSize + nX;
@@ -66,7 +70,7 @@ bool DrawHitSpark(frmFld& fld, int nSide) {
   if (nY + HitSparkSize > 480) nHeight = 480 - nY;
   fld.HitToggle = ToInteger(Mod(fld.HitToggle + 1, 2));
   if (nWidth > 1 && nX < 639) {
-    if (!BltClipped(fld, nX, nY, nWidth, nHeight, fld.HitSurf(nSide, fld.HitToggle + 1), nSrcX, 0))
+    if (!BltClipped(fld, nX, nY, nWidth, nHeight, fld.HitSurf(nSide, fld.HitToggle + 1), nSrcX, 0, motion))
       return false;
   }
   FighterRecord& opponent = ActiveFighter(fld, 3 - nSide);
@@ -83,8 +87,9 @@ bool DrawFighter(frmFld& fld, int nSide) {
   const Long nBottomX = CameraX(fld);
   Long nWidth = static_cast<Long>(s.Right) - s.Left + 1;
   const Long nHeight = static_cast<Long>(s.Bottom) - s.Top + 1;
-  if (f.X > nBottomX + 639 || f.X + nWidth < nBottomX) return true;
   const int nMember = fld.ActiveMember(nSide);
+  fld.MotionPictures.Anchor(FighterMover(nSide), f.X - nBottomX, f.Y, nMember);
+  if (f.X > nBottomX + 639 || f.X + nWidth < nBottomX) return true;
   Long nTargetX = f.X - nBottomX;
   const Long nTargetY = f.Y - nHeight;
   Long nSrcX;
@@ -96,6 +101,7 @@ bool DrawFighter(frmFld& fld, int nSide) {
     nSrcX = s.Left;
     nSheet = fld.SheetSurf(nSide, nMember);
   }
+  const BlitMotion motion{FighterMover(nSide), true, BlitRect{nTargetX, nTargetY, nWidth, nHeight, nSrcX, s.Top}};
   if (nTargetX < 0) {
     nWidth += nTargetX;
     nSrcX -= nTargetX;
@@ -105,7 +111,7 @@ bool DrawFighter(frmFld& fld, int nSide) {
   }
   nSrcX = std::clamp<Long>(nSrcX, 0, 639);
   if (nWidth > 1 && nTargetX < 639) {
-    if (!BltClipped(fld, nTargetX, nTargetY, nWidth, nHeight, nSheet, nSrcX, s.Top)) return false;
+    if (!BltClipped(fld, nTargetX, nTargetY, nWidth, nHeight, nSheet, nSrcX, s.Top, motion)) return false;
   }
   return DrawHitSpark(fld, nSide);
 }

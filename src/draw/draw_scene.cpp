@@ -58,7 +58,9 @@ bool DrawItem(frmFld& fld, bool& bDrawn) {
   // Cut at the right edge after the left one, so that an item wider than the
   // screen keeps its source column when it hangs over both edges.
   if (nTargetX + nWidth > 640) nWidth = 640 - nTargetX;
-  if (!BltClipped(fld, nTargetX, 480 - nItemY, nWidth, nItemH, fld.ItemSurf, nSrcX, 0)) return false;
+  fld.MotionPictures.Anchor(Mover::Item, nItemX, 480 - nItemY, 0);
+  const BlitMotion motion{Mover::Item, true, BlitRect{nItemX, 480 - nItemY, nItemW, nItemH, 0, 0}};
+  if (!BltClipped(fld, nTargetX, 480 - nItemY, nWidth, nItemH, fld.ItemSurf, nSrcX, 0, motion)) return false;
   bDrawn = true;
   return true;
 }
@@ -68,8 +70,11 @@ bool DrawItem(frmFld& fld, bool& bDrawn) {
 bool DrawFloor(frmFld& fld) {
   const Long nBottomX = fld.Stage->BottomX, nBottomH = fld.Stage->BottomH;
   const Long nTop = 480 - nBottomH;
-  if (!BltClipped(fld, 0, nTop, 481 - nBottomX, nBottomH, fld.BottomSurf(1), nBottomX, 0)) return false;
-  return BltClipped(fld, 480 - nBottomX, nTop, nBottomX + 160, nBottomH, fld.BottomSurf(2), 0, 0);
+  // Moving with the camera, each piece is the whole picture cut to the screen.
+  const BlitMotion first{Mover::World, true, BlitRect{-nBottomX, nTop, 481, nBottomH, 0, 0}};
+  const BlitMotion second{Mover::World, true, BlitRect{480 - nBottomX, nTop, 640, nBottomH, 0, 0}};
+  if (!BltClipped(fld, 0, nTop, 481 - nBottomX, nBottomH, fld.BottomSurf(1), nBottomX, 0, first)) return false;
+  return BltClipped(fld, 480 - nBottomX, nTop, nBottomX + 160, nBottomH, fld.BottomSurf(2), 0, 0, second);
 }
 
 }  // namespace
@@ -78,6 +83,7 @@ bool DrawStage(frmFld& fld) {
   try {
     if (!fld.Stage || !fld.Gfx) return false;
     fld.Stage->BottomXUp(ActiveFighter(fld, 1).X, ActiveFighter(fld, 2).X);
+    fld.MotionPictures.Anchor(Mover::World, -fld.Stage->BottomX, 0, 0);
     fld.Gfx->ClearBack();
     if (!BltClipped(fld, 0, 0, 640, 480, fld.BackSurf(1), 0, 0)) return false;
     fld.Stage->ItemPosUpdate();
@@ -111,13 +117,32 @@ constexpr DrawingStep DrawingSteps[] = {
 
 void NoteDrawingFault(frmFld& fld, const std::exception& e) { fld.PictureFault = e.what(); }
 
+namespace {
+
+// Starts recording the picture of this tick, with what tells a jump.
+void BeginMotionPicture(frmFld& fld) {
+  const FighterRecord& f1 = ActiveFighter(fld, 1);
+  const FighterRecord& f2 = ActiveFighter(fld, 2);
+  FightPicture header;
+  header.Time = fld.LastTick.Fight;
+  header.Timer = fld.Timer;
+  header.Order = f1.X < f2.X ? -1 : (f1.X > f2.X ? 1 : 0);
+  // The thrower's action 14 and the victim's 10 may carry a fighter across.
+  header.Throwing = f1.State == 14 || f2.State == 14 || f1.State == 10 || f2.State == 10;
+  fld.MotionPictures.Begin(header);
+}
+
+}  // namespace
+
 // Counts the pictures in a row that could not be drawn, with the step that
 // failed, so that the fight tick can give up a match that cannot be shown.
 bool DrawScene(frmFld& fld) {
   KeepWithinReach(fld);
+  if (fld.MotionPictures.Active() && fld.Gfx && fld.Gfx->PicturesOn()) BeginMotionPicture(fld);
   for (const DrawingStep& step : DrawingSteps) {
     fld.PictureFault.clear();
     if (step.Draw(fld)) continue;
+    fld.MotionPictures.Drop();
     ++fld.FailedPictures;
     fld.PictureFault = fld.PictureFault.empty() ? std::string(step.Name) : step.Name + (": " + fld.PictureFault);
     return false;
@@ -131,9 +156,17 @@ bool DrawScene(frmFld& fld) {
   // The views over the fight draw pixels only; a tick run again without
   // pictures leaves them out.
   if (fld.Gfx->PicturesOn()) {
+    DrawRoundMarks(fld);
     if (fld.ShowHitboxes) DrawHitboxView(fld);
     if (fld.DrawOverFight) fld.DrawOverFight(fld);
   }
-  fld.Gfx->Flip();
+  // A recorded picture is shown by the smooth view, at the display's
+  // refresh; one with a view over it is shown as drawn.
+  if (fld.MotionPictures.Recording() && !fld.ShowHitboxes && !fld.DrawOverFight) {
+    fld.MotionPictures.Finish();
+  } else {
+    fld.MotionPictures.Drop();
+    fld.Gfx->Flip();
+  }
   return fld.FightCaption == 0;
 }

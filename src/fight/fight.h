@@ -21,6 +21,7 @@ void SwitchMember(FightState& fld, Integer side);
 // The match is decided: a side has its second knock-out, or time is up.
 bool MatchOver(const FightState& fld);
 
+
 // Plays the side's action one frame on; true when the action of this tick is
 // decided (control must not run for the side).
 bool PlayActions(FightState& fld, Integer side);

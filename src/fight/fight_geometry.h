@@ -15,6 +15,15 @@ inline FighterRecord& ActiveFighter(FightState& fld, Integer side) {
 inline FighterRecord& PrevActiveFighter(FightState& fld, Integer side) {
   return fld.PrevFighters(side, fld.ActiveMember(side));
 }
+inline const FighterRecord& ActiveFighter(const FightState& fld, Integer side) {
+  return fld.Fighters(side, fld.ActiveMember(side));
+}
+inline const FighterRecord& PrevActiveFighter(const FightState& fld, Integer side) {
+  return fld.PrevFighters(side, fld.ActiveMember(side));
+}
+
+// Actions 15 and 22 hold their last pose while their projectile flies.
+inline bool IsProjectileAction(Integer nState) { return nState == 15 || nState == 22; }
 
 // The other side.
 inline Integer OtherSide(Integer side) { return side == 1 ? 2 : 1; }

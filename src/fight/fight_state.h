@@ -72,6 +72,10 @@ struct FightState {
   FighterTable Fighters;
   FighterTable PrevFighters;
   std::unique_ptr<CBack> Stage;
+  // A match that is the best of several rounds. Saved last, so that a
+  // match of one round saves the bytes states had before matches had rounds.
+  Integer RoundsToWin = 1;           // rounds a side must win to take the match: 1, 2 or 3
+  VbArray<Integer, 1, 2> RoundWins;  // rounds won so far in this match, by side
 };
 
 // Where a field lives, for naming it: a table with up to two indices.
@@ -147,7 +151,7 @@ void VisitFightState(V& v, S& state) {
          HeldRight, HeldUp, HeldH1, HeldH2, HeldF1, HeldF2, DownLatch, SoundReloaded, Downed, RoundOver, Knockouts,
          Winner, DamageScale, CpuRate, HitPause, HitToggle, Timer, ClockSecond, SingleMode, BlowTicks, BigBlowTicks,
          BlowPos, BigBlowPos, FireHitPos, FireHitTicks, LastTick, Control, Codes, FightInterval, FightTicksRun,
-         FailedPictures, Rng, Fighters, PrevFighters, Stage] = state;
+         FailedPictures, Rng, Fighters, PrevFighters, Stage, RoundsToWin, RoundWins] = state;
   v("InFight", InFight);
   VisitSides(v, "ActiveMember", ActiveMember);
   v("TickSkip", TickSkip);
@@ -210,4 +214,6 @@ void VisitFightState(V& v, S& state) {
   if (Stage) VisitStage(v, *Stage);
   else VisitStage(v, noStage);
   v.Group({});
+  v("RoundsToWin", RoundsToWin);
+  VisitSides(v, "RoundWins", RoundWins);
 }

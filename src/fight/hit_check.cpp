@@ -31,8 +31,6 @@ void Attempt(Step step) {
   }
 }
 
-bool IsProjectileAction(Integer nState) { return nState == 15 || nState == 22; }
-
 // Pass 1 for one side: the frame that counts, the current sprite, the body
 // box and the attack box.
 void MeasureSide(FightState& fld, Integer side, SideBoxes& m) {

@@ -11,12 +11,12 @@ namespace {
 Integer CurrentSprite(const FighterRecord& f) {
   const ActionRecord& action = f.Actions(f.State);
   Integer nFrame = f.Frame;
-  if ((f.State == 15 || f.State == 22) && f.Frame > action.FrameCount) nFrame = action.FrameCount;
+  if (IsProjectileAction(f.State) && f.Frame > action.FrameCount) nFrame = action.FrameCount;
   return action.Frames(nFrame).Sprite;
 }
 
 bool SkipsSeparation(Integer nState) {
-  return nState == 11 || nState == 12 || nState == 13 || nState == 14 || nState == 15 || nState == 22;
+  return nState == 11 || nState == 12 || nState == 13 || nState == 14 || IsProjectileAction(nState);
 }
 
 }  // namespace

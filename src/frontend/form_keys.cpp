@@ -1,12 +1,13 @@
 // The game screen's key events, dispatched by what is on screen: the fight
 // keys during a match, otherwise the title menu or the select screen by the
 // game mode; Esc arrives as a character key. F3 in a match toggles the
-// hitbox view. During a match a layer over the fight (training) sees the
-// keys first, then the pause keys (match_pause.h). Keys arrive remapped to
+// hitbox view. During a match the pause menu takes its keys first
+// (pause_menu.h), then a layer over the fight (training) sees the keys. Keys arrive remapped to
 // the game's own codes, pads as the sides' keys (pad_controls.h).
 #include "control/control.h"
 #include "frontend/controls_screen.h"
 #include "frontend/frontend.h"
+#include "frontend/pause_menu.h"
 #include "frontend/game_menu.h"
 #include "frontend/overlay_screen.h"
 #include "platform/keys.h"
@@ -41,12 +42,14 @@ void frmFld::Form_KeyUp(Integer KeyCode, Integer /*Shift*/) {
 void frmFld::GameKeyDown(Integer KeyCode) {
   // A pad's Start is Enter on the menus and the pause key in a match.
   if (KeyCode == vk::PadStart) KeyCode = IsTrue(InFight) ? vk::Pause : vk::Enter;
-  if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Down, KeyCode)) {
+  if (IsTrue(InFight) && PauseMenuKeyDown(*this, KeyCode)) {
+    return;
+  } else if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Down, KeyCode)) {
     return;
   } else if (IsTrue(InFight) && KeyCode == vk::Function(3)) {
     ShowHitboxes = !ShowHitboxes;
-  } else if (IsTrue(InFight) && PauseKeyDown(*this, KeyCode)) {
-    return;
+  } else if (IsTrue(InFight) && MatchPaused(*this)) {
+    return;  // held back while paused
   } else if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Down, KeyCode);
     FightKeyDown(*this, KeyCode);
@@ -79,7 +82,7 @@ void frmFld::Form_KeyPress(Integer KeyAscii) {
     return;
   }
   if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Press, KeyAscii)) return;
-  if (IsTrue(InFight) && PauseKeyPress(*this, KeyAscii)) return;
+  if (IsTrue(InFight) && PauseMenuKeyPress(*this, KeyAscii)) return;
   if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Press, KeyAscii);
     ForfeitKeyPress(*this, KeyAscii);
@@ -110,6 +113,7 @@ void frmFld::Form_Pad(const PadEvent& event) {
     RunGameMenu(*this);
     return;
   }
+  if (IsTrue(InFight) && PauseMenuPad(*this, event)) return;
   for (const PadKey& key : Pads.Handle(event, bTwoPlayers)) {
     Sys.GetTrace().Event("key", {{"op", Trace::Str(key.Down ? "down" : "up")},
                                  {"code", Trace::Num(key.KeyCode)},

@@ -5,6 +5,7 @@
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
 #include "frontend/move_list_screen.h"
+#include "frontend/online_screen.h"
 #include "frontend/options_screen.h"
 #include "frontend/overlay_screen.h"
 #include "frontend/replays_screen.h"
@@ -75,7 +76,7 @@ class GameMenu : public OverlayScreen {
         StartTraining(m_Fld);
         Close();
         break;
-      case Entry::Online: break;
+      case Entry::Online: RunOnlineScreen(m_Fld); break;
       case Entry::Replays: RunReplaysScreen(m_Fld); break;
       case Entry::MoveList: RunMoveListScreen(m_Fld, AllCharacterCodes()); break;
       case Entry::Controls: RunControlsScreen(m_Fld); break;

@@ -37,6 +37,9 @@ const OptionRow g_Rows[] = {
      [](Settings& s, int) { s.FullScreen = !s.FullScreen; }, false, "ALT+ENTER OR F11 SWITCH IT AT ANY TIME TOO"},
     {"SCALE", "scale", [](const Settings& s) { return std::string(s.Smooth ? "smooth" : "integer"); },
      [](Settings& s, int) { s.Smooth = !s.Smooth; }, false, "FROM THE NEXT START"},
+    {"MOTION", "motion", [](const Settings& s) { return std::string(MotionName(s.Motion)); },
+     [](Settings& s, int) { s.Motion = s.Motion == MotionMode::Smooth ? MotionMode::Ticks : MotionMode::Smooth; }, false,
+     "SMOOTH DRAWS BETWEEN THE FIGHT'S TICKS; FROM THE NEXT START"},
 };
 constexpr int RowCount = static_cast<int>(sizeof g_Rows / sizeof g_Rows[0]);
 

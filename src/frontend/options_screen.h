@@ -4,7 +4,8 @@
 // name of it), takes effect where it can at once (the volumes, full screen)
 // and is saved to the settings file at once; a save that fails says so on
 // screen for 3 s. Rows: music volume, effects volume (0..100 in steps of
-// 10), full screen (yes / no), scale (integer / smooth, from the next start).
+// 10), full screen (yes / no), scale (integer / smooth) and motion (ticks /
+// smooth), the last two from the next start.
 #pragma once
 
 class frmFld;

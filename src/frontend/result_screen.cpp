@@ -9,6 +9,7 @@
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
+#include "shell/match_rules.h"
 #include "shell/tick_gate.h"
 
 namespace {
@@ -74,6 +75,8 @@ void ResultScreen(frmFld& fld) {
     SetScreenState(fld, 0);
   }
   FrontPlay(fld, 21, VbTrue);
+  // A continue that goes on with the run keeps what it has won so far.
+  if (fld.Winner != 2 && LadderContinues(fld)) return;
   fld.Beaten.Fill(VbFalse);
   fld.LadderWins = 0;
 }

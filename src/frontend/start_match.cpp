@@ -109,6 +109,12 @@ void StartMatch(frmFld& fld) {
     TrainingMatchScope training(fld, fld.TrainingSelected && (fld.GameMode == 3 || fld.GameMode == 4));
     fld.Winner = NewGame(fld, strCode11, strCode12, strCode21, strCode22, fld.PlayMatch, fld.Control(1));
   }
+  // Left from the pause menu to be played again: the same match once more.
+  if (fld.MatchAbandoned) {
+    fld.InFight = VbFalse;
+    SetScreenState(fld, 3);
+    return;
+  }
   if (bOnePlayer && !fld.MatchDecided) {
     BackToSelectUncounted(fld);
     return;

@@ -14,6 +14,7 @@
 #include "draw/draw.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
+#include "match/match_rounds.h"
 #include "media/sound_bank.h"
 #include "shell/game_state.h"
 #include "shell/tick_gate.h"
@@ -31,6 +32,10 @@ namespace {
 // member comes in, while the winner stands again.
 void FinishRound(frmFld& fld, const FightTickCalls& calls) {
   if (MatchOver(fld)) {
+    if (!RoundWinsMatch(fld)) {
+      StartNextRound(fld);
+      return;
+    }
     fld.SoundReloaded = VbFalse;
     fld.Sounds.Stop(0);
     fld.TickSkip = 30;

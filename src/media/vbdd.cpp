@@ -207,6 +207,16 @@ Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, 
 // is left of it. Only an unloaded surface or a number outside 0..300 gives
 // False.
 Integer vbdd::BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex, Long SrcX, Long SrcY) {
+  if (!m_bPicturesOn) {
+    // Checked and answered as usual, nothing drawn.
+    if (ddsIndex < 0 || ddsIndex > MaxSurface || !m_Surfaces[ddsIndex].Loaded) return VbFalse;
+    return VbTrue;
+  }
+  return BltTo(m_BackBuffer.data(), TargetX, TargetY, Width, Height, ddsIndex, SrcX, SrcY);
+}
+
+Integer vbdd::BltTo(std::uint8_t* pTarget, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
+                    Long SrcX, Long SrcY, bool bKeyed) const {
   if (ddsIndex < 0 || ddsIndex > MaxSurface) return VbFalse;
   const SurfaceEntry& source = m_Surfaces[ddsIndex];
   if (!source.Loaded) return VbFalse;
@@ -220,31 +230,42 @@ Integer vbdd::BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Intege
   if (nSrcTop < 0) { nDstTop -= nSrcTop; nSrcTop = 0; }
   nSrcRight = std::min<long long>(nSrcRight, source.width);
   nSrcBottom = std::min<long long>(nSrcBottom, source.height);
-  // Clip to the back buffer, moving the source with it.
+  // Clip to the target picture, moving the source with it.
   if (nDstLeft < 0) { nSrcLeft -= nDstLeft; nDstLeft = 0; }
   if (nDstTop < 0) { nSrcTop -= nDstTop; nDstTop = 0; }
   nSrcRight = std::min<long long>(nSrcRight, nSrcLeft + (ScreenWidth - nDstLeft));
   nSrcBottom = std::min<long long>(nSrcBottom, nSrcTop + (ScreenHeight - nDstTop));
-  if (nSrcRight <= nSrcLeft || nSrcBottom <= nSrcTop || !m_bPicturesOn) return VbTrue;
+  if (nSrcRight <= nSrcLeft || nSrcBottom <= nSrcTop) return VbTrue;
 
   const std::size_t nRowPixels = static_cast<std::size_t>(nSrcRight - nSrcLeft);
   const std::uint8_t* pSrc = source.Pixels.data() + nSrcTop * source.width + nSrcLeft;
-  std::uint8_t* pDst = m_BackBuffer.data() + nDstTop * ScreenWidth + nDstLeft;
-  for (long long y = nSrcTop; y < nSrcBottom; ++y, pSrc += source.width, pDst += ScreenWidth)
-    CopyKeyedRow(pDst, pSrc, nRowPixels);
+  std::uint8_t* pDst = pTarget + nDstTop * ScreenWidth + nDstLeft;
+  for (long long y = nSrcTop; y < nSrcBottom; ++y, pSrc += source.width, pDst += ScreenWidth) {
+    if (bKeyed) CopyKeyedRow(pDst, pSrc, nRowPixels);
+    else std::memcpy(pDst, pSrc, nRowPixels);
+  }
   return VbTrue;
 }
 
 Integer vbdd::Flip() {
   if (!m_bPicturesOn) return VbTrue;
-  if (!m_Platform.Present(m_BackBuffer.data(), m_Palette.data())) return VbFalse;
+  return Show(m_BackBuffer.data());
+}
+
+Integer vbdd::ShowPicture(const std::uint8_t* pPixels) { return Show(pPixels); }
+
+Integer vbdd::Show(const std::uint8_t* pPixels) {
+  if (!m_Platform.Present(pPixels, m_Palette.data())) return VbFalse;
   ++m_nFlips;
   m_Platform.GetTrace().Event("flip", {{"n", Trace::Num(m_nFlips)}});
   if (!m_strFramesDir.empty()) {
-    char szName[32];
-    std::snprintf(szName, sizeof szName, "/%06lld.bmp", m_nFlips);
+    char szName[48];
+    if (m_bFramesByTime)
+      std::snprintf(szName, sizeof szName, "/t%09lld-%06lld.bmp", m_Platform.GameTime(), m_nFlips);
+    else
+      std::snprintf(szName, sizeof szName, "/%06lld.bmp", m_nFlips);
     std::string strPath = m_strFramesDir + szName;
-    if (!m_bFramesFailed && !WriteBitmap8(strPath, ScreenWidth, ScreenHeight, m_BackBuffer.data(), m_Palette)) {
+    if (!m_bFramesFailed && !WriteBitmap8(strPath, ScreenWidth, ScreenHeight, pPixels, m_Palette)) {
       // The run ends at the next event pass; no more pictures are tried.
       m_Platform.NoteWriteFailure("the picture", strPath, errno);
       m_bFramesFailed = true;

@@ -48,6 +48,11 @@ class vbdd {
   // Copies Width x Height from (SrcX, SrcY) of surface ddsIndex to
   // (TargetX, TargetY) of the back buffer, skipping index-0 pixels.
   Integer BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex, Long SrcX, Long SrcY);
+  // The same into another 640 x 480 picture of indices (pictures drawn
+  // beside the back buffer); also with pictures off. Unkeyed, index 0 is
+  // copied too.
+  Integer BltTo(std::uint8_t* pTarget, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
+                Long SrcX, Long SrcY, bool bKeyed = true) const;
   // Shows the back buffer.
   Integer Flip();
   // Fills the back buffer with index 0.
@@ -60,6 +65,15 @@ class vbdd {
 
   // Writes every flipped picture to strDir/NNNNNN.bmp (--frames).
   void SetFramesDir(const std::string& strDir) { m_strFramesDir = strDir; }
+  bool WritesFrames() const { return !m_strFramesDir.empty(); }
+  // Names the pictures of --frames by the game time they were shown at
+  // instead: strDir/tMMMMMMMMM-NNNNNN.bmp (MMMMMMMMM milliseconds, NNNNNN
+  // the picture's number), so that pictures shown between the fight's
+  // ticks sort into their place.
+  void SetFramesByTime(bool bByTime) { m_bFramesByTime = bByTime; }
+  // Shows a 640 x 480 picture of indices other than the back buffer, as Flip
+  // shows the back buffer (counted, traced and written alike).
+  Integer ShowPicture(const std::uint8_t* pPixels);
   // Pictures shown so far.
   long long FlipCount() const { return m_nFlips; }
 
@@ -77,6 +91,7 @@ class vbdd {
  private:
   Platform& m_Platform;
   DisplayDevice m_Device;
+  Integer Show(const std::uint8_t* pPixels);
   std::array<PaletteEntry, 256> m_Palette{};
   bool m_bHasPalette = false;
   std::array<SurfaceEntry, MaxSurface + 1> m_Surfaces;
@@ -84,6 +99,7 @@ class vbdd {
   std::string m_strFramesDir;
   long long m_nFlips = 0;
   bool m_bPicturesOn = true;
+  bool m_bFramesByTime = false;
   bool m_bFramesFailed = false;  // a picture of --frames could not be written (said once)
   std::string m_strLastError;
 };

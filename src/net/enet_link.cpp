@@ -90,6 +90,14 @@ class EnetLink : public NetLink {
     return false;
   }
 
+  bool WaitForPacket(int nWaitMs) override {
+    // Events ENet has taken in but not handed out yet need no wait.
+    if (!enet_list_empty(&m_pHost->dispatchQueue)) return true;
+    enet_uint32 nCondition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+    if (enet_socket_wait(m_pHost->socket, &nCondition, static_cast<enet_uint32>(std::max(nWaitMs, 0))) != 0) return false;
+    return (nCondition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+  }
+
   bool Connected(int nPeer) const override {
     ENetPeer* pPeer = PeerAt(nPeer);
     return pPeer != nullptr && m_Accepted[static_cast<std::size_t>(nPeer)] && pPeer->state == ENET_PEER_STATE_CONNECTED;

@@ -10,6 +10,7 @@
 #include "match/fight_tick.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
+#include "replay/fight_state_check.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -121,11 +122,25 @@ bool FightRollback::ExportState(std::vector<std::uint8_t>& out) {
 bool FightRollback::ImportState(const std::vector<std::uint8_t>& state) {
   FightSnapshot saved;
   saved.Bytes = state;
+  std::string strError;
+  if (!CheckFightState(saved, strError)) {
+    std::fprintf(stderr, "tagfight: online: the host's state is refused: %s\n", strError.c_str());
+    return false;
+  }
   SaveFightState(m_Fld, m_Scratch);
   if (!LoadFightState(m_Fld, saved)) return false;
   // A resync is a fault to find: say where the two machines parted.
   for (const std::string& strField : FightStateDifferences(m_Fld, m_Scratch, saved, 8))
     std::fprintf(stderr, "tagfight: online: differs from the host: %s\n", strField.c_str());
+  return true;
+}
+
+bool FightRollback::TakeStartState(const std::vector<std::uint8_t>& state) {
+  FightSnapshot start;
+  start.Bytes = state;
+  if (!LoadFightState(m_Fld, start)) return false;
+  // The replay starts from it too.
+  SaveFightState(m_Fld, m_Start);
   return true;
 }
 

@@ -43,6 +43,7 @@ class FightRollback : public RollbackGame {
   std::uint64_t StateHash() override;
   bool ExportState(std::vector<std::uint8_t>& out) override;
   bool ImportState(const std::vector<std::uint8_t>& state) override;
+  bool TakeStartState(const std::vector<std::uint8_t>& state) override;
   void TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) override;
   // A missing input: no new key events (held keys stay held in the fight).
   NetInput PredictInput(const NetInput&) override { return NetInput{}; }

@@ -31,6 +31,10 @@ class NetLink {
   // The next event, if any; waits at most nWaitMs for one (0: never waits).
   // Also pushes queued packets out.
   virtual bool Receive(LinkEvent& out, int nWaitMs) = 0;
+  // Waits at most nWaitMs for a packet to arrive (returns at once when one
+  // is waiting); true when one may be there. A link that cannot wait on its
+  // socket returns false at once.
+  virtual bool WaitForPacket(int nWaitMs) { (void)nWaitMs; return false; }
   // Whether nPeer is connected now.
   virtual bool Connected(int nPeer) const = 0;
   // Ends the connection to nPeer after its queued packets are sent; a

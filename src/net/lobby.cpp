@@ -246,9 +246,13 @@ void Lobby::GuestTake(const NetPacket& packet) {
       return;
     case PacketType::Snapshot:
       // One state per match, of the match just started, of the exact size
-      // this game loads.
-      if (!m_bJoined || m_Role != NetRole::Spectator || m_nLastMatch == 0 || packet.Snapshot.Match != m_nLastMatch ||
-          m_bSnapshotTaken || m_Settings.SnapshotBytes == 0 || packet.Snapshot.State.size() != m_Settings.SnapshotBytes)
+      // this game loads (a spectator's to join it late; a player's to
+      // start it from).
+      // A player gets the state before the first tick, which may come
+      // before its match loop runs.
+      if (!m_bJoined || (m_Role == NetRole::Player && packet.Snapshot.Tick != 0) || m_nLastMatch == 0 ||
+          packet.Snapshot.Match != m_nLastMatch || m_bSnapshotTaken || m_Settings.SnapshotBytes == 0 ||
+          packet.Snapshot.State.size() != m_Settings.SnapshotBytes)
         break;
       m_bSnapshotTaken = true;
       event.What = LobbyEvent::Kind::Snapshot;

@@ -37,7 +37,7 @@ struct LobbyEvent {
     SelectKey,   // a select-screen key to apply (Side, Op, Code), in the host's order
     MatchStart,  // the host starts a match (Match)
     Relay,       // spectator: confirmed inputs of the match being watched (Relay)
-    Snapshot,    // spectator: the running match's state at a confirmed tick (Snapshot)
+    Snapshot,    // spectator: the running match's state at a confirmed tick; guest: its start (Snapshot)
     Refused,     // host: a peer was turned away; Text says why (the host waits on)
     GuestLeft,   // host: the guest left before a match started; the host waits for the next
     Ended,       // the session is over; Text says why, for the message box

@@ -125,7 +125,11 @@ bool DecodeMatchStart(Reader& in, MatchStartMsg& msg) {
   msg.Match = in.U16();
   msg.Seed = in.U64();
   for (char& c : msg.Codes) c = static_cast<char>(in.U8());
+  for (char& c : msg.Stamp) c = static_cast<char>(in.U8());
   if (!in.Done() || msg.Match == 0) return false;
+  // Digits and dashes in their places only: it becomes part of a file name.
+  for (std::size_t i = 0; i < msg.Stamp.size(); ++i)
+    if ((i == 8 || i == 15) ? msg.Stamp[i] != '-' : (msg.Stamp[i] < '0' || msg.Stamp[i] > '9')) return false;
   for (char c : msg.Codes) if (!ValidCode(c)) return false;
   // Each side's first member is a character; team sessions fill both members.
   return msg.Codes[0] != '0' && msg.Codes[2] != '0' && (msg.Codes[1] == '0') == (msg.Codes[3] == '0');
@@ -236,6 +240,7 @@ std::vector<std::uint8_t> EncodeMatchStart(const MatchStartMsg& msg) {
   out.U16(msg.Match);
   out.U64(msg.Seed);
   for (char c : msg.Codes) out.U8(static_cast<std::uint8_t>(c));
+  for (char c : msg.Stamp) out.U8(static_cast<std::uint8_t>(c));
   return out.Take();
 }
 

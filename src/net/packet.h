@@ -80,10 +80,16 @@ struct SelectKeyMsg {
   std::uint16_t Code = 0;  // the key code or character code
 };
 
+// The host's time of a match start, "YYYYMMDD-HHMMSS-mmm": both sides name
+// the match's replay by it, so the two files have one name.
+constexpr std::size_t ReplayStampBytes = 19;
+using ReplayStamp = std::array<char, ReplayStampBytes>;
+
 struct MatchStartMsg {
   std::uint16_t Match = 0;  // matches started in this session, from 1
   std::uint64_t Seed = 0;
   std::array<char, 4> Codes{'0', '0', '0', '0'};  // slot order (1,1) (1,2) (2,1) (2,2)
+  ReplayStamp Stamp{'2', '0', '0', '0', '0', '1', '0', '1', '-', '0', '0', '0', '0', '0', '0', '-', '0', '0', '0'};
 };
 
 struct MatchOverMsg {

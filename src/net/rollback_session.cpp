@@ -14,8 +14,9 @@ constexpr int SpareSlot = RollbackSlots;
 // bounded by the unconfirmed limit plus its input delay.
 // (Each side may choose its own input delay.)
 constexpr std::uint32_t RemoteAheadLimit = MaxUnconfirmedTicks + 2 * MaxInputDelay + 2;
-// While waiting, inputs still go out this often, so acks keep flowing.
-constexpr int ResendMs = 30;
+// Between ticks, inputs still go out this often, so acks keep flowing and a
+// lost packet is made good soon (a few wake-ups a tick, no more).
+constexpr int ResendMs = 50;
 
 const NetInput NoInput{};
 
@@ -70,6 +71,12 @@ void RollbackSession::Receive(const NetPacket& packet, long long nNowMs) {
     case PacketType::Snapshot:
       if (m_Settings.LocalSide != 2 || packet.Snapshot.Match != m_Settings.Match) break;
       m_nLastHeardMs = nNowMs;
+      if (!StartReady()) {
+        // The shared start: the host's state before tick 0, taken once.
+        if (packet.Snapshot.Tick != 0 || m_nTick != 0 || !m_Game.TakeStartState(packet.Snapshot.State)) break;
+        m_bStartTaken = true;
+        return;
+      }
       TakeSnapshot(packet.Snapshot);
       return;
     case PacketType::MatchOver:
@@ -216,6 +223,7 @@ bool RollbackSession::Update(long long nNowMs, const NetInput& localInput) {
     return false;
   }
   bool bRan = false;
+  if (!StartReady()) return false;  // the host's start state has not come yet
   if (nNowMs >= m_nNextDueMs) {
     if (m_nTick >= m_nRemoteKnown + MaxUnconfirmedTicks) {
       ++m_Stats.Waits;
@@ -274,8 +282,22 @@ void RollbackSession::SendInputs(long long nNowMs) {
   m_nLastSentMs = nNowMs;
 }
 
+long long RollbackSession::NextWakeMs() const { return std::min(m_nNextDueMs, m_nLastSentMs + ResendMs); }
+
 void RollbackSession::Greet(long long nNowMs) {
-  if (m_State == State::Running && m_nTick == 0 && nNowMs - m_nLastSentMs >= ResendMs) SendInputs(nNowMs);
+  if (m_State != State::Running || m_nTick != 0) return;
+  if (m_Settings.SharedStart && m_Settings.LocalSide == 1 && !m_bStartSent) SendStart();
+  // A guest is ready once it has the start state.
+  if (StartReady() && nNowMs - m_nLastSentMs >= ResendMs) SendInputs(nNowMs);
+}
+
+void RollbackSession::SendStart() {
+  SnapshotMsg msg;
+  msg.Match = m_Settings.Match;
+  msg.Tick = 0;
+  if (!m_Game.ExportState(msg.State) || msg.State.size() > MaxSnapshotBytes) return;
+  std::vector<std::uint8_t> bytes = EncodeSnapshot(msg);
+  m_bStartSent = m_Link.Send(m_Settings.Peer, LinkChannel::Reliable, bytes.data(), bytes.size());
 }
 
 void RollbackSession::Leave() {

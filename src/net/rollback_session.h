@@ -41,6 +41,10 @@ class RollbackGame {
   // state is the one right after it (the session puts it back afterwards).
   // Called once per tick, in order.
   virtual void TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) = 0;
+  // Guest: the host's state before the first tick, in place of this side's
+  // own (both start from one state); false when the bytes are no state of
+  // this match.
+  virtual bool TakeStartState(const std::vector<std::uint8_t>& state) { return ImportState(state); }
   // The other side's input for a tick whose input has not arrived, from its
   // last known one: by default the same again.
   virtual NetInput PredictInput(const NetInput& lastKnown) { return lastKnown; }
@@ -57,6 +61,9 @@ struct RollbackSettings {
   int InputDelay = 0;         // 0..MaxInputDelay ticks
   int IntervalMs = 130;       // time between two ticks
   std::uint16_t Match = 1;
+  // The host sends its state before the first tick and the guest starts
+  // from it, so nothing left over on either machine can differ.
+  bool SharedStart = false;
 };
 
 // What happened so far, for the trace, stderr and the benchmarks.
@@ -96,8 +103,9 @@ class RollbackSession {
   // Before the first tick: sends this side's (empty) inputs now and then, so
   // that the peer knows it is ready; no tick runs.
   void Greet(long long nNowMs);
-  // Whether a valid packet of the peer has arrived for this match.
-  bool HeardFromPeer() const { return m_bHeard; }
+  // Whether a valid packet of the peer has arrived for this match (and,
+  // with a shared start, the guest has taken the host's state).
+  bool HeardFromPeer() const { return m_bHeard && StartReady(); }
   // The first tick is due at nNowMs (both sides start when they have heard
   // of each other); the silence timer starts again too.
   void StartClock(long long nNowMs) { m_nNextDueMs = nNowMs; m_nLastHeardMs = nNowMs; }
@@ -121,6 +129,9 @@ class RollbackSession {
   const RollbackStats& Stats() const { return m_Stats; }
   // When the next tick is due (the loop may wait until then).
   long long NextDueMs() const { return m_nNextDueMs; }
+  // When Update next has something to do (a tick, or inputs to send again):
+  // the loop waits until then, or until a packet comes.
+  long long NextWakeMs() const;
 
   // Where the session reports rollbacks and resyncs ("net" events); may be
   // empty.
@@ -140,6 +151,8 @@ class RollbackSession {
   void SendInputs(long long nNowMs);
   void ConfirmTicks();
   int LocalInputIndex() const { return m_Settings.LocalSide - 1; }
+  bool StartReady() const { return !m_Settings.SharedStart || m_Settings.LocalSide == 1 || m_bStartTaken; }
+  void SendStart();
 
   RollbackGame& m_Game;
   NetLink& m_Link;
@@ -161,6 +174,8 @@ class RollbackSession {
 
   bool m_bHeard = false;
   bool m_bOverSent = false;
+  bool m_bStartSent = false;   // host: its state before the first tick went out
+  bool m_bStartTaken = false;  // guest: and came in
   bool m_bPeerOver = false;
   long long m_nNextDueMs;
   long long m_nLastHeardMs;

@@ -2,8 +2,11 @@
 #include "net/spectator_feed.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "replay/fight_state.h"
+#include "replay/fight_state_check.h"
 #include "shell/game_state.h"
 
 std::vector<RelayMsg> SpectatorFeed::Relays(std::size_t nFrom, std::size_t nTo) const {
@@ -48,6 +51,11 @@ bool LoadWatchSnapshot(frmFld& fld, const SnapshotMsg& snapshot) {
   if (snapshot.State.size() != FightStateBytes) return false;
   FightSnapshot state;
   state.Bytes = snapshot.State;
+  std::string strError;
+  if (!CheckFightState(state, strError)) {
+    std::fprintf(stderr, "tagfight: online: the host's state is refused: %s\n", strError.c_str());
+    return false;
+  }
   if (!LoadFightState(fld, state)) return false;
   // The trace counts ticks of the match.
   fld.FightTicksRun = static_cast<long long>(snapshot.Tick);

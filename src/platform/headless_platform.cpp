@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "media/vbds.h"
+#include "base/wave_file.h"
 #include "platform/input_platform.h"
 
 namespace {
@@ -59,19 +59,22 @@ class HeadlessPlatform final : public InputPlatform {
   void Idle() override {
     if (!m_bHasDue) {
       DoEvents();
+      RunFrameWork();
       return;
     }
     m_bHasDue = false;
     std::uint32_t nWait = TickElapsed(m_nDueTick, TickCount());
     if (nWait > 0x7FFFFFFFu) nWait = 0;  // already due
-    nWait = CapWait(nWait);
+    nWait = CapFrameWait(CapWait(nWait));
     if (nWait == 0) {
       DoEvents();
+      RunFrameWork();
       return;
     }
     AdvanceTo(m_nNow + nWait);
     DeliverScripted(m_nNow);
     RunBackgroundWork();
+    RunFrameWork();
   }
 
   void WaitWithoutEvents() override {
@@ -144,7 +147,9 @@ class HeadlessPlatform final : public InputPlatform {
     if (NextScripted(nNext)) nTime = std::min(nTime, nNext);
     if (m_bRealClock) {
       FollowRealClock();
-      if (nTime > m_nNow) std::this_thread::sleep_for(std::chrono::milliseconds(nTime - m_nNow));
+      // The background work (the network) may end the wait early.
+      if (nTime > m_nNow && !WaitForBackground(static_cast<std::uint32_t>(nTime - m_nNow)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(nTime - m_nNow));
       FollowRealClock();
       return;
     }

@@ -1,6 +1,8 @@
 // Shared parts of every platform: due-time bookkeeping and message boxes.
 #include "platform/platform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -39,9 +41,16 @@ void Platform::MessageBox(const std::string& strTitle, const std::string& strTex
   ShowDialog(strTitle, strText);
 }
 
-void Platform::SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs) {
+void Platform::SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs, std::function<bool(int)> fnWaitFor) {
   m_fnBackground = std::move(fnWork);
   m_nBackgroundWaitMs = nMaxWaitMs < 0 ? 0 : nMaxWaitMs;
+  m_fnBackgroundWait = m_fnBackground ? std::move(fnWaitFor) : nullptr;
+}
+
+bool Platform::WaitForBackground(std::uint32_t nWaitMs) {
+  if (!m_fnBackground || !m_fnBackgroundWait) return false;
+  if (nWaitMs > 0) m_fnBackgroundWait(static_cast<int>(std::min<std::uint32_t>(nWaitMs, 0x7FFFFFFF)));
+  return true;
 }
 
 void Platform::RunBackgroundWork() {
@@ -61,4 +70,47 @@ void Platform::RunBackgroundWork() {
 std::uint32_t Platform::CapWait(std::uint32_t nWaitMs) const {
   if (!m_fnBackground) return nWaitMs;
   return nWaitMs < static_cast<std::uint32_t>(m_nBackgroundWaitMs) ? nWaitMs : static_cast<std::uint32_t>(m_nBackgroundWaitMs);
+}
+
+void Platform::SetFrameWork(std::function<void()> fnWork, double dPeriodMs) {
+  m_fnFrame = dPeriodMs > 0 ? std::move(fnWork) : nullptr;
+  m_dFramePeriodMs = dPeriodMs;
+  m_nFrameOrigin = TickCount();
+  m_nFrameIndex = 0;
+}
+
+Long Platform::FrameDue() const {
+  const auto nOffset = static_cast<std::uint32_t>(std::llround(static_cast<double>(m_nFrameIndex) * m_dFramePeriodMs));
+  return static_cast<Long>(static_cast<std::uint32_t>(m_nFrameOrigin) + nOffset);
+}
+
+void Platform::RunFrameWork() {
+  if (!m_fnFrame || m_bInFrame) return;
+  const Long nNow = TickCount();
+  if (TickElapsed(nNow, FrameDue()) > 0x7FFFFFFFu) return;  // not yet
+  m_bInFrame = true;
+  std::function<void()> fnWork = m_fnFrame;
+  try {
+    fnWork();
+  } catch (...) {
+    m_bInFrame = false;
+    throw;
+  }
+  m_bInFrame = false;
+  // The next moment after now.
+  const double dElapsed = static_cast<double>(TickElapsed(TickCount(), m_nFrameOrigin));
+  const long long nNext = static_cast<long long>(std::floor(dElapsed / m_dFramePeriodMs)) + 1;
+  m_nFrameIndex = std::max(m_nFrameIndex + 1, nNext);
+  // Far from the origin, start counting again before the offsets lose their precision.
+  if (m_nFrameIndex > (1LL << 30)) {
+    m_nFrameOrigin = FrameDue();
+    m_nFrameIndex = 0;
+  }
+}
+
+std::uint32_t Platform::CapFrameWait(std::uint32_t nWaitMs) {
+  if (!m_fnFrame) return nWaitMs;
+  const std::uint32_t nUntil = TickElapsed(FrameDue(), TickCount());
+  if (nUntil > 0x7FFFFFFFu) return 0;
+  return nUntil < nWaitMs ? nUntil : nWaitMs;
 }

@@ -128,7 +128,20 @@ class Platform {
   // (the network of an online session), and the longest Idle may wait
   // while it is set. Empty fnWork ends it. The work is not run again from
   // inside itself.
-  void SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs);
+  // fnWaitFor, when given, is how Idle waits while the work is set: it
+  // waits at most its argument in milliseconds and returns early when the
+  // work has something to do (a packet came), so the loop wakes for that
+  // and for its due time only, not at every nMaxWaitMs.
+  void SetBackgroundWork(std::function<void()> fnWork, int nMaxWaitMs, std::function<bool(int)> fnWaitFor = nullptr);
+
+  // Work due at a steady rate while it is set (the pictures of smooth
+  // motion): every Idle runs it once its moment has come, and a wait of Idle
+  // ends no later than its next moment. The first moment is now; a moment
+  // missed is skipped, not made up. Empty fnWork ends it.
+  void SetFrameWork(std::function<void()> fnWork, double dPeriodMs);
+  // The display's refresh rate in pictures a second; 60 where it is not
+  // known, and headless.
+  virtual int RefreshRate() { return 60; }
 
   Trace& GetTrace() { return m_Trace; }
 
@@ -151,6 +164,13 @@ class Platform {
   // and cuts a wait of Idle to its limit.
   void RunBackgroundWork();
   std::uint32_t CapWait(std::uint32_t nWaitMs) const;
+  // Waits nWaitMs through the background work's wait (true), or does
+  // nothing (false) when it has none.
+  bool WaitForBackground(std::uint32_t nWaitMs);
+  // For the implementations: runs the frame work when its moment has come
+  // (end of Idle), and cuts a wait of Idle to its next moment.
+  void RunFrameWork();
+  std::uint32_t CapFrameWait(std::uint32_t nWaitMs);
   // The earliest due tick noted since the last Idle, and whether there is one.
   bool m_bHasDue = false;
   Long m_nDueTick = 0;
@@ -160,7 +180,15 @@ class Platform {
   Trace m_Trace;
   std::function<void()> m_fnBackground;
   int m_nBackgroundWaitMs = 0;
+  std::function<bool(int)> m_fnBackgroundWait;
   bool m_bInBackground = false;
+  std::function<void()> m_fnFrame;
+  double m_dFramePeriodMs = 0;
+  Long m_nFrameOrigin = 0;
+  long long m_nFrameIndex = 0;
+  bool m_bInFrame = false;
+  // The tick count of the frame work's next moment.
+  Long FrameDue() const;
   bool m_bWriteFailed = false;
 };
 

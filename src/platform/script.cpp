@@ -32,9 +32,10 @@ const NamedKey g_NamedKeys[] = {
 
 // Longest script file accepted; a real script is a few kilobytes.
 constexpr std::streamsize MaxScriptBytes = 16 * 1024 * 1024;
-// Largest time accepted in a script (about 31 years of game time), far from
-// any overflow of the game-time arithmetic.
-constexpr long long MaxScriptTime = 1000000000000LL;
+// Largest number read as a time (18 digits, far from any overflow); the
+// game refuses times past 24 hours of game time, as for --quit-after, with
+// one message and status 2.
+constexpr long long MaxScriptTime = 999999999999999999LL;
 // A tap releases the key this long after pressing it.
 constexpr long long TapMs = 20;
 
@@ -63,7 +64,7 @@ std::vector<std::string> SplitWords(const std::string& strLine) {
 
 // A game time: decimal digits only, at most MaxScriptTime.
 bool ParseTime(const std::string& strWord, long long& nTime) {
-  if (strWord.empty() || strWord.size() > 13) return false;
+  if (strWord.empty() || strWord.size() > 18) return false;
   nTime = 0;
   for (char c : strWord) {
     if (c < '0' || c > '9') return false;
@@ -185,8 +186,7 @@ bool ParseScript(const std::string& strText, Script& out, std::string& strError)
     ScriptEvent event;
     event.Line = nLine;
     if (!ParseTime(words[0], event.Time)) {
-      strError = strWhere + "\"" + Printable(words[0]) + "\" is not a time in milliseconds (0.." +
-                 std::to_string(MaxScriptTime) + ")";
+      strError = strWhere + "\"" + Printable(words[0]) + "\" is not a time in milliseconds";
       return false;
     }
     if (words.size() < 2) {

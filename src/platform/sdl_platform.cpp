@@ -10,16 +10,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <set>
 
 #include "base/atomic_file.h"
-#include "media/vbds.h"
+#include "base/wave_file.h"
 #include "platform/input_platform.h"
 #include "platform/keys.h"
 #include "platform/png_file.h"
+#include "platform/scale_picture.h"
 #include "platform/sdl_audio.h"
 #include "platform/stop_signals.h"
 #include "platform/sdl_pads.h"
@@ -133,6 +135,25 @@ void WakeEventWait() {
   SDL_PushEvent(&event);
 }
 
+// True for a renderer that draws with the processor: SDL's own software
+// renderer, or OpenGL on a software rasterizer (no graphics card).
+bool DrawsInSoftware(SDL_Renderer* pRenderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(pRenderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  // The renderer's context is the current one.
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto fnGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int GlRenderer = 0x1F01;
+  const unsigned char* pName = fnGetString ? fnGetString(GlRenderer) : nullptr;
+  if (!pName) return false;
+  const std::string strName(reinterpret_cast<const char*>(pName));
+  for (const char* szSoftware : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    if (strName.find(szSoftware) != std::string::npos) return true;
+  return false;
+}
+
 class SdlPlatform final : public InputPlatform {
  public:
   explicit SdlPlatform(const Script& script) : InputPlatform(script) {}
@@ -154,6 +175,7 @@ class SdlPlatform final : public InputPlatform {
   void PresentMovieFrame(const std::uint8_t* pBgra, int nWidth, int nHeight) override;
   void PresentBlack() override;
   AudioDevice* Audio() override { return m_pAudio.get(); }
+  int RefreshRate() override;
   void SetMixVolumes(int nMusic, int nEffects) override;
   void SetFullScreen(bool bFull) override;
 
@@ -186,14 +208,26 @@ class SdlPlatform final : public InputPlatform {
   SDL_Renderer* m_pRenderer = nullptr;
   SDL_Texture* m_pScreenTexture = nullptr;
   bool m_bSurfaceNeedsClear = true;
-  // The 640 x 480 picture on screen, 0xAARRGGBB.
+  // The 640 x 480 picture on screen, 0xAARRGGBB; while the game's own
+  // picture is shown, made from it only when needed (ScreenPixels).
   std::vector<Uint32> m_Screen = std::vector<Uint32>(640 * 480, 0xFF000000u);
+  // The game's picture on screen, as palette indices and their colours.
+  bool m_bIndexed = false;
+  bool m_bScreenStale = false;
+  std::vector<std::uint8_t> m_Indexed = std::vector<std::uint8_t>(640 * 480, 0);
+  std::uint32_t m_Lookup[256] = {};
+  // What changed since the picture shown before (only it goes onto the window surface).
+  PictureArea m_Changed;
+  const std::vector<Uint32>& ScreenPixels();
+  // Puts the picture on screen into a 640 x 480 target whose rows are nPitch bytes apart.
+  void CopyScreenTo(std::uint8_t* pTarget, std::size_t nPitch);
   // Where the picture lies in the window.
   SDL_Rect m_Placement{0, 0, 640, 480};
   std::unique_ptr<AudioDevice> m_pAudio;
   std::string m_strBlockingFile;
   SdlPads m_Pads;
   bool m_bSmooth = false;
+  bool m_bVsync = false;
   std::vector<int> m_MusicChannels;  // the channels the music volume is for
   std::string m_strScreenshotDir;
   // Keys whose press was the window's: their release is not the game's either.
@@ -215,6 +249,7 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   // the next event pass), so SDL installs no handlers; a stop signal wakes
   // the event wait with an event.
   m_bSmooth = options.Smooth;
+  m_bVsync = options.SmoothMotion;
   m_MusicChannels = options.MusicChannels;
   m_strScreenshotDir = options.ScreenshotDir;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, m_bSmooth ? "linear" : "nearest");
@@ -234,8 +269,9 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   // than a renderer on a software GL, and far less memory than loading any
   // GL driver. SDL_RENDER_DRIVER in the environment asks for a renderer
   // instead; so does a window system that offers no window surface.
-  // Smooth scaling needs a renderer's filtering.
-  bool bRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || m_bSmooth;
+  // Smooth scaling needs a renderer's filtering, pictures at the display's
+  // refresh its presenting in step with the display.
+  bool bRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || m_bSmooth || m_bVsync;
   if (!bRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 nFlags = SDL_WINDOW_SHOWN;
   int nWidth = 640, nHeight = 480;
@@ -267,6 +303,17 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
   }
   if (!bRenderer && !SDL_GetWindowSurface(m_pWindow)) bRenderer = true;
   if (bRenderer && !OpenRenderer(strError)) return false;
+  // Asked for only to present in step with the display, a renderer that
+  // draws in software costs far more than the window surface: the pictures
+  // go there, paced by the clock.
+  if (m_pRenderer && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !m_bSmooth && DrawsInSoftware(m_pRenderer)) {
+    SDL_DestroyTexture(m_pScreenTexture);
+    SDL_DestroyRenderer(m_pRenderer);
+    m_pScreenTexture = nullptr;
+    m_pRenderer = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(m_pWindow) && !OpenRenderer(strError)) return false;
+  }
   UpdateScaling();
 
   SDL_ShowCursor(SDL_DISABLE);
@@ -292,8 +339,12 @@ bool SdlPlatform::Open(const SdlPlatformOptions& options, std::string& strError)
 }
 
 bool SdlPlatform::OpenRenderer(std::string& strError) {
-  m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, 0);
+  m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, m_bVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  // Without a renderer in step with the display, any renderer.
+  if (!m_pRenderer && m_bVsync) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, 0);
   if (!m_pRenderer) {
+    // Where no renderer works, the picture goes onto the window surface.
+    if (SDL_GetWindowSurface(m_pWindow)) return true;
     strError = SDL_GetError();
     return false;
   }
@@ -301,7 +352,9 @@ bool SdlPlatform::OpenRenderer(std::string& strError) {
   m_pScreenTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
   if (!m_pScreenTexture) {
     strError = SDL_GetError();
-    return false;
+    SDL_DestroyRenderer(m_pRenderer);
+    m_pRenderer = nullptr;
+    return SDL_GetWindowSurface(m_pWindow) != nullptr;
   }
   return true;
 }
@@ -385,10 +438,16 @@ void SdlPlatform::SaveScreenshot() {
     strPath = m_strScreenshotDir + "/tagfight-" + szStamp + (n > 0 ? "-" + std::to_string(n) : "") + ".png";
     if (!std::filesystem::exists(strPath, ec)) break;
   }
-  if (WritePngFile(strPath, 640, 480, m_Screen.data(), strError))
+  if (WritePngFile(strPath, 640, 480, ScreenPixels().data(), strError))
     std::fprintf(stderr, "tagfight: screenshot saved as %s\n", strPath.c_str());
   else
     std::fprintf(stderr, "tagfight: no screenshot: %s\n", strError.c_str());
+}
+
+int SdlPlatform::RefreshRate() {
+  SDL_DisplayMode mode;
+  if (m_pWindow && SDL_GetWindowDisplayMode(m_pWindow, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
 }
 
 void SdlPlatform::UpdateScaling() {
@@ -458,6 +517,7 @@ void SdlPlatform::DoEvents() {
 void SdlPlatform::Idle() {
   if (!m_bHasDue) {
     DoEvents();
+    RunFrameWork();
     return;
   }
   m_bHasDue = false;
@@ -468,13 +528,18 @@ void SdlPlatform::Idle() {
     long long nUntil = std::max(0LL, nNextScripted - GameTime());
     if (nUntil < static_cast<long long>(nWait)) nWait = static_cast<std::uint32_t>(nUntil);
   }
-  nWait = CapWait(nWait);
+  nWait = CapFrameWait(CapWait(nWait));
+  // With the network's wait, the window's events are let through at least
+  // about 60 times a second (the display's own pace).
+  constexpr std::uint32_t WindowPassMs = 16;
+  if (nWait > 0 && WaitForBackground(std::min(nWait, WindowPassMs))) nWait = 0;
   if (nWait > 0) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint32_t>(nWait, 0x7FFFFFFF))))
       HandleEvent(event);
   }
   DoEvents();
+  RunFrameWork();
 }
 
 void SdlPlatform::WaitWithoutEvents() {
@@ -503,19 +568,43 @@ void SdlPlatform::ParkPointer() {
 }
 
 bool SdlPlatform::Present(const std::uint8_t* pPixels, const PaletteEntry* pPalette) {
-  Uint32 lookup[256];
-  for (int i = 0; i < 256; ++i) {
-    PaletteEntry entry = pPalette ? pPalette[i] : PaletteEntry{};
-    lookup[i] = 0xFF000000u | (Uint32(entry.Red) << 16) | (Uint32(entry.Green) << 8) | Uint32(entry.Blue);
+  std::uint32_t lookup[256];
+  MakePixelLookup(pPalette, lookup);
+  PictureArea changed;
+  if (m_bIndexed && std::memcmp(lookup, m_Lookup, sizeof lookup) == 0) {
+    changed = ChangedArea(m_Indexed.data(), pPixels);
+    // The same picture is on the screen already.
+    if (changed.Empty()) return true;
   }
-  Uint32* pTarget = m_Screen.data();
-  for (std::size_t i = 0; i < 640 * 480; ++i) pTarget[i] = lookup[pPixels[i]];
+  std::memcpy(m_Indexed.data(), pPixels, m_Indexed.size());
+  std::memcpy(m_Lookup, lookup, sizeof lookup);
+  m_bIndexed = m_bScreenStale = true;
+  m_Changed = changed;
   Show();
+  m_Changed = PictureArea{};
   return true;
+}
+
+const std::vector<Uint32>& SdlPlatform::ScreenPixels() {
+  if (m_bIndexed && m_bScreenStale) {
+    ScalePicture(m_Indexed.data(), m_Lookup, 1, reinterpret_cast<std::uint8_t*>(m_Screen.data()), 640 * 4);
+    m_bScreenStale = false;
+  }
+  return m_Screen;
+}
+
+void SdlPlatform::CopyScreenTo(std::uint8_t* pTarget, std::size_t nPitch) {
+  if (m_bIndexed) {
+    ScalePicture(m_Indexed.data(), m_Lookup, 1, pTarget, nPitch);
+    return;
+  }
+  for (int y = 0; y < 480; ++y)
+    std::memcpy(pTarget + static_cast<std::size_t>(y) * nPitch, m_Screen.data() + static_cast<std::size_t>(y) * 640, 640 * 4);
 }
 
 void SdlPlatform::PresentMovieFrame(const std::uint8_t* pBgra, int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0) return;
+  m_bIndexed = false;
   std::fill(m_Screen.begin(), m_Screen.end(), 0xFF000000u);
   // Centred at its own size; a movie larger than the screen is shrunk to fit.
   int nShownWidth = nWidth, nShownHeight = nHeight;
@@ -537,6 +626,7 @@ void SdlPlatform::PresentMovieFrame(const std::uint8_t* pBgra, int nWidth, int n
 }
 
 void SdlPlatform::PresentBlack() {
+  m_bIndexed = false;
   std::fill(m_Screen.begin(), m_Screen.end(), 0xFF000000u);
   Show();
 }
@@ -550,7 +640,14 @@ void SdlPlatform::Show() {
 }
 
 void SdlPlatform::ShowThroughRenderer() {
-  SDL_UpdateTexture(m_pScreenTexture, nullptr, m_Screen.data(), 640 * 4);
+  // Written straight into the streaming texture, once per picture; the
+  // renderer scales it.
+  void* pTexture = nullptr;
+  int nPitch = 0;
+  if (SDL_LockTexture(m_pScreenTexture, nullptr, &pTexture, &nPitch) == 0) {
+    CopyScreenTo(static_cast<std::uint8_t*>(pTexture), static_cast<std::size_t>(nPitch));
+    SDL_UnlockTexture(m_pScreenTexture);
+  }
   SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
   SDL_RenderClear(m_pRenderer);
   SDL_RenderCopy(m_pRenderer, m_pScreenTexture, nullptr, nullptr);
@@ -572,29 +669,26 @@ void SdlPlatform::ShowOnWindowSurface() {
   if (bSameLayout && bInside && nScale >= 1 && place.w == 640 * nScale && place.h == 480 * nScale &&
       SDL_LockSurface(pWindow) == 0) {
     // Whole-number scaling: every pixel becomes an nScale x nScale block.
-    for (int y = 0; y < 480; ++y) {
-      const Uint32* pSource = m_Screen.data() + static_cast<std::size_t>(y) * 640;
-      auto* pFirst = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pWindow->pixels) +
-                                               static_cast<std::size_t>(place.y + y * nScale) * pWindow->pitch) +
-                     place.x;
-      if (nScale == 1) {
-        std::memcpy(pFirst, pSource, 640 * sizeof(Uint32));
-        continue;
-      }
-      Uint32* pOut = pFirst;
-      if (nScale == 2) {
-        for (int x = 0; x < 640; ++x, pOut += 2) pOut[0] = pOut[1] = pSource[x];
-      } else {
+    std::uint8_t* pFirst = static_cast<std::uint8_t*>(pWindow->pixels) +
+                           static_cast<std::size_t>(place.y) * pWindow->pitch + static_cast<std::size_t>(place.x) * 4;
+    const std::size_t nPitch = static_cast<std::size_t>(pWindow->pitch);
+    if (m_bIndexed) {
+      if (m_bSurfaceNeedsClear) m_Changed = PictureArea{};
+      ScalePicture(m_Indexed.data(), m_Lookup, nScale, pFirst, nPitch, m_Changed);
+      place = SDL_Rect{place.x + m_Changed.X0 * nScale, place.y + m_Changed.Y0 * nScale,
+                       (m_Changed.X1 - m_Changed.X0) * nScale, (m_Changed.Y1 - m_Changed.Y0) * nScale};
+    } else {
+      for (int y = 0; y < 480; ++y) {
+        const Uint32* pSource = m_Screen.data() + static_cast<std::size_t>(y) * 640;
+        std::uint8_t* pRow = pFirst + static_cast<std::size_t>(y) * nScale * nPitch;
         for (int x = 0; x < 640; ++x)
-          for (int k = 0; k < nScale; ++k) *pOut++ = pSource[x];
+          for (int k = 0; k < nScale; ++k) std::memcpy(pRow + 4 * (static_cast<std::size_t>(x) * nScale + k), &pSource[x], 4);
+        for (int k = 1; k < nScale; ++k) std::memcpy(pRow + k * nPitch, pRow, static_cast<std::size_t>(place.w) * 4);
       }
-      for (int k = 1; k < nScale; ++k)
-        std::memcpy(reinterpret_cast<std::uint8_t*>(pFirst) + static_cast<std::size_t>(k) * pWindow->pitch, pFirst,
-                    static_cast<std::size_t>(place.w) * sizeof(Uint32));
     }
     SDL_UnlockSurface(pWindow);
-  } else if (SDL_Surface* pScreen = SDL_CreateRGBSurfaceWithFormatFrom(m_Screen.data(), 640, 480, 32, 640 * 4,
-                                                                        SDL_PIXELFORMAT_ARGB8888)) {
+  } else if (SDL_Surface* pScreen = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(ScreenPixels().data()), 640,
+                                                                        480, 32, 640 * 4, SDL_PIXELFORMAT_ARGB8888)) {
     SDL_BlitScaled(pScreen, nullptr, pWindow, &place);
     SDL_FreeSurface(pScreen);
   }

@@ -17,6 +17,7 @@ struct SdlPlatformOptions {
   std::string RecordFile;  // write the keys pressed as a script, may be empty
   Script Input;            // scripted input already read (added to ScriptFile's)
   bool Smooth = false;     // smooth scaling to the largest 4:3 fit instead of whole numbers
+  bool SmoothMotion = false;  // pictures at the display's refresh: presented in step with it (vsync)
   int MusicVolume = 100;   // 0..100, the music channels
   int EffectsVolume = 100; // 0..100, every other channel
   std::vector<int> MusicChannels;  // the channels that play music

@@ -29,9 +29,9 @@ namespace {
 
 constexpr std::uint64_t MaxDataFileBytes = 4 * 1024 * 1024;
 
-// "20261218-203015-123-a0b0": the wall-clock time the match ended (only for
-// naming the file) and the codes.
-std::string ReplayName(const ReplayHeader& header) {
+}  // namespace
+
+std::string ReplayStampNow() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   const long long nMs =
@@ -40,9 +40,17 @@ std::string ReplayName(const ReplayHeader& header) {
   localtime_r(&t, &local);
   char szTime[64];
   std::strftime(szTime, sizeof szTime, "%Y%m%d-%H%M%S", &local);
-  char szName[128];
-  std::snprintf(szName, sizeof szName, "%s-%03lld-%s%s", szTime, nMs, header.Codes.c_str(), ReplayExtension);
-  return szName;
+  char szStamp[96];
+  std::snprintf(szStamp, sizeof szStamp, "%s-%03lld", szTime, nMs);
+  return szStamp;
+}
+
+namespace {
+
+// "20261218-203015-123-a0b0": the wall-clock time the match ended (only for
+// naming the file), or the stamp given, and the codes.
+std::string ReplayName(const ReplayHeader& header, const std::string& strStamp) {
+  return (strStamp.empty() ? ReplayStampNow() : strStamp) + "-" + header.Codes + ReplayExtension;
 }
 
 // strDir/strName, or with "-2", "-3", ... before the extension when two
@@ -75,6 +83,7 @@ void SaveReplay(frmFld& fld, const FightDriverSettings& settings, std::uint64_t 
     static bool s_bSaid = false;
     if (!s_bSaid) std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
     s_bSaid = true;
+    if (settings.ReplayDirAsked) fld.CloseGameScreen(1);
   }
 }
 
@@ -95,7 +104,8 @@ void RunRecordedFight(frmFld& fld, const FightDriverSettings& settings, std::uin
     }
     if (inputs.Ticks.size() % ReplayHashTicks == 0) record.Hashes.push_back(CurrentFightStateHash(fld, record.Scratch));
   });
-  if (settings.ReplayDir.empty() || !FightOver(fld)) return;
+  // A match left to be played again is no match to keep.
+  if (settings.ReplayDir.empty() || !FightOver(fld) || fld.MatchAbandoned) return;
   if (nContentHash == 0) nContentHash = ReplayContentHash(fld.AppPath);
   SaveReplay(fld, settings, nContentHash, record);
 }
@@ -130,9 +140,9 @@ std::uint64_t ReplayContentHash(const std::string& strAppPath) {
   return nHash == 0 ? 1 : nHash;  // 0 stands for "not worked out yet"
 }
 
-bool SaveReplayIn(const std::string& strDir, const Replay& replay, std::string& strError) {
+bool SaveReplayIn(const std::string& strDir, const Replay& replay, std::string& strError, const std::string& strStamp) {
   if (!MakeUserDir(strDir, strError) ||
-      !WriteReplayFile(FreeReplayPath(strDir, ReplayName(replay.Header)), replay, strError))
+      !WriteReplayFile(FreeReplayPath(strDir, ReplayName(replay.Header, strStamp)), replay, strError))
     return false;
   PruneReplays(strDir, KeptReplays);
   return true;

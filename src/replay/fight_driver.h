@@ -14,6 +14,7 @@ class frmFld;
 struct FightDriverSettings {
   int SyncTestTicks = 0;   // 0: no sync test
   std::string ReplayDir;   // empty: no replays saved
+  bool ReplayDirAsked = false;  // named by --replay-dir: a replay not saved ends the run with status 1
 };
 
 // Replays kept in the folder; the oldest beyond this are removed.
@@ -34,7 +35,11 @@ std::uint64_t ReplayContentHash(const std::string& strAppPath);
 // Writes a replay into strDir (made when missing) under a fresh name of the
 // time and codes, and removes the oldest beyond KeptReplays; false with the
 // reason. Also used for the replays of online matches.
-bool SaveReplayIn(const std::string& strDir, const Replay& replay, std::string& strError);
+// strStamp ("YYYYMMDD-HHMMSS-mmm"), when given, names the file in place of
+// the time now (an online match's two sides use the host's).
+bool SaveReplayIn(const std::string& strDir, const Replay& replay, std::string& strError, const std::string& strStamp = "");
+// The time now as a replay name starts: "YYYYMMDD-HHMMSS-mmm" (local time).
+std::string ReplayStampNow();
 
 // The header of a replay of the match loaded in fld.
 ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash);

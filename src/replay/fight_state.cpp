@@ -6,6 +6,7 @@
 #include <xxhash.h>
 
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <type_traits>
 
@@ -133,17 +134,7 @@ class DiffVisitor {
   std::vector<std::string> Differences;
 
  private:
-  std::string Name(const char* szName, int i1, int i2) const {
-    std::string s;
-    if (m_Group.Table) {
-      s = m_Group.Table;
-      if (m_Group.Index1) s += "(" + std::to_string(m_Group.Index1) + "," + std::to_string(m_Group.Index2) + ")";
-      s += ".";
-    }
-    s += szName;
-    if (i1) s += "(" + std::to_string(i1) + (i2 ? "," + std::to_string(i2) : std::string()) + ")";
-    return s;
-  }
+  std::string Name(const char* szName, int i1, int i2) const { return FightStateFieldName(m_Group, szName, i1, i2); }
   const std::uint8_t* m_pA;
   const std::uint8_t* m_pB;
   std::size_t m_nLimit;
@@ -184,9 +175,41 @@ bool LoadFightState(FightState& state, const FightSnapshot& saved) {
   return true;
 }
 
+std::string FightStateFieldName(const FieldGroup& group, const char* szName, int i1, int i2) {
+  std::string s;
+  if (group.Table) {
+    s = group.Table;
+    if (group.Index1) s += "(" + std::to_string(group.Index1) + "," + std::to_string(group.Index2) + ")";
+    s += ".";
+  }
+  s += szName;
+  if (i1) s += "(" + std::to_string(i1) + (i2 ? "," + std::to_string(i2) : std::string()) + ")";
+  return s;
+}
+
 void FreeFightState(FightSnapshot& saved) { std::vector<std::uint8_t>().swap(saved.Bytes); }
 
-std::uint64_t FightStateHash(const FightSnapshot& saved) { return XXH3_64bits(saved.Bytes.data(), saved.Bytes.size()); }
+namespace {
+
+// The round fields of a match of one round: RoundsToWin 1, RoundWins 0, 0.
+constexpr std::uint8_t OneRoundTail[FightStateBytes - OneRoundStateBytes] = {1, 0, 0, 0, 0, 0};
+
+bool HasOneRoundTail(const FightSnapshot& saved) {
+  return saved.Bytes.size() == FightStateBytes &&
+         std::memcmp(saved.Bytes.data() + OneRoundStateBytes, OneRoundTail, sizeof OneRoundTail) == 0;
+}
+
+}  // namespace
+
+bool ExtendOneRoundState(FightSnapshot& saved) {
+  if (saved.Bytes.size() != OneRoundStateBytes) return false;
+  saved.Bytes.insert(saved.Bytes.end(), std::begin(OneRoundTail), std::end(OneRoundTail));
+  return true;
+}
+
+std::uint64_t FightStateHash(const FightSnapshot& saved) {
+  return XXH3_64bits(saved.Bytes.data(), HasOneRoundTail(saved) ? OneRoundStateBytes : saved.Bytes.size());
+}
 
 std::uint64_t CurrentFightStateHash(const FightState& state, FightSnapshot& scratch) {
   SaveFightState(state, scratch);

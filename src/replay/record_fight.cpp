@@ -5,6 +5,7 @@
 
 #include "match/fight_tick.h"
 #include "shell/game_state.h"
+#include "shell/match_pause.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void RecordFight(frmFld& fld, FightSnapshot& start, FightInputs& inputs,
       }
     }
     fld.Sys.Idle();
+    PassQuitForfeit(fld);
   }
   inputs.After = std::move(current.Before);
 }

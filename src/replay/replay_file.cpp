@@ -259,9 +259,9 @@ bool DecodeReplay(const std::uint8_t* pBytes, std::size_t nBytes, Replay& out, R
   std::size_t nAt = r.Offset();
   if (!r.Le(n, 2, "the header")) return false;
   h.FormatVersion = static_cast<std::uint16_t>(n);
-  if (h.FormatVersion != ReplayFormatVersion)
-    return r.Fail("replay format version " + std::to_string(n) + ", this game reads version " +
-                      std::to_string(ReplayFormatVersion),
+  if (h.FormatVersion < OldestReplayFormatVersion || h.FormatVersion > ReplayFormatVersion)
+    return r.Fail("replay format version " + std::to_string(n) + ", this game reads versions " +
+                      std::to_string(OldestReplayFormatVersion) + " to " + std::to_string(ReplayFormatVersion),
                   nAt);
   nAt = r.Offset();
   std::uint8_t nVersionLength = 0;
@@ -290,11 +290,13 @@ bool DecodeReplay(const std::uint8_t* pBytes, std::size_t nBytes, Replay& out, R
   if (h.TickLength < 1 || h.TickLength > 10000) return r.Fail("a tick length of " + std::to_string(n) + " ms", nAt);
   nAt = r.Offset();
   if (!r.Le(n, 2, "the start state")) return false;
-  if (n != FightStateBytes)
-    return r.Fail("a start state of " + std::to_string(n) + " bytes, not " + std::to_string(FightStateBytes), nAt);
-  if (!r.Need(FightStateBytes, "the start state")) return false;
-  const std::uint8_t* pStart = r.Take(FightStateBytes);
-  out.Start.Bytes.assign(pStart, pStart + FightStateBytes);
+  const std::size_t nStateBytes = h.FormatVersion == 1 ? OneRoundStateBytes : FightStateBytes;
+  if (n != nStateBytes)
+    return r.Fail("a start state of " + std::to_string(n) + " bytes, not " + std::to_string(nStateBytes), nAt);
+  if (!r.Need(nStateBytes, "the start state")) return false;
+  const std::uint8_t* pStart = r.Take(nStateBytes);
+  out.Start.Bytes.assign(pStart, pStart + nStateBytes);
+  ExtendOneRoundState(out.Start);
   nAt = r.Offset();
   if (!r.Le(n, 4, "the tick count")) return false;
   if (n > MaxReplayTicks) return r.Fail(std::to_string(n) + " ticks, more than a replay may hold", nAt);

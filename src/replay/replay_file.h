@@ -13,7 +13,10 @@
 #include "replay/fight_state.h"
 #include "replay/tick_input.h"
 
-constexpr std::uint16_t ReplayFormatVersion = 1;
+constexpr std::uint16_t ReplayFormatVersion = 2;
+// The oldest format still read: version 1, whose start state is of the
+// bytes before the round fields (a match of one round).
+constexpr std::uint16_t OldestReplayFormatVersion = 1;
 // A state hash is stored after every this many ticks, and at the end.
 constexpr int ReplayHashTicks = 10;
 // Most ticks a replay may hold (about seven hours of fight ticks); a match

@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
+#include "replay/fight_state_check.h"
 #include "replay/replay_file.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
@@ -42,7 +43,12 @@ class ReplayPlayer : public WindowEvents {
     }
     m_KeyStates.push_back(m_Replay.Start);
     if (m_bAtOnce) {
+      // Played at once there is no time between the ticks: each tick's
+      // picture is shown as drawn.
+      const bool bSmooth = m_Fld.MotionPictures.Active();
+      m_Fld.MotionPictures.SetActive(false);
       while (!m_bStopped && m_nNext < Ticks().size()) RunNext(TickOutput::Shown());
+      m_Fld.MotionPictures.SetActive(bSmooth);
     } else {
       WindowEvents* pPrevious = m_Fld.Sys.Events();
       m_Fld.Sys.SetWindowEvents(this);
@@ -116,6 +122,8 @@ class ReplayPlayer : public WindowEvents {
   // the last tick of the way is drawn, none is heard.
   void SeekTo(std::size_t nTarget) {
     if (nTarget > Ticks().size()) nTarget = Ticks().size();
+    // Nothing moves across a seek.
+    m_Fld.MotionPictures.Reset();
     if (nTarget < m_nNext) {
       const std::size_t nKey = std::min(nTarget / m_nSeekTicks, m_KeyStates.size() - 1);
       LoadFightState(m_Fld, m_KeyStates[nKey]);
@@ -210,6 +218,10 @@ int RunReplay(frmFld& fld, const std::string& strFile, bool bAtOnce, bool bVerif
   std::string strError;
   if (!ReadReplayFile(strFile, replay, strError)) {
     std::fprintf(stderr, "tagfight: %s\n", strError.c_str());
+    return 1;
+  }
+  if (!CheckFightState(replay.Start, strError)) {
+    std::fprintf(stderr, "tagfight: %s: the start state is refused: %s\n", strFile.c_str(), strError.c_str());
     return 1;
   }
   SayWhatDiffers(fld, replay, strFile);

@@ -11,6 +11,7 @@
 #include "media/sound_bank.h"
 #include "media/surface_numbers.h"
 #include "shell/game_state.h"
+#include "shell/smooth_motion.h"
 #include "shell/startup.h"
 #include "training/training.h"
 
@@ -153,6 +154,8 @@ void InitDisplay(frmFld& fld) {
   if (!IsTrue(fld.Gfx->Init(fld.GameFile("logo\\pallete.bmp"))))
     StartupFailed(fld, "cannot open the display: " + fld.Gfx->LastError());
   if (!fld.Options.FramesDir.empty()) fld.Gfx->SetFramesDir(fld.Options.FramesDir);
+  // Smooth pictures come between the ticks: they are named by their time.
+  fld.Gfx->SetFramesByTime(SmoothMotionWanted(fld));
 }
 
 void frmFld::Form_Load() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/fixed_string.h"
 #include "base/vb_array.h"
@@ -16,6 +17,7 @@
 #include "content/fighter.h"
 #include "content/stage.h"
 #include "control/difficulty.h"
+#include "draw/motion_picture.h"
 #include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
 #include "control/pad_controls.h"
@@ -25,6 +27,7 @@
 #include "media/vbds.h"
 #include "platform/platform.h"
 #include "shell/match_clock.h"
+#include "shell/match_pause.h"
 
 // What the command line asked for beyond the game's own behaviour.
 struct GameOptions {
@@ -37,6 +40,11 @@ struct GameOptions {
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
   Difficulty Level = Difficulty::Normal;  // --difficulty or [match] difficulty: the computer's chances
+  int Rounds = 0;           // --rounds for this run (1, 3, 5); 0: the settings' [match] rounds
+  int Ladder = -1;          // --ladder for this run: 1 continue, 0 restart; -1: the settings'
+  // --motion: how the fight is shown for this run, over the settings' motion.
+  bool HasMotion = false;
+  MotionMode Motion = MotionMode::Ticks;
   std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
 };
 
@@ -154,8 +162,15 @@ class frmFld : public WindowEvents, public FightState {
   bool SwallowKeyPress = false;  // the character of the key that closed the controls screen or an overlay
   OverlayState Overlay;          // the game menu and the screens it opens
   ScreenNotice Notice;           // a line over the front end for a few seconds
+  // The online screen chose online play: the game ends and main starts it
+  // again with these options (online_screen.h).
+  std::vector<std::string> RestartArgs;
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
+  PauseMenuState PauseMenu;    // the menu over a paused match (frontend/pause_menu.h)
+  // The match was left before its end to be played again (the pause menu's
+  // restart): it counts for nobody and is not kept as a replay.
+  bool MatchAbandoned = false;
   int MatchRate = 1;           // rate of the game's clock while the match runs
   // Tests: called by NewGame when a match is loaded, before it is played.
   std::function<void(frmFld&)> OnMatchLoaded;
@@ -177,11 +192,17 @@ class frmFld : public WindowEvents, public FightState {
   std::function<bool(FightKeyEvent, Integer)> FightLayerKey;
   // Tab on the two-player select screens: the next match is a training match.
   bool TrainingSelected = false;
+  // Training and online play: matches set up now have one round, whatever
+  // the match rules say.
+  bool OneRoundMatches = false;
 
   // ---- Views over the fight picture (not game state; they only draw) ----
   bool ShowHitboxes = false;  // F3 in a match: the hitbox view
   // Drawn into every finished fight picture just before it is shown.
   std::function<void(frmFld&)> DrawOverFight;
+  // The fight pictures recorded for smooth motion (on only while a smooth
+  // match runs).
+  MotionRecorder MotionPictures;
 
   // ---- Events of the game screen ----
   void Form_Load();

@@ -15,23 +15,70 @@ constexpr int NoticeScale = 3;
 constexpr int NoticeBorder = 3;
 constexpr const char* NoticeText = "PAUSED";
 
-bool IsPauseKey(Integer KeyCode) { return KeyCode == vk::Letter('p') || KeyCode == vk::Pause; }
+// A box of the light colour with a dark inside, at (nX, nY).
+void DrawBox(std::uint8_t* pPicture, int nX, int nY, int nWidth, int nHeight, std::uint8_t nLight, std::uint8_t nDark) {
+  FillPictureRect(pPicture, vbdd::ScreenWidth, vbdd::ScreenHeight, nX, nY, nWidth, nHeight, nLight);
+  FillPictureRect(pPicture, vbdd::ScreenWidth, vbdd::ScreenHeight, nX + NoticeBorder, nY + NoticeBorder,
+                  nWidth - 2 * NoticeBorder, nHeight - 2 * NoticeBorder, nDark);
+}
 
-// Shows the back buffer (the last picture shown) again, with or without the notice.
+void DrawNotice(std::uint8_t* pPicture, std::uint8_t nLight, std::uint8_t nDark) {
+  const int nTextWidth = SmallTextWidth(NoticeText, NoticeScale);
+  const int nBoxWidth = nTextWidth + 2 * 12, nBoxHeight = SmallFontHeight * NoticeScale + 2 * 10;
+  const int nX = (vbdd::ScreenWidth - nBoxWidth) / 2, nY = (vbdd::ScreenHeight - nBoxHeight) / 2;
+  DrawBox(pPicture, nX, nY, nBoxWidth, nBoxHeight, nLight, nDark);
+  DrawSmallText(pPicture, vbdd::ScreenWidth, vbdd::ScreenHeight, nX + 12, nY + 10, NoticeText, nLight, NoticeScale);
+}
+
+const char* EntryText(PauseEntry eEntry) {
+  switch (eEntry) {
+    case PauseEntry::Resume: return "RESUME";
+    case PauseEntry::MoveList: return "MOVE LIST";
+    case PauseEntry::Controls: return "CONTROLS";
+    case PauseEntry::Restart: return "RESTART MATCH";
+    case PauseEntry::Quit: return "QUIT MATCH";
+  }
+  return "";
+}
+
+// The menu: its title, then one line per entry, the marked one light with
+// dark letters.
+void DrawMenu(std::uint8_t* pPicture, const PauseMenuState& menu, std::uint8_t nLight, std::uint8_t nDark) {
+  constexpr int Pad = 16, LineHeight = SmallFontHeight * NoticeScale + 10, BoxWidth = 320;
+  std::vector<const char*> lines;
+  if (menu.Confirming) lines = {"YES", "NO"};
+  else
+    for (PauseEntry eEntry : menu.Entries) lines.push_back(EntryText(eEntry));
+  const char* szTitle = menu.Confirming ? "QUIT THIS MATCH?" : NoticeText;
+  const int nMarked = menu.Confirming ? (menu.ConfirmYes ? 0 : 1) : menu.Item;
+  const int nBoxHeight = 2 * Pad + LineHeight * (1 + static_cast<int>(lines.size())) + Pad / 2;
+  const int nX = (vbdd::ScreenWidth - BoxWidth) / 2, nY = (vbdd::ScreenHeight - nBoxHeight) / 2;
+  DrawBox(pPicture, nX, nY, BoxWidth, nBoxHeight, nLight, nDark);
+  auto Centred = [&](const char* szText, int nTop, std::uint8_t nColour) {
+    DrawSmallText(pPicture, vbdd::ScreenWidth, vbdd::ScreenHeight,
+                  nX + (BoxWidth - SmallTextWidth(szText, NoticeScale)) / 2, nTop, szText, nColour, NoticeScale);
+  };
+  Centred(szTitle, nY + Pad, nLight);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const int nTop = nY + Pad + LineHeight * static_cast<int>(n + 1) + Pad / 2;
+    const bool bMarked = static_cast<int>(n) == nMarked;
+    if (bMarked)
+      FillPictureRect(pPicture, vbdd::ScreenWidth, vbdd::ScreenHeight, nX + Pad, nTop - 5, BoxWidth - 2 * Pad,
+                      LineHeight, nLight);
+    Centred(lines[n], nTop, bMarked ? nDark : nLight);
+  }
+}
+
+// Shows the back buffer (the last picture shown) again, with or without the
+// notice or menu.
 void ShowLastPicture(frmFld& fld, bool bNotice) {
   if (!fld.Gfx) return;
   std::vector<std::uint8_t> picture(fld.Gfx->BackBuffer(), fld.Gfx->BackBuffer() + vbdd::ScreenWidth * vbdd::ScreenHeight);
   if (bNotice) {
     const auto& palette = fld.Gfx->Palette();
-    const int nTextWidth = SmallTextWidth(NoticeText, NoticeScale);
-    const int nBoxWidth = nTextWidth + 2 * 12, nBoxHeight = SmallFontHeight * NoticeScale + 2 * 10;
-    const int nX = (vbdd::ScreenWidth - nBoxWidth) / 2, nY = (vbdd::ScreenHeight - nBoxHeight) / 2;
     std::uint8_t nLight = NearestColour(palette, 255, 255, 255), nDark = NearestColour(palette, 0, 0, 0);
-    FillPictureRect(picture.data(), vbdd::ScreenWidth, vbdd::ScreenHeight, nX, nY, nBoxWidth, nBoxHeight, nLight);
-    FillPictureRect(picture.data(), vbdd::ScreenWidth, vbdd::ScreenHeight, nX + NoticeBorder, nY + NoticeBorder,
-                    nBoxWidth - 2 * NoticeBorder, nBoxHeight - 2 * NoticeBorder, nDark);
-    DrawSmallText(picture.data(), vbdd::ScreenWidth, vbdd::ScreenHeight, nX + 12, nY + 10, NoticeText, nLight,
-                  NoticeScale);
+    if (fld.PauseMenu.Open) DrawMenu(picture.data(), fld.PauseMenu, nLight, nDark);
+    else DrawNotice(picture.data(), nLight, nDark);
   }
   fld.Sys.Present(picture.data(), fld.Gfx->Palette().data());
 }
@@ -76,21 +123,10 @@ void EndMatchPace(frmFld& fld) {
   if (fld.Clock.Rate() != 1) fld.Clock.SetRate(1, fld.Sys.TickCount());
 }
 
-bool PauseKeyDown(frmFld& fld, Integer KeyCode) {
-  if (IsPauseKey(KeyCode)) {
-    if (fld.MatchIsPaused)
-      ResumeMatch(fld);
-    else
-      PauseMatch(fld);
-    return true;
-  }
-  if (!fld.MatchIsPaused) return false;
-  // Esc goes on with the match and keeps its meaning there.
-  if (KeyCode == vk::Escape) {
-    ResumeMatch(fld);
-    return false;
-  }
-  return true;
-}
+void ShowPauseMenu(frmFld& fld) { ShowLastPicture(fld, true); }
 
-bool PauseKeyPress(frmFld& fld, Integer /*KeyAscii*/) { return fld.MatchIsPaused; }
+void PassQuitForfeit(frmFld& fld) {
+  if (!fld.PauseMenu.QuitPending || fld.MatchIsPaused || !IsTrue(fld.InFight) || fld.TickSkip != 0) return;
+  if (!IsTrue(fld.SoundReloaded) || IsTrue(fld.Downed(1)) || IsTrue(fld.Downed(2))) return;
+  fld.Form_KeyPress(vk::Escape);
+}

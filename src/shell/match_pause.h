@@ -6,14 +6,31 @@
 // match (P, Pause, a pad's Start) and by the modes that play a match back.
 #pragma once
 
+#include <vector>
+
 #include "base/vb_types.h"
 
 class frmFld;
 
+// The pause menu over a paused match (its keys and actions are the front
+// end's, frontend/pause_menu.h); drawn here, over the last picture.
+enum class PauseEntry { Resume, MoveList, Controls, Restart, Quit };
+struct PauseMenuState {
+  bool Open = false;
+  std::vector<PauseEntry> Entries;  // what this match offers, in order
+  int Item = 0;                     // the entry marked
+  bool Confirming = false;          // "Quit this match?" is asked
+  bool ConfirmYes = false;          // the answer marked
+  // The player quit the match: side 2 forfeits (as Esc does) at every
+  // moment the fight takes a forfeit, until the match is over.
+  bool QuitPending = false;
+};
+
 // True while the running match is paused.
 bool MatchPaused(const frmFld& fld);
-// Stops the game's clock and shows the "PAUSED" notice over the last
-// picture (the picture itself, its count and the trace stay as they are).
+// Stops the game's clock and shows the "PAUSED" notice (or the pause menu
+// when it is open) over the last picture (the picture itself, its count and
+// the trace stay as they are).
 void PauseMatch(frmFld& fld);
 // The clock runs again at the match's rate; the last picture comes back
 // without the notice.
@@ -32,10 +49,9 @@ void ShowPauseNotice(frmFld& fld);
 // the normal rate for the screens after it.
 void EndMatchPace(frmFld& fld);
 
-// The pause's share of the game screen's key events during a match. Each
-// returns true when the event is the pause's: it must not reach the fight.
-// P and Pause (and a pad's Start) pause and go on; while paused every other
-// key-down is held back, releases pass (nothing stays held), and Esc goes on
-// and keeps its meaning.
-bool PauseKeyDown(frmFld& fld, Integer KeyCode);
-bool PauseKeyPress(frmFld& fld, Integer KeyAscii);
+// Shows the pause menu (or, without it, the notice) over the last picture.
+void ShowPauseMenu(frmFld& fld);
+// Called by the fight loops between ticks: a match the player quit takes
+// side 2's next forfeit, delivered as the Esc key, whenever the fight can
+// take one (so a replay holds it as any Esc).
+void PassQuitForfeit(frmFld& fld);

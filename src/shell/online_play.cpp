@@ -30,8 +30,12 @@
 
 namespace {
 
-// Longest wait of a screen loop while online: packets are taken this often.
-constexpr int NetPassMs = 4;
+// Longest wait of a screen loop while online: a packet ends a wait at once
+// (the loops wait on the link's socket), so this only bounds the time
+// between the link's own upkeep passes.
+constexpr int NetPassMs = 100;
+// Before the first tick, the greeting goes out this often.
+constexpr int GreetPassMs = 30;
 // Peers the host's link takes: the guest and the spectators, and room to
 // spare, so strangers who connect and say nothing cannot fill it (each
 // address holds only some of it, and every stranger goes within seconds).
@@ -131,8 +135,9 @@ class OnlineSession : public WindowEvents {
   Phase m_Phase = Phase::Waiting;
   std::vector<TickKey> m_LocalKeys;  // this side's keys since the last tick
   std::optional<MatchStartMsg> m_PendingStart;
-  std::optional<SnapshotMsg> m_PendingSnapshot;  // spectator: the state to join the match at
+  std::optional<SnapshotMsg> m_PendingSnapshot;  // the state to join (spectator) or start (guest) the match at
   std::uint16_t m_nMatch = 0;
+  ReplayStamp m_Stamp{};  // the host's name for the running match's replay
   std::function<void(frmFld&)> m_fnOfflineFight;
 };
 
@@ -196,7 +201,7 @@ void OnlineSession::Connect() {
     NetEvent(Spectator() ? "spectate" : "join", {{"host", Trace::Str(strTo)}});
   }
   m_Fld.Sys.SetWindowEvents(this);
-  m_Fld.Sys.SetBackgroundWork([this] { Pump(); }, NetPassMs);
+  m_Fld.Sys.SetBackgroundWork([this] { Pump(); }, NetPassMs, [this](int nWaitMs) { return m_pLink->WaitForPacket(nWaitMs); });
   while (m_Phase == Phase::Waiting && !IsTrue(m_Fld.QuitFlag)) {
     m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + 50u));
     m_Fld.Sys.Idle();
@@ -206,6 +211,9 @@ void OnlineSession::Connect() {
   // spectator's select screen follows the keys the host applies).
   m_fnOfflineFight = m_Fld.RunFight;
   m_Fld.RunFight = [this](frmFld&) { RunMatch(); };
+  // Both machines play matches of one round, whatever each one's
+  // match rules say.
+  m_Fld.OneRoundMatches = true;
   m_Fld.SelectWaitOver = [this](frmFld&) { return WaitOver(); };
   m_Fld.GameMode = m_pLobby->Team() ? 4 : 3;
   SetScreenState(m_Fld, 1);
@@ -367,6 +375,9 @@ bool OnlineSession::WaitOver() {
     // From the host's seed base (--seed, or the clock): a run with --seed repeats.
     start.Seed = m_Options.SeedBase * 6364136223846793005ULL + 1442695040888963407ULL * m_nMatch;
     start.Codes = codes;
+    const std::string strStamp = ReplayStampNow();
+    if (strStamp.size() == start.Stamp.size()) std::copy(strStamp.begin(), strStamp.end(), start.Stamp.begin());
+    m_Stamp = start.Stamp;
     m_pLobby->SetSelectOpen(false);
     m_pLobby->StartMatch(start);
     m_Fld.Rng.Seed(start.Seed);
@@ -381,6 +392,7 @@ bool OnlineSession::WaitOver() {
     return false;
   }
   m_nMatch = start.Match;
+  m_Stamp = start.Stamp;
   m_Fld.Rng.Seed(start.Seed);
   NetEvent("match", {{"match", Trace::Num(start.Match)}, {"codes", Trace::Str(std::string(codes.begin(), codes.end()))}});
   return true;
@@ -396,7 +408,7 @@ void OnlineSession::RunMatch() {
   m_LocalKeys.clear();
   Platform& sys = m_Fld.Sys;
   FightRollback game(m_Fld);
-  RollbackSettings settings{Side(), Peer(), m_Options.InputDelay, m_Fld.FightInterval, m_nMatch};
+  RollbackSettings settings{Side(), Peer(), m_Options.InputDelay, m_Fld.FightInterval, m_nMatch, true};
   RollbackSession session(game, *m_pLink, settings, sys.GameTime());
   session.OnNetEvent = [this](const char* szWhat, long long nValue) {
     NetEvent(szWhat, {{std::string(szWhat) == "rollback" ? "depth" : "tick", Trace::Num(nValue)}});
@@ -407,6 +419,14 @@ void OnlineSession::RunMatch() {
     sys.Idle();
   };
   auto Others = [this](LinkEvent& event) { m_pLobby->Take(event, m_Fld.Sys.GameTime()); };
+  // The host's start state may have come while this side still loaded the match.
+  if (m_PendingSnapshot && m_PendingSnapshot->Match == m_nMatch) {
+    NetPacket start;
+    start.Type = PacketType::Snapshot;
+    start.Snapshot = *m_PendingSnapshot;
+    session.Receive(start, sys.GameTime());
+  }
+  m_PendingSnapshot.reset();
   // Both sides start the clock once they have heard of each other.
   while (session.GetState() == RollbackSession::State::Running && !session.HeardFromPeer()) {
     long long nNow = sys.GameTime();
@@ -414,7 +434,7 @@ void OnlineSession::RunMatch() {
     session.Greet(nNow);
     session.Update(nNow, NetInput{});  // only notices a silent peer before the first tick
     if (session.TicksRun() > 0) break;
-    Wait(nNow + NetPassMs);
+    Wait(nNow + GreetPassMs);
   }
   session.StartClock(sys.GameTime());
   SpectatorFeed feed(*m_pLobby, game, m_nMatch);
@@ -428,7 +448,7 @@ void OnlineSession::RunMatch() {
     // Both leave on the same confirmed tick, once each knows the other has it.
     if (game.ConfirmedOver()) session.ConfirmOver(game.OverTick());
     if (session.BothOver()) break;
-    Wait(session.NextDueMs());
+    Wait(session.NextWakeMs());
   }
   const RollbackStats& stats = session.Stats();
   NetEvent("summary", {{"rollbacks", Trace::Num(stats.Rollbacks)},
@@ -456,7 +476,7 @@ void OnlineSession::RunMatch() {
 void OnlineSession::SaveReplay(const FightRollback& game) {
   if (m_Options.ReplayDir.empty()) return;
   std::string strError;
-  if (!SaveReplayIn(m_Options.ReplayDir, game.ConfirmedReplay(), strError))
+  if (!SaveReplayIn(m_Options.ReplayDir, game.ConfirmedReplay(), strError, std::string(m_Stamp.begin(), m_Stamp.end())))
     std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
 }
 
@@ -470,6 +490,7 @@ void OnlineSession::End(const std::string& strText) {
   m_Fld.Sys.SetBackgroundWork(nullptr, 0);
   m_Fld.Sys.SetWindowEvents(&m_Fld);
   m_Fld.RunFight = m_fnOfflineFight;
+  m_Fld.OneRoundMatches = false;
   m_Fld.SelectWaitOver = nullptr;
   if (!bInMatch) LeaveToTitle();
 }

@@ -213,7 +213,9 @@ const OptionSpec Options[] = {
      "write what happens as JSON Lines"},
     {"--frames", nullptr, ValueKind::Required, "DIR", "a folder",
      [](const OptionValue& value, CommandLine& out, std::string&) { return SetText(out.FramesDir, value); },
-     "write every picture shown as DIR/NNNNNN.bmp"},
+     "write every picture shown as DIR/NNNNNN.bmp (with --motion\n"
+     "smooth: DIR/tMMMMMMMMM-NNNNNN.bmp, MMMMMMMMM the game time\n"
+     "in ms, the fight at 60 pictures a second)"},
     {"--quit-after", nullptr, ValueKind::Required, "MS", "a time in milliseconds",
      [](const OptionValue& value, CommandLine& out, std::string& strError) {
        unsigned long long nNumber = 0;
@@ -352,6 +354,17 @@ const OptionSpec Options[] = {
        return Volume(value, out.EffectsVolume, strError);
      },
      "effects and voices volume 0..100 for this run"},
+    {"--motion", nullptr, ValueKind::Required, "ticks|smooth", "ticks or smooth",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       if (value.Text != "ticks" && value.Text != "smooth") {
+         strError = "--motion: \"" + value.Text + "\" is neither ticks nor smooth";
+         return false;
+       }
+       return SetText(out.Motion, value);
+     },
+     "ticks: one picture per fight tick (default); smooth:\n"
+     "pictures at the display's refresh that move between the\n"
+     "ticks (the fight itself is the same)"},
     {"--mute", nullptr, ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.Mute); },
      "no sound for this run"},
@@ -366,6 +379,29 @@ const OptionSpec Options[] = {
      },
      "the computer opponent: easy, normal (the default) or\n"
      "hard; this run only (the settings' [match] difficulty)"},
+    {"--rounds", nullptr, ValueKind::Required, "N", "1, 3 or 5",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       if (value.Text != "1" && value.Text != "3" && value.Text != "5") {
+         strError = "--rounds: \"" + value.Text + "\" is not 1, 3 or 5 (a match is the best of that many rounds)";
+         return false;
+       }
+       out.Rounds = value.Text[0] - '0';
+       return true;
+     },
+     "a match is the best of N rounds: 1 (default), 3 or 5; each\n"
+     "round starts again with full energy"},
+    {"--ladder", nullptr, ValueKind::Required, "MODE", "restart or continue",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       if (value.Text != "restart" && value.Text != "continue") {
+         strError = "--ladder: \"" + value.Text + "\" is not restart or continue";
+         return false;
+       }
+       out.Ladder = value.Text == "continue" ? 1 : 0;
+       return true;
+     },
+     "after a lost one-player match: restart (default) starts\n"
+     "the ladder again at its continue, continue goes on where\n"
+     "it was lost, with the opponents beaten kept"},
     {"--help", "-h", ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.Help); },
      "show this text"},

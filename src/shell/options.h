@@ -40,6 +40,9 @@ struct CommandLine {
   bool Mute = false;        // --mute
   bool HasDifficulty = false;  // --difficulty easy|normal|hard (else from the settings)
   Difficulty Level = Difficulty::Normal;
+  int Rounds = 0;           // --rounds N (1, 3, 5), 0: from the settings
+  int Ladder = -1;          // --ladder restart|continue: 0 restart, 1 continue, -1 from the settings
+  std::string Motion;       // --motion ticks|smooth, empty: from the settings
   bool Help = false;        // --help
   bool Version = false;     // --version
 };

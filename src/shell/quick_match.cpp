@@ -24,8 +24,11 @@ int RunQuickMatch(frmFld& fld) {
   fld.InFight = VbTrue;
   fld.Control(1) = VbTrue;
   fld.Sys.ParkPointer();
-  fld.Winner = NewGame(fld, strCodes.substr(0, 1), strCodes.substr(1, 1), strCodes.substr(2, 1),
-                       strCodes.substr(3, 1), fld.PlayMatch, fld.Control(1));
+  // A restart from the pause menu plays the match again.
+  do {
+    fld.Winner = NewGame(fld, strCodes.substr(0, 1), strCodes.substr(1, 1), strCodes.substr(2, 1),
+                         strCodes.substr(3, 1), fld.PlayMatch, fld.Control(1));
+  } while (fld.MatchAbandoned);
   // NewGame answers 1 both for a win of side 1 and for a match that could
   // not be loaded; only a match that ran to its end (two knock-outs or the
   // clock, not a failed decision) has a winner.

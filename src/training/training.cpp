@@ -30,6 +30,8 @@ const char* DummyModeName(DummyMode eMode) {
 
 TrainingMatchScope::TrainingMatchScope(frmFld& fld, bool bOn) : m_Fld(fld), m_bOn(bOn) {
   if (!m_bOn) return;
+  m_bOtherOneRound = fld.OneRoundMatches;
+  fld.OneRoundMatches = true;
   m_fnOtherRun = fld.RunFight;
   fld.RunFight = [](frmFld& f) {
     TrainingSession session(f);
@@ -38,7 +40,9 @@ TrainingMatchScope::TrainingMatchScope(frmFld& fld, bool bOn) : m_Fld(fld), m_bO
 }
 
 TrainingMatchScope::~TrainingMatchScope() {
-  if (m_bOn) m_Fld.RunFight = m_fnOtherRun;
+  if (!m_bOn) return;
+  m_Fld.RunFight = m_fnOtherRun;
+  m_Fld.OneRoundMatches = m_bOtherOneRound;
 }
 
 bool ValidTrainingCodes(const std::string& strCodes) {

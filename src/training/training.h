@@ -30,6 +30,7 @@ class TrainingMatchScope {
   frmFld& m_Fld;
   bool m_bOn;
   std::function<void(frmFld&)> m_fnOtherRun;  // the loop it stands in for (replays), back afterwards
+  bool m_bOtherOneRound = false;              // a training match has one round; as it was afterwards
 };
 
 // --training CODES: two codes (a single match, "ab") or four as --versus

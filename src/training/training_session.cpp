@@ -5,10 +5,12 @@
 #include "training/training_session.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "content/content.h"
 #include "control/control.h"
 #include "draw/small_font.h"
+#include "fight/fight_geometry.h"
 #include "match/fight_tick.h"
 #include "media/vbdd.h"
 #include "platform/keys.h"
@@ -20,8 +22,6 @@ namespace {
 // Fight key numbers within a side: up, down, left, right, H1, H2, F1, F2.
 enum FightKeyBit { Up = 0, Down = 1, Left = 2, Right = 3, H1 = 4, H2 = 5, F1 = 6, F2 = 7 };
 constexpr std::uint8_t Bit(int n) { return static_cast<std::uint8_t>(1u << n); }
-
-FighterRecord& Active(frmFld& fld, int nSide) { return fld.Fighters(nSide, fld.ActiveMember(nSide)); }
 
 bool Neutral(const FighterRecord& f) { return f.State >= 2 && f.State <= 6 && !IsTrue(f.HitFlag); }
 
@@ -110,9 +110,9 @@ TrainingSession::TrainingSession(frmFld& fld) : m_Fld(fld) {
   m_Fld.DrawOverFight = [this](frmFld&) { Draw(); };
   m_nTimer = m_Fld.Timer;
   for (int nSide = 1; nSide <= 2; ++nSide) {
-    m_PrevEnergy[nSide] = Active(m_Fld, nSide).Energy;
-    m_PrevTrail[nSide] = Active(m_Fld, nSide).EnergyTrail;
-    m_PrevState[nSide] = Active(m_Fld, nSide).State;
+    m_PrevEnergy[nSide] = ActiveFighter(m_Fld, nSide).Energy;
+    m_PrevTrail[nSide] = ActiveFighter(m_Fld, nSide).EnergyTrail;
+    m_PrevState[nSide] = ActiveFighter(m_Fld, nSide).State;
   }
   m_Fld.Control(1) = 0;
 }
@@ -223,7 +223,7 @@ bool TrainingSession::OnFunctionKey(Integer KeyCode) {
       else StartRecording();
       break;
     case 5:
-      for (int nSide = 1; nSide <= 2; ++nSide) Active(m_Fld, nSide).Power = 125;
+      for (int nSide = 1; nSide <= 2; ++nSide) ActiveFighter(m_Fld, nSide).Power = 125;
       break;
     case 6:
       ResetPositions();
@@ -279,8 +279,8 @@ void TrainingSession::WantDummyKeys(std::uint8_t nKeys) {
 }
 
 std::uint8_t TrainingSession::DummyKeysFor() {
-  const FighterRecord& dummy = Active(m_Fld, 1);
-  const FighterRecord& other = Active(m_Fld, 2);
+  const FighterRecord& dummy = ActiveFighter(m_Fld, 1);
+  const FighterRecord& other = ActiveFighter(m_Fld, 2);
   const std::uint8_t nBack = Bit(dummy.Facing == 2 ? Left : Right);
   // Guarding: back while the other attacks or jumps, with down against its
   // crouching attacks.
@@ -384,7 +384,7 @@ void TrainingSession::ApplyRules() {
   fld.Timer = m_nTimer;
   const long long nNow = fld.LastTick.Fight;
   for (int nSide = 1; nSide <= 2; ++nSide) {
-    FighterRecord& f = Active(fld, nSide);
+    FighterRecord& f = ActiveFighter(fld, nSide);
     if (f.Energy < m_PrevEnergy[nSide] || f.EnergyTrail < m_PrevTrail[nSide]) m_LastHitMs[nSide] = nNow;
     // Nobody is beaten: the last point stays, in a single match on both bars.
     if (IsTrue(fld.SingleMode)) {
@@ -408,8 +408,8 @@ void TrainingSession::ApplyRules() {
 
 void TrainingSession::ResetPositions() {
   frmFld& fld = m_Fld;
-  FighterRecord& dummy = Active(fld, 1);
-  FighterRecord& player = Active(fld, 2);
+  FighterRecord& dummy = ActiveFighter(fld, 1);
+  FighterRecord& player = ActiveFighter(fld, 2);
   Integer nDummyX = 160, nPlayerX = 700, nDummyFacing = 2, nPlayerFacing = 1;
   const bool bLeft = IsTrue(fld.HeldLeft(2)), bRight = IsTrue(fld.HeldRight(2));
   if (bLeft != bRight) {
@@ -455,16 +455,21 @@ void TrainingSession::NoteMoves() {
   frmFld& fld = m_Fld;
   for (int nSide = 1; nSide <= 2; ++nSide) {
     const int nOther = 3 - nSide;
-    FighterRecord& f = Active(fld, nSide);
-    FighterRecord& o = Active(fld, nOther);
+    FighterRecord& f = ActiveFighter(fld, nSide);
+    FighterRecord& o = ActiveFighter(fld, nOther);
     ShownMove& move = m_Moves[nSide];
     if (f.State != m_PrevState[nSide]) {
       const MoveFrameData data = FrameDataOf(f, o, f.State, fld.DamageScale(nSide));
       if (data.Attacks) {
         const std::string strCode = f.Code.Str();
         auto itCode = m_Names.find(strCode);
-        if (itCode == m_Names.end())
-          itCode = m_Names.emplace(strCode, ReadMoveNames(fld.AppPath + "c" + strCode + "/moves.txt")).first;
+        if (itCode == m_Names.end()) {
+          const std::string strPath = fld.AppPath + "c" + strCode + "/moves.txt";
+          std::string strFault;
+          itCode = m_Names.emplace(strCode, ReadMoveNames(strPath, &strFault)).first;
+          if (!strFault.empty())
+            std::fprintf(stderr, "tagfight: %s: no move names (%s)\n", strPath.c_str(), strFault.c_str());
+        }
         const std::map<int, std::string>& names = itCode->second;
         move = ShownMove();
         move.Data = data;
@@ -511,7 +516,7 @@ void TrainingSession::Draw() {
 void TrainingSession::DrawSide(int nSide) {
   vbdd& gfx = *m_Fld.Gfx;
   const Colours c = PickColours(gfx);
-  FighterRecord& f = Active(m_Fld, nSide);
+  FighterRecord& f = ActiveFighter(m_Fld, nSide);
   const int nColumn = SmallTextWidth(std::string(17, 'M'), 1);
   const int x = nSide == 1 ? 8 : vbdd::ScreenWidth - 8 - nColumn;
   // Outlined text only: the fighters stay in sight behind it.

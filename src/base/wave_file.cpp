@@ -13,7 +13,7 @@
 
 #include "base/game_file.h"
 #include "base/game_path.h"
-#include "media/vbds.h"
+#include "base/wave_file.h"
 
 namespace {
 
@@ -70,9 +70,10 @@ std::int16_t ReadSample(const std::uint8_t* p, std::uint16_t nTag, std::uint16_t
   }
 }
 
-}  // namespace
-
-bool ParseWaveBytes(const std::vector<std::uint8_t>& bytes, WaveData& out, std::string& strError) {
+// Reads the format and finds the samples: nLength bytes from nStart; out
+// gets the format and any warning, not the samples.
+bool ParseWaveLayout(const std::vector<std::uint8_t>& bytes, WaveData& out, std::size_t& nStart, std::size_t& nLength,
+                     std::string& strError) {
   out = WaveData();
   std::size_t p = FindText(bytes, 0, "fmt");
   if (p == std::string::npos) {
@@ -108,15 +109,25 @@ bool ParseWaveBytes(const std::vector<std::uint8_t>& bytes, WaveData& out, std::
     strError = "the \"data\" length is cut short";
     return false;
   }
-  std::uint64_t nLength = Get32(bytes, q + 4);
+  std::uint64_t nLength64 = Get32(bytes, q + 4);
   std::uint64_t nPresent = bytes.size() - (q + 8);
-  if (nLength > nPresent || (nLength == 0 && nPresent > 0)) {
-    out.Warning = "\"data\" says " + std::to_string(nLength) + " bytes, the file holds " + std::to_string(nPresent) +
+  if (nLength64 > nPresent || (nLength64 == 0 && nPresent > 0)) {
+    out.Warning = "\"data\" says " + std::to_string(nLength64) + " bytes, the file holds " + std::to_string(nPresent) +
                   "; the " + std::to_string(nPresent) + " bytes present are played";
-    nLength = nPresent;
+    nLength64 = nPresent;
   }
-  out.Samples.assign(bytes.begin() + static_cast<std::ptrdiff_t>(q + 8),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(q + 8 + nLength));
+  nStart = q + 8;
+  nLength = static_cast<std::size_t>(nLength64);
+  return true;
+}
+
+}  // namespace
+
+bool ParseWaveBytes(const std::vector<std::uint8_t>& bytes, WaveData& out, std::string& strError) {
+  std::size_t nStart = 0, nLength = 0;
+  if (!ParseWaveLayout(bytes, out, nStart, nLength, strError)) return false;
+  out.Samples.assign(bytes.begin() + static_cast<std::ptrdiff_t>(nStart),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(nStart + nLength));
   return true;
 }
 
@@ -130,10 +141,16 @@ bool ReadWaveFile(const std::string& strFile, WaveData& out, std::string& strErr
     strError = strShown + ": " + strFault;
     return false;
   }
-  if (!ParseWaveBytes(bytes, out, strFault)) {
-    strError = strShown + ": " + strFault;
+  std::size_t nStart = 0, nLength = 0;
+  if (!ParseWaveLayout(bytes, out, nStart, nLength, strError)) {
+    strError = strShown + ": " + strError;
     return false;
   }
+  // The samples stay where they were read (the music is megabytes): the
+  // header goes, and whatever follows them.
+  bytes.resize(nStart + nLength);
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nStart));
+  out.Samples = std::move(bytes);
   return true;
 }
 

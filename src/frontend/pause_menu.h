@@ -1,0 +1,26 @@
+// The pause menu of a match (P, Pause, a pad's Start): Resume, Move list
+// (of the fighters in the match), Controls, Restart match (against the computer and in training), Quit match (asked
+// first; yes forfeits as Esc does until the match is over), over the frozen
+// fight. The fight does not tick while it is open, and no key it takes
+// reaches the fight, so a match paused and resumed plays as one never
+// paused. Up/Down (either side), Enter, Space, a light punch or a pad's A
+// choose; Esc or a pad's B go back. Used by the game screen's key handlers
+// during a match.
+#pragma once
+
+#include "base/vb_types.h"
+#include "platform/pad_source.h"
+
+class frmFld;
+
+// The pause menu's share of the key-downs during a match: P and Pause open
+// it (and close it), and while it is open its keys are its own; true when
+// the key was the menu's. Other keys of a paused match are held back by the
+// caller; releases are never taken, so nothing stays held.
+bool PauseMenuKeyDown(frmFld& fld, Integer KeyCode);
+// Characters while the menu is open or the match is paused are held back (true).
+bool PauseMenuKeyPress(frmFld& fld, Integer KeyAscii);
+// A pad's A and B while the menu is open; true when taken.
+bool PauseMenuPad(frmFld& fld, const PadEvent& event);
+// True while the menu is open.
+bool PauseMenuOpen(const frmFld& fld);

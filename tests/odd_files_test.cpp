@@ -1,0 +1,308 @@
+// Every file the game reads or writes, put in the wrong shape under the
+// real program: a FIFO, a link to /dev/zero, a folder, a 1 GiB sparse file
+// or nothing where a reader looks; a FIFO with no reader, /dev/full or a
+// file in place of a folder where a writer writes. Each run ends within
+// seconds, in little memory, with the cause said.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scratch_dir.h"
+#include "shell_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string g_Pack = TAGFIGHT_GAME_DIR;
+
+struct GameRun {
+  int ExitStatus = -1;  // -1: killed after the time limit
+  std::string Err;
+  long MaxRssKb = 0;
+  double Seconds = 0;
+};
+
+// Runs the game with args and extra environment ("NAME=value"), killed
+// after 15 s; stderr is caught in dir.
+GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& dir) {
+  const std::string strBinary = std::string(TAGFIGHT_BINARY_DIR) + "/game/tagfight";
+  const fs::path errPath = dir / "stderr.txt";
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t nChild = fork();
+  if (nChild == 0) {
+    const int nNull = open("/dev/null", O_RDWR);
+    const int nErr = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (nNull < 0 || nErr < 0) _exit(127);
+    dup2(nNull, 0);
+    dup2(nNull, 1);
+    dup2(nErr, 2);
+    for (const std::string& strVar : env) putenv(const_cast<char*>(strVar.c_str()));
+    std::vector<char*> argv{const_cast<char*>(strBinary.c_str())};
+    for (const std::string& strArg : args) argv.push_back(const_cast<char*>(strArg.c_str()));
+    argv.push_back(nullptr);
+    execv(strBinary.c_str(), argv.data());
+    _exit(127);
+  }
+  GameRun run;
+  int nStatus = 0;
+  rusage usage{};
+  for (int i = 0; nChild > 0; ++i) {
+    const pid_t nDone = wait4(nChild, &nStatus, i < 1500 ? WNOHANG : 0, &usage);
+    if (nDone == nChild) break;
+    if (i == 1500) kill(nChild, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (WIFEXITED(nStatus)) run.ExitStatus = WEXITSTATUS(nStatus);
+  run.MaxRssKb = usage.ru_maxrss;
+  run.Err = shellfix::ReadFileText(errPath);
+  return run;
+}
+
+enum class Odd { Fifo, LinkToZero, Folder, Sparse, Missing };
+const char* OddName(Odd e) {
+  switch (e) {
+    case Odd::Fifo: return "fifo";
+    case Odd::LinkToZero: return "link_to_dev_zero";
+    case Odd::Folder: return "folder";
+    case Odd::Sparse: return "sparse_1_GiB";
+    case Odd::Missing: return "missing";
+  }
+  return "";
+}
+
+void MakeOdd(const fs::path& path, Odd e) {
+  fs::create_directories(path.parent_path());
+  fs::remove(path);
+  switch (e) {
+    case Odd::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+    case Odd::LinkToZero: fs::create_symlink("/dev/zero", path); break;
+    case Odd::Folder: fs::create_directories(path); break;
+    case Odd::Sparse: {
+      const int nFd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(nFd, 0);
+      ASSERT_EQ(ftruncate(nFd, off_t(1) << 30), 0);
+      close(nFd);
+      break;
+    }
+    case Odd::Missing: break;
+  }
+}
+
+// A pack of links to the built one, with character a's folder of links of
+// its own, so that one of its files can be replaced.
+fs::path LinkedPack(const fs::path& dir) {
+  const fs::path pack = dir / "pack";
+  fs::create_directories(pack / "ca");
+  for (const auto& entry : fs::directory_iterator(g_Pack))
+    if (entry.path().filename() != "ca") fs::create_symlink(entry.path(), pack / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(fs::path(g_Pack) / "ca"))
+    fs::create_symlink(entry.path(), pack / "ca" / entry.path().filename());
+  return pack;
+}
+
+// Env for a windowed run that needs no display or sound card.
+std::vector<std::string> WindowEnv(const fs::path& home) {
+  return {"HOME=" + home.string(), "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", "XDG_PICTURES_DIR=", "SDL_VIDEODRIVER=dummy",
+          "SDL_AUDIODRIVER=dummy"};
+}
+
+struct Reader {
+  const char* Name;
+  // Where the odd file goes, below the case's folder and its linked pack.
+  std::function<fs::path(const fs::path& dir, const fs::path& pack)> Where;
+  std::function<std::vector<std::string>(const fs::path& odd, const fs::path& dir, const fs::path& pack)> Args;
+  bool Window;       // a windowed run (dummy video) with HOME in the case's folder
+  int ExitStatus;    // for every odd kind but Missing
+  int MissingExit;   // with nothing there
+  bool SaysMissing;  // a missing file is said (an optional file is not)
+};
+
+std::vector<std::string> Quick(const fs::path& pack, std::vector<std::string> more) {
+  std::vector<std::string> args = {"--headless", "--data", pack.string(), "--versus", "a0b0", "--quit-after", "1500"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+const Reader g_Readers[] = {
+    {"content_file", [](const fs::path&, const fs::path& pack) { return pack / "ca" / "act.dat"; },
+     [](const fs::path&, const fs::path&, const fs::path& pack) { return Quick(pack, {}); }, false, 1, 1, true},
+    {"moves_txt", [](const fs::path&, const fs::path& pack) { return pack / "ca" / "moves.txt"; },
+     [](const fs::path&, const fs::path& dir, const fs::path& pack) {
+       fixture::WriteBytes(dir / "jabs.txt", "2500 tap Home\n3000 tap Home\n3500 tap PageUp\n4500 quit\n");
+       return std::vector<std::string>{"--headless", "--data", pack.string(), "--training", "ba", "--script",
+                                       (dir / "jabs.txt").string()};
+     },
+     false, 0, 0, false},
+    {"config", [](const fs::path& dir, const fs::path&) { return dir / "tagfight.ini"; },
+     [](const fs::path& odd, const fs::path&, const fs::path& pack) { return Quick(pack, {"--config", odd.string()}); },
+     false, 0, 0, false},
+    {"script", [](const fs::path& dir, const fs::path&) { return dir / "keys.txt"; },
+     [](const fs::path& odd, const fs::path&, const fs::path& pack) { return Quick(pack, {"--script", odd.string()}); },
+     false, 1, 1, true},
+    {"replay", [](const fs::path& dir, const fs::path&) { return dir / "a.tfreplay"; },
+     [](const fs::path& odd, const fs::path&, const fs::path& pack) {
+       return std::vector<std::string>{"--headless", "--data", pack.string(), "--replay", odd.string()};
+     },
+     false, 1, 1, true},
+    {"default_settings", [](const fs::path& dir, const fs::path&) { return dir / ".config" / "tagfight" / "tagfight.ini"; },
+     [](const fs::path&, const fs::path&, const fs::path& pack) {
+       return std::vector<std::string>{"--data", pack.string(), "--window", "1", "--quit-after", "1500"};
+     },
+     true, 0, 0, false},
+    {"pad_mappings", [](const fs::path& dir, const fs::path&) { return dir / ".config" / "tagfight" / "gamecontrollerdb.txt"; },
+     [](const fs::path&, const fs::path&, const fs::path& pack) {
+       return std::vector<std::string>{"--data", pack.string(), "--window", "1", "--quit-after", "1500"};
+     },
+     true, 0, 0, false},
+    {"user_dirs", [](const fs::path& dir, const fs::path&) { return dir / ".config" / "user-dirs.dirs"; },
+     [](const fs::path&, const fs::path&, const fs::path& pack) {
+       return std::vector<std::string>{"--data", pack.string(), "--window", "1", "--quit-after", "1500"};
+     },
+     true, 0, 0, false},
+};
+
+// What the message says of each kind.
+const char* Cause(Odd e) {
+  switch (e) {
+    case Odd::Fifo: return "a FIFO (named pipe), not a regular file";
+    case Odd::LinkToZero: return "a character device, not a regular file";
+    case Odd::Folder: return "a folder, not a file";
+    case Odd::Sparse: return "larger than";
+    case Odd::Missing: return "not found";
+  }
+  return "";
+}
+
+using ReaderCase = std::tuple<Reader, Odd>;
+class OddFileRead : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(OddFileRead, EndsAtOnceNamingTheCause) {
+  const auto& [reader, odd] = GetParam();
+  if (!fs::exists(fs::path(g_Pack) / "ca" / "act.dat")) GTEST_SKIP() << "no content pack";
+  const fs::path dir = scratch::NewDir(reader.Name);
+  const fs::path pack = LinkedPack(dir);
+  const fs::path where = reader.Where(dir, pack);
+  MakeOdd(where, odd);
+  const GameRun run = RunGame(reader.Args(where, dir, pack), reader.Window ? WindowEnv(dir) : std::vector<std::string>{}, dir);
+  EXPECT_EQ(run.ExitStatus, odd == Odd::Missing ? reader.MissingExit : reader.ExitStatus) << run.Err;
+  EXPECT_LT(run.Seconds, 10.0);
+  EXPECT_LT(run.MaxRssKb, 400 * 1024) << "KiB at most";
+  // user-dirs.dirs is the desktop's: without a usable one the pictures go
+  // to the game's own folder, quietly.
+  if (std::string(reader.Name) == "user_dirs") return;
+  if (odd == Odd::Missing && !reader.SaysMissing) {
+    EXPECT_EQ(run.Err.find(where.filename().string()), std::string::npos) << run.Err;
+    return;
+  }
+  EXPECT_NE(run.Err.find(where.filename().string()), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find(Cause(odd)), std::string::npos) << run.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, OddFileRead,
+                         ::testing::Combine(::testing::ValuesIn(g_Readers),
+                                            ::testing::Values(Odd::Fifo, Odd::LinkToZero, Odd::Folder, Odd::Sparse,
+                                                              Odd::Missing)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) + "_" + OddName(std::get<1>(info.param));
+                         });
+
+enum class Bad { FifoWithoutReader, DevFull, FileForFolder };
+const char* BadName(Bad e) {
+  switch (e) {
+    case Bad::FifoWithoutReader: return "fifo_without_reader";
+    case Bad::DevFull: return "dev_full";
+    case Bad::FileForFolder: return "file_in_place_of_a_folder";
+  }
+  return "";
+}
+
+// The path a writer is given: a FIFO nobody reads, /dev/full, or a name
+// below a plain file.
+fs::path MakeBad(const fs::path& dir, Bad e) {
+  switch (e) {
+    case Bad::FifoWithoutReader: mkfifo((dir / "out").c_str(), 0600); return dir / "out";
+    case Bad::DevFull: return "/dev/full";
+    case Bad::FileForFolder: fixture::WriteBytes(dir / "plain", "x"); return dir / "plain" / "out";
+  }
+  return {};
+}
+
+struct Writer {
+  const char* Name;
+  std::function<std::vector<std::string>(const fs::path& bad, const fs::path& dir, const fs::path& pack)> Args;
+  int ExitStatus;
+  const char* Says;  // in the one line
+};
+
+const Writer g_Writers[] = {
+    {"trace", [](const fs::path& bad, const fs::path&, const fs::path& pack) { return Quick(pack, {"--trace", bad.string()}); },
+     1, "cannot write the trace"},
+    {"record", [](const fs::path& bad, const fs::path&, const fs::path& pack) { return Quick(pack, {"--record", bad.string()}); },
+     1, "cannot write the recording"},
+    {"frames", [](const fs::path& bad, const fs::path&, const fs::path& pack) { return Quick(pack, {"--frames", bad.string()}); },
+     1, "frames folder"},
+    {"replay_dir",
+     [](const fs::path& bad, const fs::path&, const fs::path& pack) {
+       return std::vector<std::string>{"--headless", "--data", pack.string(), "--versus", "a0b0", "--replay-dir", bad.string()};
+     },
+     1, "the replay is not saved"},
+    {"settings_save",
+     [](const fs::path& bad, const fs::path& dir, const fs::path& pack) {
+       fixture::WriteBytes(dir / "keys.txt", "0 tap Space\n0 tap Space\n1000 tap F1\n1500 tap Esc\n2500 quit\n");
+       return std::vector<std::string>{"--headless", "--data", pack.string(), "--config", bad.string(), "--script",
+                                       (dir / "keys.txt").string()};
+     },
+     0, "the settings are not saved"},
+};
+
+// What the line says of each fault: a FIFO or device as the settings is
+// no settings file and is not written over; one given as a folder is none.
+const char* Fault(const Writer& w, Bad e) {
+  const std::string strName = w.Name;
+  const bool bFolder = strName == "frames" || strName == "replay_dir", bSettings = strName == "settings_save";
+  switch (e) {
+    case Bad::FifoWithoutReader: return bSettings ? "a FIFO (named pipe)" : bFolder ? "not a folder" : "with no reader";
+    case Bad::DevFull: return bSettings ? "a character device" : bFolder ? "not a folder" : "No space left on device";
+    case Bad::FileForFolder: return "Not a directory";
+  }
+  return "";
+}
+
+using WriterCase = std::tuple<Writer, Bad>;
+class OddFileWrite : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(OddFileWrite, EndsAtOnceSayingWhatWasNotWritten) {
+  const auto& [writer, bad] = GetParam();
+  if (!fs::exists(fs::path(g_Pack) / "ca" / "act.dat")) GTEST_SKIP() << "no content pack";
+  const fs::path dir = scratch::NewDir(writer.Name);
+  const fs::path pack = LinkedPack(dir);
+  const GameRun run = RunGame(writer.Args(MakeBad(dir, bad), dir, pack), {}, dir);
+  EXPECT_EQ(run.ExitStatus, writer.ExitStatus) << run.Err;
+  EXPECT_LT(run.Seconds, 10.0);
+  EXPECT_NE(run.Err.find(writer.Says), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find(Fault(writer, bad)), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Err.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, OddFileWrite,
+                         ::testing::Combine(::testing::ValuesIn(g_Writers),
+                                            ::testing::Values(Bad::FifoWithoutReader, Bad::DevFull, Bad::FileForFolder)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) + "_" + BadName(std::get<1>(info.param));
+                         });
+
+}  // namespace
