@@ -222,6 +222,8 @@ int Run(int argc, char** argv) {
   fld.Options.FramesDir = options.FramesDir;
   fld.Options.HasMotion = !options.Motion.empty() && ParseMotion(options.Motion, fld.Options.Motion);
   fld.Options.SettingsFile = strSettingsFile;
+  // Online both machines start alike, so the computer's chances stay normal.
+  if (!bOnline) fld.Options.Level = options.HasDifficulty ? options.Level : settings.Level;
   fld.Options.Rounds = options.Rounds;
   fld.Options.Ladder = options.Ladder;
   fld.PlayerSettings = settings;

@@ -154,6 +154,28 @@ const CpuCase kCpuCases[] = {
        m.Fld.CpuRate(1) = 0.5f;
      },
      2, [](const Draws& d) { return d[1] >= 0.5 && d[0] <= 0.9; }, 2, 300, 0},
+    // The difficulty scales every chance: the projectile guard and the
+    // close command move at half, the wait before a command move's blow doubled.
+    {"CpuRate scales the projectile guard chance",
+     [](ControlMatch& m) {
+       m.P(2).State = m.F(2).State = 22;
+       m.F(1).CpuRateB = 0.8f;
+       m.Fld.CpuRate(1) = 0.5f;
+     },
+     1, [](const Draws& d) { return d[0] >= 0.4 && d[0] <= 0.8; }, 2, 300, 0},
+    {"CpuRate scales the attack chance close by",
+     [](ControlMatch& m) {
+       m.F(1).CpuRateA = 0.8f;
+       m.Fld.CpuRate(1) = 0.5f;
+     },
+     1, [](const Draws& d) { return d[0] >= 0.4 && d[0] < 0.8; }, 2, 300, 0},
+    {"CpuRate above 1 attacks instead of waiting",
+     [](ControlMatch& m) {
+       m.F(2).State = 16, m.F(2).Frame = 2;
+       m.F(1).CpuRateA = 0.4f;
+       m.Fld.CpuRate(1) = 2;
+     },
+     2, [](const Draws& d) { return d[1] >= 0.4 && d[1] < 0.8 && d[0] < 0.1; }, 6, 286, 0},
     {"command move at its last frame is not answered",
      [](ControlMatch& m) {
        m.F(2).State = 16, m.F(2).Frame = 4;

@@ -251,6 +251,7 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       // Settings and sound.
       {"--config"},         {"--volume-music", "101"}, {"--volume-effects", "x"}, {"--volume-music", "-1"},
       {"--mute=yes"},       {"--pad-swap=1"},      {"--help=now"},         {"--version=1"},
+      {"--difficulty"},     {"--difficulty", "brutal"},
       {"--motion"},         {"--motion", "fast"},  {"--motion=Smooth"},
   };
   for (const std::vector<std::string>& args : cases) {
@@ -293,7 +294,8 @@ TEST_F(Harness, HelpAndVersion) {
   for (const char* szOption : {"--window", "--data", "--seed", "--headless", "--script", "--record", "--trace",
                                "--frames", "--quit-after", "--versus", "--cpu2", "--two-players", "60000", "--host",
                                "--join", "--spectate", "--team", "--net-delay", "--config", "--pad-swap",
-                               "--volume-music", "--volume-effects", "--mute", "--motion", "--rounds", "--ladder"})
+                               "--volume-music", "--volume-effects", "--mute", "--difficulty", "--motion", "--rounds",
+                               "--ladder"})
     EXPECT_NE(help.Out.find(szOption), std::string::npos) << szOption;
   shellfix::RunResult version = RunGame({"--version"}, m_Game.Path());
   EXPECT_EQ(version.ExitStatus, 0);

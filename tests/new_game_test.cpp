@@ -188,6 +188,22 @@ TEST_F(NewGameTest, QuickMatchOptionsChooseWhoPlaysEachSide) {
   }
 }
 
+TEST_F(NewGameTest, TheDifficultyScalesBothSidesComputerChances) {
+  const std::pair<Difficulty, Single> cases[] = {
+      {Difficulty::Easy, ComputerChanceScale(Difficulty::Easy)},
+      {Difficulty::Hard, ComputerChanceScale(Difficulty::Hard)},
+      {Difficulty::Normal, 1.0f},
+  };
+  for (const auto& [level, scale] : cases) {
+    fld.Options.Level = level;
+    Setup("a0b0", VbTrue);
+    EXPECT_EQ(fld.CpuRate(1), scale) << DifficultyName(level);
+    EXPECT_EQ(fld.CpuRate(2), scale) << DifficultyName(level);
+  }
+  EXPECT_LT(ComputerChanceScale(Difficulty::Easy), 1.0f);
+  EXPECT_GT(ComputerChanceScale(Difficulty::Hard), 1.0f);
+}
+
 TEST_F(NewGameTest, TheSameCodesAgainReadOnlyTheStage) {
   ASSERT_EQ(Setup("abcd"), 2);
   // Whatever a second set-up reads of the characters' files would now fail.

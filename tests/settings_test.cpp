@@ -40,6 +40,8 @@ const BadLine g_BadLines[] = {
     {"volume_out_of_range", "[sound]\neffects = 50\nmusic = 101\n", "music is a volume 0..100, not \"101\""},
     {"not_yes_or_no", "[sound]\neffects = 50\nmute = maybe\n", "mute is yes or no, not \"maybe\""},
     {"bad_scale", "[display]\n\nscale = big\n", "scale is integer or smooth, not \"big\""},
+    {"bad_difficulty", "[match]\n\ndifficulty = brutal\n", "difficulty is easy, normal or hard, not \"brutal\""},
+    {"unknown_match_setting", "[match]\n\nspeed = 2\n", "unknown match setting \"speed\""},
     {"bad_rounds", "[match]\nladder = continue\nrounds = 2\n", "rounds is 1, 3 or 5, not \"2\""},
     {"bad_ladder", "[match]\nrounds = 3\nladder = again\n", "ladder is restart or continue, not \"again\""},
     {"bad_motion", "[display]\n\nmotion = fluid\n", "motion is ticks or smooth, not \"fluid\""},
@@ -102,7 +104,7 @@ TEST(Settings, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
   std::vector<std::string> problems;
   Settings s = ParseSettings(
       "[side2]\nlight_punch = J\nup = \n[pad1]\nlight_punch = leftshoulder\n[display]\nscale = smooth\n"
-      "motion = Smooth\n[sound]\nmusic = 0\nmute = yes\n[match]\nrounds = 5\nladder = continue\n",
+      "motion = Smooth\n[sound]\nmusic = 0\nmute = yes\n[match]\ndifficulty = Hard\nrounds = 5\nladder = continue\n",
       "cfg.ini", problems);
   ASSERT_TRUE(problems.empty());
   const std::string strPath = (scratch.Path() / "tagfight.ini").string();
@@ -116,6 +118,7 @@ TEST(Settings, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(back.Smooth);
   EXPECT_EQ(back.Motion, MotionMode::Smooth);
   EXPECT_TRUE(back.Mute);
+  EXPECT_EQ(back.Level, Difficulty::Hard);
   EXPECT_EQ(back.Rounds, 5);
   EXPECT_TRUE(back.LadderContinue);
   int nFiles = 0;

@@ -148,6 +148,10 @@ void DropTakenDefaults(Settings& settings, const Explicit& given, const std::str
 // A line of [match]: how a match and the one-player ladder are played.
 std::string ApplyMatchSetting(Settings& settings, const std::string& strKey, const std::string& strName,
                               const std::string& strValue) {
+  if (strKey == "difficulty") {
+    if (ParseDifficulty(strValue, settings.Level)) return "";
+    return "difficulty is easy, normal or hard, not \"" + Shown(strValue) + "\"";
+  }
   std::string s = Lower(strValue);
   if (strKey == "rounds") {
     if (s == "1" || s == "3" || s == "5") return settings.Rounds = s[0] - '0', "";
@@ -311,7 +315,8 @@ std::string FormatSettings(const Settings& settings) {
   s += "motion = " + std::string(MotionName(settings.Motion)) + "\n";
   s += "\n[sound]\nmusic = " + std::to_string(settings.MusicVolume) + "\neffects = " +
        std::to_string(settings.EffectsVolume) + "\nmute = " + (settings.Mute ? "yes" : "no") + "\n";
-  s += "\n[match]\nrounds = " + std::to_string(settings.Rounds) + "\nladder = " +
+  s += "\n[match]\ndifficulty = " + std::string(DifficultyName(settings.Level)) +
+       "\nrounds = " + std::to_string(settings.Rounds) + "\nladder = " +
        (settings.LadderContinue ? "continue" : "restart") + "\n";
   return s;
 }

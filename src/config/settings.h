@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/vb_types.h"
+#include "control/difficulty.h"
 #include "platform/pad_source.h"
 
 // The eight actions of a side, in the order of the fight's tokens U, D, L,
@@ -34,6 +35,7 @@ struct Settings {
   int MusicVolume = 100;    // [sound] music, 0..100
   int EffectsVolume = 100;  // [sound] effects, 0..100
   bool Mute = false;        // [sound] mute
+  Difficulty Level = Difficulty::Normal;  // [match] difficulty = easy | normal | hard
   int Rounds = 1;           // [match] rounds: 1, 3 or 5 (a match is the best of them)
   bool LadderContinue = false;  // [match] ladder = continue (else restart): a continue keeps the run
 };

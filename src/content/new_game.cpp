@@ -83,7 +83,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
     ClearCommands(fld, static_cast<Integer>(side));
     fld.Knockouts(side) = 0;
     fld.DamageScale(side) = 1.2f;
-    fld.CpuRate(side) = 1.0f;
+    fld.CpuRate(side) = ComputerChanceScale(fld.Options.Level);  // 1 on normal
     for (int member = 1; member <= 2; ++member) fld.Fighters(side, member).Code = fld.Codes(side, member);
   }
 

@@ -2,7 +2,8 @@
 // It tags out a worn fighter, answers the opponent's projectiles, command
 // moves and jump attacks, and otherwise charges, fires, jumps, walks in,
 // throws or starts a random command move, by distance and by the character's
-// two behaviour values (CpuRateA to attack, CpuRateB to guard and throw).
+// two behaviour values (CpuRateA to attack, CpuRateB to guard and throw),
+// each scaled by the side's CpuRate (the difficulty; 1 on normal).
 // The draws of the random generator come in a fixed order, so that a seeded
 // match repeats.
 #include <exception>
@@ -15,6 +16,10 @@
 #include "shell/game_state.h"
 
 namespace {
+
+// The side's chances of attacking and of guarding or throwing.
+Single AttackChance(const frmFld& fld, Integer side, const FighterRecord& f) { return fld.CpuRate(side) * f.CpuRateA; }
+Single GuardChance(const frmFld& fld, Integer side, const FighterRecord& f) { return fld.CpuRate(side) * f.CpuRateB; }
 
 // A frame attacks when either damage component is above 0.
 bool IsAttackingFrame(const FrameRecord& fr) { return fr.Damage1 > 0 || fr.Damage2 > 0; }
@@ -52,7 +57,7 @@ bool ChooseDefence(frmFld& fld, Integer side, FighterRecord& f, const FighterRec
   if (op.State == 22 || op.State == 15) {
     // A projectile is on its way: guard at the height of its launch frame,
     // or stand, or jump it with a kick.
-    if (r < f.CpuRateB) {
+    if (r < GuardChance(fld, side, f)) {
       const ActionRecord& act = o.Actions(op.State);
       f.State = act.Frames(act.FrameCount).Damage1 > 0 ? 4 : 5;
     } else {
@@ -65,9 +70,9 @@ bool ChooseDefence(frmFld& fld, Integer side, FighterRecord& f, const FighterRec
     const FrameRecord& fr = o.Actions(o.State).Frames(o.Frame);
     const Single r2 = fld.Rng.Rnd();
     if (!IsAttackingFrame(fr)) {
-      if (r2 < f.CpuRateA) return false;
+      if (r2 < AttackChance(fld, side, f)) return false;
       f.State = 4;
-    } else if (fld.CpuRate(side) * f.CpuRateB > r2) {
+    } else if (GuardChance(fld, side, f) > r2) {
       f.State = GuardFor(fr);
     } else {
       f.State = r > 0.9 ? 13 : 2;
@@ -76,7 +81,7 @@ bool ChooseDefence(frmFld& fld, Integer side, FighterRecord& f, const FighterRec
   }
   if (op.State == 12 || op.State == 13) {
     // A jump attack in the previous tick.
-    if (r < f.CpuRateB)
+    if (r < GuardChance(fld, side, f))
       f.State = GuardFor(op.Actions(op.State).Frames(op.Frame));
     else
       f.State = r > 0.9 ? 12 : 2;
@@ -100,14 +105,14 @@ void ChooseOffence(frmFld& fld, Integer side, FighterRecord& f, const FighterRec
     if (d > 270) {
       if (r3 < 0.2)
         f.State = 2;
-      else if (r3 < f.CpuRateA + 0.2)
+      else if (r3 < AttackChance(fld, side, f) + 0.2)
         f.State = 13;
       else
         Fire(fld, side, f);
     } else {
       if (r3 < 0.1)
         f.State = 13;
-      else if (r3 < f.CpuRateA / 4)
+      else if (r3 < AttackChance(fld, side, f) / 4)
         Fire(fld, side, f);
       else
         f.State = 2;
@@ -116,7 +121,7 @@ void ChooseOffence(frmFld& fld, Integer side, FighterRecord& f, const FighterRec
   }
 
   if (IntAbs(IntSub(nEdge1, nEdge2)) < f.ThrowRange && f.Y == 440 && o.Y == 440 &&
-      fld.CpuRate(side) * f.CpuRateB > r) {
+      GuardChance(fld, side, f) > r) {
     f.State = 18;
   } else if (r < 0.1) {
     f.State = 6;
@@ -124,7 +129,7 @@ void ChooseOffence(frmFld& fld, Integer side, FighterRecord& f, const FighterRec
     f.State = 12;
   } else if (r < 0.2) {
     f.State = 13;
-  } else if (r < f.CpuRateA) {
+  } else if (r < AttackChance(fld, side, f)) {
     StartRandomCommandMove(fld, side, f);
   } else {
     f.State = 2;

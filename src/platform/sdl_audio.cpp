@@ -4,7 +4,8 @@
 // sound. Each channel holds its samples (shared with the sound layer's
 // bank, which keeps them for the run) and the chunk that points at them (a
 // chunk made from raw samples does not own its memory; the mixer only reads
-// them).
+// them). The finished mix passes the soft limiter of
+// platform/mix_limiter.h before it reaches the device.
 #include "platform/sdl_audio.h"
 
 #include <algorithm>
@@ -13,8 +14,11 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include "platform/mix_limiter.h"
 
 namespace {
 
@@ -22,11 +26,22 @@ constexpr int DeviceRate = 22050;
 constexpr int DeviceChannels = AudioDevice::MovieChannel + 1;
 constexpr int ChunkFrames = 1024;  // mixing block: about 23 ms
 
+// The mixer's finished block, signed 16-bit samples, through the limiter.
+void LimitOutput(void*, Uint8* pStream, int nBytes) {
+  for (int i = 0; i + 1 < nBytes; i += 2) {
+    std::int16_t nSample = 0;
+    std::memcpy(&nSample, pStream + i, sizeof nSample);
+    nSample = LimitSample(nSample);
+    std::memcpy(pStream + i, &nSample, sizeof nSample);
+  }
+}
+
 class SdlAudioDevice : public AudioDevice {
  public:
   ~SdlAudioDevice() override {
     if (!m_bOpen) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     for (int i = 0; i < DeviceChannels; ++i) Free(i);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -50,6 +65,7 @@ class SdlAudioDevice : public AudioDevice {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
+    Mix_SetPostMix(LimitOutput, nullptr);
     m_bOpen = true;
     return true;
   }

@@ -16,6 +16,7 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 #include "content/stage.h"
+#include "control/difficulty.h"
 #include "draw/motion_picture.h"
 #include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
@@ -38,6 +39,7 @@ struct GameOptions {
   long long QuitAfterMs = -1;
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
+  Difficulty Level = Difficulty::Normal;  // --difficulty or [match] difficulty: the computer's chances
   int Rounds = 0;           // --rounds for this run (1, 3, 5); 0: the settings' [match] rounds
   int Ladder = -1;          // --ladder for this run: 1 continue, 0 restart; -1: the settings'
   // --motion: how the fight is shown for this run, over the settings' motion.

@@ -368,6 +368,17 @@ const OptionSpec Options[] = {
     {"--mute", nullptr, ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.Mute); },
      "no sound for this run"},
+    {"--difficulty", nullptr, ValueKind::Required, "LEVEL", "easy, normal or hard",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       if (!ParseDifficulty(value.Text, out.Level)) {
+         strError = value.Name + ": \"" + value.Text + "\" is not easy, normal or hard";
+         return false;
+       }
+       out.HasDifficulty = true;
+       return true;
+     },
+     "the computer opponent: easy, normal (the default) or\n"
+     "hard; this run only (the settings' [match] difficulty)"},
     {"--rounds", nullptr, ValueKind::Required, "N", "1, 3 or 5",
      [](const OptionValue& value, CommandLine& out, std::string& strError) {
        if (value.Text != "1" && value.Text != "3" && value.Text != "5") {

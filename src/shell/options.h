@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "control/difficulty.h"
+
 struct CommandLine {
   bool Window = false;      // --window [SCALE]
   int Scale = 2;
@@ -36,6 +38,8 @@ struct CommandLine {
   int MusicVolume = -1;     // --volume-music N (0..100), -1: from the settings
   int EffectsVolume = -1;   // --volume-effects N
   bool Mute = false;        // --mute
+  bool HasDifficulty = false;  // --difficulty easy|normal|hard (else from the settings)
+  Difficulty Level = Difficulty::Normal;
   int Rounds = 0;           // --rounds N (1, 3, 5), 0: from the settings
   int Ladder = -1;          // --ladder restart|continue: 0 restart, 1 continue, -1 from the settings
   std::string Motion;       // --motion ticks|smooth, empty: from the settings

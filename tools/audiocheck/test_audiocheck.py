@@ -27,6 +27,22 @@ def sine(freq, seconds, amp=1.0, rate=RATE):
     return amp * np.sin(2 * np.pi * freq * np.arange(int(seconds * rate)) / rate)
 
 
+class TruePeak(unittest.TestCase):
+    def test_the_peak_between_samples_is_found(self):
+        # A tone at a quarter of the rate sampled 45 degrees off its crests:
+        # every sample is at 0.707 of the true peak (3 dB under it). It fades
+        # in and out over 50 ms, as a sound does.
+        n = np.arange(RATE)
+        fade = np.minimum(1.0, np.minimum(n, RATE - 1 - n) / 1100.0)
+        x = 0.5 * fade * np.sin(np.pi / 2 * n + np.pi / 4)
+        samples = (np.stack([x, x], axis=1) * 32768).astype(np.int16)
+        self.assertAlmostEqual(np.abs(samples).max() / 32768.0, 0.354, delta=0.001)
+        self.assertAlmostEqual(audiocheck.true_peak(samples), 0.5, delta=0.01)
+        # A slow tone's true peak is its sample peak.
+        slow = (np.stack([sine(100, 1, 0.25)] * 2, axis=1) * 32768).astype(np.int16)
+        self.assertAlmostEqual(audiocheck.true_peak(slow), 0.25, delta=0.003)
+
+
 class Loudness(unittest.TestCase):
     def test_reference_tone(self):
         # A full-scale 997 Hz tone on one channel reads -3.01 LUFS at any rate.

@@ -2,15 +2,18 @@
 """The balance report of the default characters.
 
     tools/balance/report.py [--seeds N] [--team-seeds N] [--player-seeds N]
-                            [--jobs J] [--out DIR] [--binary FILE] [--data DIR]
+                            [--difficulties LIST] [--jobs J] [--out DIR] [--binary FILE] [--data DIR]
 
 plays every ordered single pairing of the twelve characters once per seed
 (computer against computer), team matches in which every character plays in
-every slot, and the scripted players of players.py against every computer
-character; then writes DIR/README.md (default docs/balance): win rates per
-character and per side, the win-rate matrix, time-out shares, match lengths
-and the scripted players' results, and DIR/matrix.png, the win-rate matrix
-as a heat map. The figures are seeded: the same build gives the same report.
+every slot, and the whole grid of scripted players of players.py against
+every computer character at each difficulty (each player character once
+per seed and pairing, on alternating sides); then writes DIR/README.md
+(default docs/balance): win rates per character and per side, the win-rate
+matrix, time-out shares, match lengths, and per difficulty every grid
+member's results with the worst cell, the masher and the targets; and
+DIR/matrix.png, the win-rate matrix as a heat map. The figures are seeded:
+the same build gives the same report.
 """
 
 import argparse
@@ -121,28 +124,95 @@ def pct(a, b):
     return 100.0 * a / b if b else 0.0
 
 
+def se(a, b):
+    """The sampling error (one standard error, percentage points) of a share a/b."""
+    if not b:
+        return 0.0
+    p = a / b
+    return 100.0 * math.sqrt(p * (1 - p) / b)
+
+
+# Targets of the scripted grid per difficulty: the worst cell at most
+# (percent), the masher's overall share (low, high), and on easy the least
+# any grid member wins against the easiest computer character.
+TARGETS = {"normal": {"cell": 25, "mash": (10, 35)},
+           "easy": {"mash": (50, 80), "floor": 20},
+           "hard": {"cell": 15, "mash": (0, 20)}}
+
+
+def scripted_section(level, results):
+    tab, _ = players.table(results)
+    names = [n for n in players.PLAYERS if n in tab]
+    if not names:
+        return []
+    rows, worst = players.summary(tab, [n for n in players.GRID if n in tab])
+    extra, _ = players.summary(tab, names)
+    cells_n = [v[1] for row in tab.values() for v in row.values()]
+    per_cell = min(cells_n) if cells_n else 0
+    t = TARGETS.get(level, {})
+    L = ["", f"## Scripted players against the computer: {level}", "",
+         f"`--difficulty {level}`. Every member of the grid (players.py) against every computer character: "
+         f"{len(results)} matches, {per_cell} or more per cell (player x computer character; player "
+         f"characters spread evenly, each on alternating sides). One cell's sampling error at 25 % is ± "
+         f"{100 * math.sqrt(0.25 * 0.75 / per_cell) if per_cell else 0:.0f} points; a player's overall "
+         f"share's at most ± {100 * math.sqrt(0.25 / (12 * per_cell)) if per_cell else 0:.1f}.", ""]
+    mash = extra.get(players.MASHER)
+    checks = []
+    if worst[1]:
+        ok = "cell" not in t or worst[0] <= t["cell"]
+        goal = f" (target at most {t['cell']} %)" if "cell" in t else ""
+        checks.append(f"- Worst cell of the grid: `{worst[1]}` against `{worst[2]}`, {worst[0]:.0f} %{goal}"
+                      f"{'' if 'cell' not in t else (': met' if ok else ': NOT met')}.")
+        over = [(n, rows[n][2], rows[n][3]) for n in rows if "cell" in t and rows[n][2] > t["cell"]]
+        if "cell" in t:
+            checks.append(f"- Grid members with a cell over {t['cell']} %: {len(over)} of {len(rows)}.")
+    if mash:
+        lo, hi = t.get("mash", (0, 100))
+        ok = lo <= mash[1] <= hi
+        checks.append(f"- Masher (`{players.MASHER}`) overall: {mash[1]:.1f} % (target {lo} to {hi} %: "
+                      f"{'met' if ok else 'NOT met'}).")
+    if "floor" in t:
+        easiest = max(runner.CODES, key=lambda c: sum(tab[n].get(c, (0, 0))[0] for n in rows))
+        floor = min(((rows[n][0].get(easiest, 0.0), n) for n in rows), default=(0.0, "-"))
+        checks.append(f"- Easiest computer character: `{easiest}`; the least a grid member wins against it: "
+                      f"`{floor[1]}`, {floor[0]:.0f} % (target at least {t['floor']} %: "
+                      f"{'met' if floor[0] >= t['floor'] else 'NOT met'}).")
+    L += checks + ["", "| player | " + " | ".join(runner.CODES) + " | all | worst |",
+                   "|---" * (len(runner.CODES) + 3) + "|"]
+    for name in names:
+        cells, overall, top, code, _ = extra[name]
+        L.append(f"| {name} | " + " | ".join(f"{cells.get(c, 0.0):.0f}" for c in runner.CODES) +
+                 f" | {overall:.1f} | {top:.0f} {code} |")
+    L += ["", "Players: " + "; ".join(f"`{k}`: {v}" for k, v in players.DESCRIPTIONS.items() if k in names) +
+          "."]
+    return L
+
+
 def write_report(out, singles, teams, scripted, names, command, wall):
     os.makedirs(out, exist_ok=True)
-    fails = [r for r in singles + teams + scripted if not r.ok]
+    everyone = [r for results in scripted.values() for r in results]
+    fails = [r for r in singles + teams + everyone if not r.ok]
     singles = [r for r in singles if r.ok]
     teams = [r for r in teams if r.ok]
-    scripted = [r for r in scripted if r.ok]
     wins, n = pair_matrix(singles)
     heat_map(os.path.join(out, "matrix.png"), wins, n, names)
     L = ["# Balance report", "",
          "Generated by `" + command + "` (seeded: the same build gives the same figures; "
-         f"{len(singles) + len(teams) + len(scripted)} matches, {wall:.0f} s).", ""]
+         f"{len(singles) + len(teams) + len(everyone)} matches, {wall:.0f} s).", ""]
     s1 = sum(1 for r in singles if r.winner == 1)
     t1 = sum(1 for r in teams if r.winner == 1)
     sto = sum(1 for r in singles if r.timeout)
     tto = sum(1 for r in teams if r.timeout)
     lengths = [r.seconds for r in singles]
+    L += ["Also: [hit-reaction chains](hitstun.md) (`tools/balance/hitstun.py --out docs/balance/hitstun.md`) "
+          "and [the mix's peaks](mix.md) (`tools/audiocheck/audiocheck.py`).", ""]
     L += ["## Summary", "",
           "| measure | single | team | target |", "|---|---|---|---|",
           f"| matches | {len(singles)} | {len(teams)} | |",
-          f"| side 1 wins | {pct(s1, len(singles)):.1f} % | {pct(t1, len(teams)):.1f} % | 47 to 53 % |",
+          f"| side 1 wins | {pct(s1, len(singles)):.1f} % (± {se(s1, len(singles)):.1f}) | "
+          f"{pct(t1, len(teams)):.1f} % (± {se(t1, len(teams)):.1f}) | 47 to 53 % |",
           f"| ended on time-out | {pct(sto, len(singles)):.1f} % | {pct(tto, len(teams)):.1f} % "
-          "| at most 20 % single, 40 % team |",
+          "| at most 15 % single, 30 % team |",
           f"| median match length (s of game time) | {runner.median(lengths):.1f} | "
           f"{runner.median([r.seconds for r in teams]):.1f} | 40 to 75 s single |",
           f"| failed runs | {sum(1 for r in fails if r.match.tag == '' and r.match.single)} | "
@@ -184,23 +254,8 @@ def write_report(out, singles, teams, scripted, names, command, wall):
             mine = [r for r in teams if c in r.match.codes]
             won = sum(1 for r in mine if c in r.match.codes[2 * (r.winner - 1):2 * (r.winner - 1) + 2])
             L.append(f"| {c} | {names[c]} | {pct(won, len(mine)):.1f} |")
-    if scripted:
-        tab, _ = players.table(scripted)
-        L += ["", "## Scripted players against the computer", "",
-              "Share of matches the script (side 2, every character) won against each computer character "
-              "(side 1). Target: at most 25 % for each of the first five against every computer character; "
-              "the mixing player still wins some.", "",
-              "| player | " + " | ".join(runner.CODES) + " | all | max |", "|---" * (len(runner.CODES) + 3) + "|"]
-        for name in players.PLAYERS:
-            row = tab.get(name)
-            if not row:
-                continue
-            cells = [pct(*row.get(c, (0, 0))) for c in runner.CODES]
-            w = sum(v[0] for v in row.values())
-            m = sum(v[1] for v in row.values())
-            L.append(f"| {name} | " + " | ".join(f"{v:.0f}" for v in cells) + f" | {pct(w, m):.1f} | "
-                     f"{max(cells):.0f} |")
-        L += ["", "Players: " + "; ".join(f"`{k}`: {v}" for k, v in players.DESCRIPTIONS.items()) + "."]
+    for level, results in scripted.items():
+        L += scripted_section(level, [r for r in results if r.ok])
     L += ["", f"Failed runs: {len(fails)}."]
     for r in fails[:20]:
         L.append(f"- `--versus {r.match.codes} --seed {r.match.seed}` {r.match.tag}: {r.failure}")
@@ -211,9 +266,13 @@ def write_report(out, singles, teams, scripted, names, command, wall):
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description="Balance report of the default characters.")
-    ap.add_argument("--seeds", type=int, default=12, help="seeds per ordered single pairing")
+    ap.add_argument("--seeds", type=int, default=14, help="seeds per ordered single pairing")
     ap.add_argument("--team-seeds", type=int, default=6, help="cycles of 72 team matches")
-    ap.add_argument("--player-seeds", type=int, default=4, help="seeds per scripted player and pairing")
+    ap.add_argument("--player-seeds", type=int, default=1, help="seeds per scripted player and pairing")
+    ap.add_argument("--difficulties", default="normal,easy,hard", help="levels of the scripted grid")
+    ap.add_argument("--players", default="*", help="scripted players (names or shell patterns)")
+    ap.add_argument("--player-chars", default="6,4,4",
+                    help="player characters per computer character and seed, one per difficulty (divisors of 12)")
     ap.add_argument("--jobs", type=int, default=runner.default_jobs())
     ap.add_argument("--out", default=DEFAULT_OUT)
     ap.add_argument("--binary", default=runner.DEFAULT_BINARY)
@@ -224,13 +283,25 @@ def main(argv=None):
     singles = runner.single_pairings(range(1, args.seeds + 1))
     singles = [runner.Match(m.codes, 500000 + i, cpu2=True) for i, m in enumerate(singles)]
     teams = runner.team_pairings(range(1, args.team_seeds + 1))
-    scripted = players.matches(list(players.PLAYERS), range(1, args.player_seeds + 1), data)
-    results = runner.run_many(singles + teams + scripted, args.jobs, args.binary, args.data)
+    import fnmatch
+    names = [n for n in players.PLAYERS if any(fnmatch.fnmatchcase(n, p) for p in args.players.split(","))]
+    levels = [d for d in args.difficulties.split(",") if d]
+    chars = [int(x) for x in args.player_chars.split(",")]
+    chars += [chars[-1]] * (len(levels) - len(chars))
+    scripted = {d: players.matches(names, range(1, args.player_seeds + 1), data, d, False, n)
+                for d, n in zip(levels, chars)}
+    flat = [m for d in levels for m in scripted[d]]
+    results = runner.run_many(singles + teams + flat, args.jobs, args.binary, args.data)
     rs = results[:len(singles)]
     rt = results[len(singles):len(singles) + len(teams)]
-    rp = results[len(singles) + len(teams):]
+    rp = {}
+    k = len(singles) + len(teams)
+    for d in levels:
+        rp[d] = results[k:k + len(scripted[d])]
+        k += len(scripted[d])
     command = "tools/balance/report.py"
-    defaults = {"seeds": 12, "team_seeds": 6, "player_seeds": 4}
+    defaults = {"seeds": 14, "team_seeds": 6, "player_seeds": 1, "difficulties": "normal,easy,hard", "players": "*",
+                "player_chars": "6,4,4"}
     for k, v in defaults.items():
         if getattr(args, k) != v:
             command += f" --{k.replace('_', '-')} {getattr(args, k)}"

@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from balance import runner  # noqa: E402
+from balance import hitstun, players, runner  # noqa: E402
 
 
 def tick(n, t, timer, knockouts, trails, active=(1, 1)):
@@ -75,6 +75,76 @@ class ReadTrace(unittest.TestCase):
         r = self.read(events)
         self.assertAlmostEqual(r.seconds, 2.5)
         self.assertEqual(r.energy, (900, 0))
+
+
+class Grid(unittest.TestCase):
+    def test_the_family_is_the_whole_grid(self):
+        attacks = [n for n in players.GRID if n.split("-")[0] in players.ATTACKS]
+        self.assertEqual(len(attacks), 4 * 4 * 5)
+        for kind in ("fire", "strike", "throw"):
+            self.assertEqual(len([n for n in players.GRID if n.startswith(kind + "-")]), 3)
+        self.assertEqual(sorted(n for n in players.GRID if n.startswith("jump-")),
+                         sorted("jump-" + k for k in players.ATTACKS))
+        self.assertEqual([n for n in players.GRID if n.startswith("mash-")], ["mash-3", "mash-5", "mash-8"])
+        self.assertIn("mixer", players.GRID)
+        self.assertNotIn("nothing", players.GRID)
+
+    def test_scripts_use_the_sides_own_keys_in_time_order(self):
+        allowed = {side: set(keys.values()) for side, keys in players.SIDE_KEYS.items()}
+        for name in players.PLAYERS:
+            for side in (1, 2):
+                with self.subTest(name=name, side=side):
+                    text = players.script(name, 3, players.Keys(side, "lk", "lp"))
+                    times = []
+                    for line in text.splitlines():
+                        t, op, key = line.split()
+                        times.append(int(t))
+                        self.assertIn(op, ("tap", "down", "up"))
+                        self.assertIn(key, allowed[side])
+                    self.assertEqual(times, sorted(times))
+                    if name != "nothing":
+                        self.assertTrue(times)
+        # the character's own attack key ends its motions; a seeded player repeats
+        self.assertIn("tap End", players.script("fire-400", 1, players.Keys(2, "lk", "lp")))
+        self.assertEqual(players.script("mash-5", 4, players.Keys(1)), players.script("mash-5", 4, players.Keys(1)))
+        self.assertNotEqual(players.script("mash-5", 4, players.Keys(1)), players.script("mash-5", 5, players.Keys(1)))
+
+    def test_matches_meet_every_computer_character_on_both_sides(self):
+        data = tempfile.mkdtemp(prefix="tagfight-balance-test-")
+        self.addCleanup(shutil.rmtree, data, True)
+        for chars in (12, 6, 4):
+            ms = players.matches(["mash-5"], [1], data, "hard", both=False, chars=chars)
+            self.assertEqual(len(ms), 12 * chars)
+            for cpu in runner.CODES:
+                mine = [m for m in ms if (m.codes[2] if m.two_players else m.codes[0]) == cpu]
+                self.assertEqual(len(mine), chars)
+                self.assertEqual(len({m.two_players for m in mine}), 2 if chars > 1 else 1)
+            self.assertTrue(all(m.extra == ("--difficulty", "hard") for m in ms))
+            self.assertEqual(len({m.seed for m in ms}), len(ms))
+        self.assertEqual(len(players.matches(["jump-hk"], [1, 2], data)), 2 * 144 * 2)
+
+    def test_table_counts_the_players_side(self):
+        m1 = runner.Match("a0b0", 1, script="x", tag="p", two_players=True, cpu2=True)  # player a on side 1
+        m2 = runner.Match("b0c0", 2, script="x", tag="p")                               # player c on side 2
+        tab, fails = players.table([runner.Result(m1, status=0, winner=1), runner.Result(m2, status=0, winner=1)])
+        # the player won the first (side 1), the computer b the second (side 1 too)
+        self.assertEqual(tab["p"], {"b": (1, 2)})
+        self.assertEqual(fails, [])
+
+
+class HitChain(unittest.TestCase):
+    def test_the_longest_run_of_hit_reaction_ticks(self):
+        folder = tempfile.mkdtemp(prefix="tagfight-balance-test-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        states = [2, 7, 7, 2, 7, 7, 10, 10, 8, 2, 7, 4]
+        path = os.path.join(folder, "trace.jsonl")
+        with open(path, "w") as f:
+            for n, st in enumerate(states):
+                ev = tick(n, 3000 + 130 * n, 99, (0, 0), (900, 900, 0, 0))
+                ev["fighters"][0]["state"] = st
+                ev["fighters"][1]["state"] = 7
+                f.write(json.dumps(ev, separators=(",", ":")) + "\n")
+        self.assertEqual(hitstun.chain_ticks(path), 5)
 
 
 @unittest.skipUnless(os.access(runner.DEFAULT_BINARY, os.X_OK), "the game is not built")

@@ -19,10 +19,11 @@ ORDER = [16, 19, 23, 24, 18, 22, 25, 26, 17, 15]  # normals, throw, specials, su
 
 def moves_list(summaries):
     out = ["## Fighters and their moves", "",
-           "Inputs are pressed one after another, the last one being the attack key; "
+           "Inputs are pressed one after another, each within 260 ms of the one before (a pause "
+           "longer than 390 ms always forgets the motion), the last one being the attack key; "
            "Forward and Back are relative to the way the fighter faces, Punch and Kick mean "
-           "either key of the pair. Release Down before the attack key (Down held makes a low "
-           "attack). Hold both punch keys to charge the power gauge; a super needs it full and "
+           "either key of the pair. Let go of Down before the attack key: with Down still held "
+           "it makes the low attack (Down + Punch or Kick). Hold both punch keys to charge the power gauge; a super needs it full and "
            "empties it. Up jumps (with Left or Right: forward or back), a punch or kick in the "
            "air attacks. Walk forward and press Heavy punch close to the opponent to throw; a "
            "grab that cannot throw becomes a shove.", ""]
