@@ -224,6 +224,7 @@ int Run(int argc, char** argv) {
   fld.Options.SettingsFile = strSettingsFile;
   // Online both machines start alike, so the computer's chances stay normal.
   if (!bOnline) fld.Options.Level = options.HasDifficulty ? options.Level : settings.Level;
+  fld.Options.LevelFromSettings = !bOnline && !options.HasDifficulty;
   fld.Options.Rounds = options.Rounds;
   fld.Options.Ladder = options.Ladder;
   fld.PlayerSettings = settings;

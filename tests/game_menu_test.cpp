@@ -51,6 +51,12 @@ MenuRun RunMenu(const Scratch& scratch, const std::string& strKeys, const std::s
 
 bool Has(const std::string& strTrace, const std::string& strPart) { return strTrace.find(strPart) != std::string::npos; }
 
+int Count(const std::string& strTrace, const std::string& strPart) {
+  int n = 0;
+  for (std::size_t i = strTrace.find(strPart); i != std::string::npos; i = strTrace.find(strPart, i + 1)) ++n;
+  return n;
+}
+
 TEST(GameMenu, EveryScreenOpensByKeyboardAndPadAndTracesItsName) {
   Scratch scratch;
   // F10; Down x3 Move list, Right (next character), Esc; Down x2 Options,
@@ -87,11 +93,15 @@ TEST(GameMenu, NeverOpensInAMatch) {
 TEST(GameMenu, OptionsChangeTraceAndSaveAtOnce) {
   Scratch scratch;
   // Options is the sixth entry; music down twice, effects down once and
-  // up past 100 (no change there), full screen off, scale smooth.
+  // up past 100 (no change there), full screen off, scale smooth, motion
+  // smooth, difficulty hard (and past it: no change), rounds 3 then 5,
+  // ladder continue.
   MenuRun run = RunMenu(scratch,
                         "1000 tap F10\n1100 tap Up\n1200 tap Up\n1300 tap Up\n1400 tap Enter\n1500 tap Left\n"
                         "1600 tap A\n1700 tap Down\n1800 tap Left\n1900 tap Right\n2000 tap Right\n2100 tap Down\n"
-                        "2200 tap Right\n2300 tap Down\n2400 tap Left\n2500 tap Down\n2600 tap Right\n3000 quit\n");
+                        "2200 tap Right\n2300 tap Down\n2400 tap Left\n2500 tap Down\n2600 tap Right\n2700 tap Down\n"
+                        "2800 tap Right\n2900 tap Right\n3000 tap Down\n3100 tap Right\n3200 tap Right\n3300 tap Down\n"
+                        "3400 tap Right\n4000 quit\n");
   ASSERT_EQ(run.Result.ExitStatus, 0) << run.Result.Err;
   EXPECT_EQ(run.Result.Err, "");
   for (const char* szEvent : {"\"ev\":\"option\",\"name\":\"music\",\"value\":90}",
@@ -100,13 +110,21 @@ TEST(GameMenu, OptionsChangeTraceAndSaveAtOnce) {
                               "\"ev\":\"option\",\"name\":\"effects\",\"value\":100}",
                               "\"ev\":\"option\",\"name\":\"fullscreen\",\"value\":\"no\"}",
                               "\"ev\":\"option\",\"name\":\"scale\",\"value\":\"smooth\"}",
-                              "\"ev\":\"option\",\"name\":\"motion\",\"value\":\"smooth\"}"})
+                              "\"ev\":\"option\",\"name\":\"motion\",\"value\":\"smooth\"}",
+                              "\"ev\":\"option\",\"name\":\"difficulty\",\"value\":\"hard\"}",
+                              "\"ev\":\"option\",\"name\":\"rounds\",\"value\":3}",
+                              "\"ev\":\"option\",\"name\":\"rounds\",\"value\":5}",
+                              "\"ev\":\"option\",\"name\":\"ladder\",\"value\":\"continue\"}"})
     EXPECT_TRUE(Has(run.Trace, szEvent)) << szEvent << "\n" << run.Trace;
+  EXPECT_EQ(Count(run.Trace, "\"name\":\"difficulty\""), 1) << run.Trace;
   EXPECT_EQ(run.Saved.MusicVolume, 80);
   EXPECT_EQ(run.Saved.EffectsVolume, 100);
   EXPECT_FALSE(run.Saved.FullScreen);
   EXPECT_TRUE(run.Saved.Smooth);
   EXPECT_EQ(run.Saved.Motion, MotionMode::Smooth);
+  EXPECT_EQ(run.Saved.Level, Difficulty::Hard);
+  EXPECT_EQ(run.Saved.Rounds, 5);
+  EXPECT_TRUE(run.Saved.LadderContinue);
 }
 
 TEST(GameMenu, ASaveThatFailsIsSaidAndTheRunGoesOn) {

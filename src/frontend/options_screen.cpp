@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int VolumeStep = 10;
-constexpr int LabelX = 90, ValueX = 400, RowTop = 120, RowHeight = 34;
+constexpr int LabelX = 90, ValueX = 400, RowTop = 112, RowHeight = 32;
 
 // One row: its label, the settings key it changes, how its value shows and
 // how Left (-1) or Right (+1) changes it.
@@ -28,6 +28,11 @@ struct OptionRow {
 
 int StepVolume(int nVolume, int nStep) { return std::clamp(nVolume + nStep * VolumeStep, 0, 100); }
 
+Difficulty StepDifficulty(Difficulty level, int nStep) {
+  return static_cast<Difficulty>(std::clamp(static_cast<int>(level) + nStep, static_cast<int>(Difficulty::Easy),
+                                            static_cast<int>(Difficulty::Hard)));
+}
+
 const OptionRow g_Rows[] = {
     {"MUSIC VOLUME", "music", [](const Settings& s) { return std::to_string(s.MusicVolume); },
      [](Settings& s, int n) { s.MusicVolume = StepVolume(s.MusicVolume, n); }, true, nullptr},
@@ -40,6 +45,13 @@ const OptionRow g_Rows[] = {
     {"MOTION", "motion", [](const Settings& s) { return std::string(MotionName(s.Motion)); },
      [](Settings& s, int) { s.Motion = s.Motion == MotionMode::Smooth ? MotionMode::Ticks : MotionMode::Smooth; }, false,
      "SMOOTH DRAWS BETWEEN THE FIGHT'S TICKS; FROM THE NEXT START"},
+    {"DIFFICULTY", "difficulty", [](const Settings& s) { return std::string(DifficultyName(s.Level)); },
+     [](Settings& s, int n) { s.Level = StepDifficulty(s.Level, n); }, false, "THE COMPUTER OPPONENT; FROM THE NEXT MATCH"},
+    {"ROUNDS", "rounds", [](const Settings& s) { return std::to_string(s.Rounds); },
+     [](Settings& s, int n) { s.Rounds = std::clamp(s.Rounds + 2 * n, 1, 5); }, true, "A MATCH IS THE BEST OF THEM"},
+    {"LADDER AFTER A LOSS", "ladder", [](const Settings& s) { return std::string(s.LadderContinue ? "continue" : "restart"); },
+     [](Settings& s, int) { s.LadderContinue = !s.LadderContinue; }, false,
+     "CONTINUE GOES ON WHERE THE LADDER WAS LOST"},
 };
 constexpr int RowCount = static_cast<int>(sizeof g_Rows / sizeof g_Rows[0]);
 
@@ -87,6 +99,7 @@ class OptionsScreen : public OverlayScreen {
     const bool bMute = settings.Mute;
     m_Fld.Sys.SetMixVolumes(bMute ? 0 : settings.MusicVolume, bMute ? 0 : settings.EffectsVolume);
     if (std::string(row.Key) == "fullscreen") m_Fld.Sys.SetFullScreen(settings.FullScreen);
+    if (std::string(row.Key) == "difficulty" && m_Fld.Options.LevelFromSettings) m_Fld.Options.Level = settings.Level;
     SaveSettingsNow(m_Fld);
   }
 

@@ -40,6 +40,7 @@ struct GameOptions {
   std::string FramesDir;    // --frames: every flipped picture is written here
   std::string SettingsFile; // where the controls screen saves; empty: nowhere
   Difficulty Level = Difficulty::Normal;  // --difficulty or [match] difficulty: the computer's chances
+  bool LevelFromSettings = false;  // Level follows [match] difficulty (no --difficulty, not online)
   int Rounds = 0;           // --rounds for this run (1, 3, 5); 0: the settings' [match] rounds
   int Ladder = -1;          // --ladder for this run: 1 continue, 0 restart; -1: the settings'
   // --motion: how the fight is shown for this run, over the settings' motion.
