@@ -28,20 +28,11 @@ class FightTestPlatform : public TestPlatform {
 };
 
 // The match of SetUpFightMatch on a game screen.
-struct GameFightMatch {
+struct GameFightMatch : FightRecordsOf<GameFightMatch> {
   FightTestPlatform Sys;
   frmFld Fld{Sys};
 
   explicit GameFightMatch(bool bTag = false) { SetUpFightMatch(Fld, bTag); }
-
-  FighterRecord& F(int side) { return Fld.Fighters(side, Fld.ActiveMember(side)); }
-  FighterRecord& P(int side) { return Fld.PrevFighters(side, Fld.ActiveMember(side)); }
-  // Both sides' records get the same change (the same character).
-  template <class Change>
-  void Both(Change change) {
-    for (std::size_t e = 0; e < FighterTable::Size; ++e) change(Fld.Fighters.Element(e));
-  }
-  void Snapshot() { Fld.PrevFighters = Fld.Fighters; }
 
   // A sound layer whose buffers 0..20 hold a one-second wave, so that
   // IsPlaying shows what was played and stopped.

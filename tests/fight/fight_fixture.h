@@ -117,19 +117,29 @@ struct TestFight : FightState {
   PlayingSounds Sounds;
 };
 
+// What every fixture match offers over its fight's state (its member Fld):
+// each side's fighter on the field now and a tick ago, one change to every
+// record, and the snapshot of the records that the next tick compares with.
+template <class Match>
+struct FightRecordsOf {
+  FighterRecord& F(int side) { return Fight().Fighters(side, Fight().ActiveMember(side)); }
+  FighterRecord& P(int side) { return Fight().PrevFighters(side, Fight().ActiveMember(side)); }
+  // Both sides' records get the same change (the same character).
+  template <class Change>
+  void Both(Change change) {
+    for (std::size_t e = 0; e < FighterTable::Size; ++e) change(Fight().Fighters.Element(e));
+  }
+  void Snapshot() { Fight().PrevFighters = Fight().Fighters; }
+
+ private:
+  FightState& Fight() { return static_cast<Match&>(*this).Fld; }
+};
+
 // The match of SetUpFightMatch.
-struct FightMatch {
+struct FightMatch : FightRecordsOf<FightMatch> {
   TestFight Fld;
 
   explicit FightMatch(bool bTag = false) { SetUpFightMatch(Fld, bTag); }
 
-  FighterRecord& F(int side) { return Fld.Fighters(side, Fld.ActiveMember(side)); }
-  FighterRecord& P(int side) { return Fld.PrevFighters(side, Fld.ActiveMember(side)); }
-  // Both sides' records get the same change (the same character).
-  template <class Change>
-  void Both(Change change) {
-    for (std::size_t e = 0; e < FighterTable::Size; ++e) change(Fld.Fighters.Element(e));
-  }
-  void Snapshot() { Fld.PrevFighters = Fld.Fighters; }
   std::vector<int> Playing() const { return Fld.Sounds.Playing(); }
 };
