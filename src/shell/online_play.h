@@ -21,6 +21,7 @@ struct OnlineOptions {
   std::uint64_t ContentHash = 0;  // of the content pack, compared in the hello
   std::uint64_t SeedBase = 1;     // host: the matches' seeds derive from it
   std::string ReplayDir;          // where each match's replay is saved; empty: none
+  bool PortMapping = false;       // host: ask the router to forward the port
 };
 
 class OnlineSession;
