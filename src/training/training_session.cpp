@@ -133,10 +133,10 @@ void TrainingSession::Run() {
     f.ClockSecond = static_cast<Long>(static_cast<std::uint32_t>(f.LastTick.Fight) / 1000u);
     return bShown;
   };
-  calls.LetEventsThrough = [this](frmFld& f) {
+  // The dummy's recorded keys of the middle of a tick come back there.
+  calls.MidTickKeys = [this](frmFld&) {
     m_bInside = true;
     InsideTick();
-    f.Sys.DoEvents();
     m_bInside = false;
   };
   BeforeTick();
