@@ -2,6 +2,7 @@
 // as key events at the same points a keyboard's would (before a tick's gate,
 // or at the tick's own event pass), so the fight plays them exactly as it
 // would play a player's.
+#include "match/new_game.h"
 #include "training/training_session.h"
 
 #include <algorithm>
