@@ -1,7 +1,7 @@
 // Port mapping and LAN games through real network namespaces (root only; made
 // and removed by the test itself): a home machine behind a router namespace
-// that masquerades and drops unsolicited inbound UDP, with a NAT-PMP
-// responder of our own (tests/natpmp_router.py) that keeps the router's
+// that masquerades and drops unsolicited inbound UDP, with a NAT-PMP or UPnP
+// IGD responder of our own (tests/home_router.py) that keeps the router's
 // forwards in nftables; a "public" machine outside; and two machines on one
 // bridge. Every address is private and inside the namespaces.
 #include <gtest/gtest.h>
@@ -136,7 +136,8 @@ struct HomeNetwork {
   std::string Home, Router, Public;
   fs::path Dir;
 
-  HomeNetwork(const std::string& strTag, const fs::path& dir, const std::string& strMode) : Spaces(strTag), Dir(dir) {
+  HomeNetwork(const std::string& strTag, const fs::path& dir, const std::string& strProtocol, const std::string& strMode)
+      : Spaces(strTag), Dir(dir) {
     Home = Spaces.Add("home");
     Router = Spaces.Add("router");
     Public = Spaces.Add("public");
@@ -158,8 +159,8 @@ struct HomeNetwork {
                             "    ct state established,related accept; iifname \"r0\" accept; ct status dnat accept; }\n"
                             "}\n";
     bOk = bOk && Spaces.In(Router, {"nft", "-f", rules.string()});
-    Spaces.Start(Router, {"python3", std::string(TAGFIGHT_SOURCE_DIR) + "/tests/natpmp_router.py", "10.247.1.1",
-                                 "10.247.2.1", "r1", "--mode", strMode},
+    Spaces.Start(Router, {"python3", std::string(TAGFIGHT_SOURCE_DIR) + "/tests/home_router.py", strProtocol,
+                          "10.247.1.1", "10.247.2.1", "r1", strMode},
                  dir / "router.log");
     bOk = bOk && WaitFor([&] { return Read(dir / "router.log").find("ready") != std::string::npos; }, 5000);
   }
@@ -193,15 +194,21 @@ long long TraceTime(const fs::path& trace, const std::string& strWhat) {
 const char* HostScript = "3000 tap R\n";
 const char* GuestScript = "3300 tap R\n5200 tap Esc\n";
 
-enum class HostEnd { QuitAfter, Sigterm };
+struct MappedCase {
+  const char* Name;
+  const char* Protocol;  // the router's: natpmp or upnp
+  bool Match;            // a guest plays a match and the host ends by --quit-after; else by SIGTERM
+};
 
-class MappedHost : public ::testing::TestWithParam<HostEnd> {};
+class MappedHost : public ::testing::TestWithParam<MappedCase> {};
 
 TEST_P(MappedHost, IsJoinedFromThePublicSideAndItsForwardGoesWhenItEnds) {
   SKIP_WITHOUT_NAMESPACES();
-  const bool bMatch = GetParam() == HostEnd::QuitAfter;
-  const fs::path dir = scratch::NewDir(bMatch ? "mapped-match" : "mapped-sigterm");
-  HomeNetwork net(bMatch ? "m" : "t", dir, "normal");
+  const MappedCase& c = GetParam();
+  const bool bMatch = c.Match;
+  const std::string strVia = c.Protocol;
+  const fs::path dir = scratch::NewDir(c.Name);
+  HomeNetwork net(std::string(c.Protocol).substr(0, 1) + (bMatch ? "m" : "t"), dir, c.Protocol, "normal");
   ASSERT_TRUE(net.Spaces.Ok()) << Read(dir / "router.log");
   gameproc::Game& host =
       net.Spaces.Start(net.Home, GameArgs(dir, "host", HostScript, {"--host", "--quit-after", "16000"}), dir / "host.err");
@@ -209,8 +216,12 @@ TEST_P(MappedHost, IsJoinedFromThePublicSideAndItsForwardGoesWhenItEnds) {
   // The host says where the public side finds it, within the router's 3 s.
   ASSERT_TRUE(WaitFor([&] { return !Events(host.Trace, "\"what\":\"path\"").empty(); }, 5000)) << Read(host.Err);
   EXPECT_EQ(Events(host.Trace, "\"what\":\"path\"")[0],
-            ",\"ev\":\"net\",\"what\":\"path\",\"path\":\"mapped\",\"via\":\"natpmp\",\"address\":\"10.247.2.1\",\"port\":7370}");
-  EXPECT_NE(Read(host.Err).find("the router forwards 10.247.2.1:7370 to this machine (NAT-PMP)"), std::string::npos);
+            ",\"ev\":\"net\",\"what\":\"path\",\"path\":\"mapped\",\"via\":\"" + strVia +
+                "\",\"address\":\"10.247.2.1\",\"port\":7370}");
+  EXPECT_NE(Read(host.Err).find("the router forwards 10.247.2.1:7370 to this machine (" +
+                                std::string(strVia == "upnp" ? "UPnP" : "NAT-PMP") + ")"),
+            std::string::npos)
+      << Read(host.Err);
   EXPECT_NE(net.Forwards().find("udp dport 7370 dnat to 10.247.1.2:7370"), std::string::npos) << net.Forwards();
   if (bMatch) {
     gameproc::Game& guest = net.Spaces.Start(
@@ -233,25 +244,33 @@ TEST_P(MappedHost, IsJoinedFromThePublicSideAndItsForwardGoesWhenItEnds) {
   EXPECT_NE(Read(dir / "router.log").find("removed 10.247.1.2:7370"), std::string::npos) << Read(dir / "router.log");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, MappedHost, ::testing::Values(HostEnd::QuitAfter, HostEnd::Sigterm),
-                         [](const auto& info) { return info.param == HostEnd::QuitAfter ? "AfterAMatch" : "OnSigterm"; });
+const MappedCase g_MappedCases[] = {
+    {"natpmp_match", "natpmp", true},
+    {"natpmp_sigterm", "natpmp", false},
+    {"upnp_match", "upnp", true},
+    {"upnp_sigterm", "upnp", false},
+};
+INSTANTIATE_TEST_SUITE_P(Routers, MappedHost, ::testing::ValuesIn(g_MappedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A router that answers with nonsense, or floods the host: no mapping, said
 // within the wait, and the host goes on waiting until it is closed.
 TEST(HostileRouter, GivesNoMappingInTimeAndTheHostRunsOn) {
   SKIP_WITHOUT_NAMESPACES();
-  for (const char* szMode : {"garbage", "flood"}) {
-    const fs::path dir = scratch::NewDir(std::string("hostile-") + szMode);
-    HomeNetwork net(szMode[0] == 'g' ? "g" : "f", dir, szMode);
+  const std::pair<const char*, const char*> routers[] = {{"natpmp", "garbage"}, {"natpmp", "flood"}, {"upnp", "garbage"}};
+  for (const auto& [szProtocol, szMode] : routers) {
+    const std::string strCase = std::string(szProtocol) + "-" + szMode;
+    const fs::path dir = scratch::NewDir("hostile-" + strCase);
+    HomeNetwork net(strCase.substr(0, 1) + szMode[0], dir, szProtocol, szMode);
     ASSERT_TRUE(net.Spaces.Ok()) << Read(dir / "router.log");
     gameproc::Game& host =
         net.Spaces.Start(net.Home, GameArgs(dir, "host", "", {"--host", "--quit-after", "6000"}), dir / "host.err");
     host.Trace = dir / "host.jsonl";
-    ASSERT_TRUE(WaitFor([&] { return !Events(host.Trace, "\"what\":\"mapping\"").empty(); }, 8000)) << szMode << Read(host.Err);
+    ASSERT_TRUE(WaitFor([&] { return !Events(host.Trace, "\"what\":\"mapping\"").empty(); }, 8000)) << strCase << Read(host.Err);
     // Within the 3 s of the wait from the start of hosting (and the game's passes of 100 ms).
-    EXPECT_LE(TraceTime(host.Trace, "\"what\":\"mapping\"") - TraceTime(host.Trace, "\"what\":\"listen\""), 3200) << szMode;
+    EXPECT_LE(TraceTime(host.Trace, "\"what\":\"mapping\"") - TraceTime(host.Trace, "\"what\":\"listen\""), 3200) << strCase;
     EXPECT_EQ(Events(host.Trace, "\"what\":\"mapping\"")[0].find(",\"ev\":\"net\",\"what\":\"mapping\",\"result\":\"none\""), 0u);
-    EXPECT_EQ(Done(host, 15000), 0) << szMode << Read(host.Err);
+    EXPECT_EQ(Done(host, 15000), 0) << strCase << Read(host.Err);
     EXPECT_EQ(net.Forwards().find("dport"), std::string::npos) << net.Forwards();
   }
 }

@@ -137,12 +137,14 @@ bool PortMapping::Start(const std::string& strProgram, std::uint16_t nPort) {
   m_nToHelper = toHelper[1];
   m_nFromHelper = fromHelper[0];
   // The helper reads the game's end from stdin and reports on stdout; it
-  // gets no other file of the game, and the signals back at their defaults
+  // gets no other file of the game (stderr is /dev/null), and the signals back at their defaults
   // and unblocked (the game's threads block its stop signals).
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, toHelper[0], 0);
   posix_spawn_file_actions_adddup2(&actions, fromHelper[1], 1);
+  // The libraries' own complaints are not the player's concern.
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);

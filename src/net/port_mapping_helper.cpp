@@ -20,6 +20,17 @@
 
 #include "net/port_mapping.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HELPER_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HELPER_UNDER_ASAN 1
+#endif
+#endif
+#ifndef HELPER_UNDER_ASAN
+#define HELPER_UNDER_ASAN 0
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -31,6 +42,8 @@ constexpr int LeaseSeconds = 3600;
 constexpr unsigned AskLifeSeconds = PortMappingWaitMs / 1000 + 2;
 // Time to take a mapping away.
 constexpr unsigned RemoveLifeSeconds = 3;
+// The helper's address space (it needs about 35 MiB).
+constexpr rlim_t HelperMemoryBytes = 256ull << 20;
 // The share of the wait that NAT-PMP has before UPnP is asked.
 constexpr int NatPmpBudgetMs = 900;
 
@@ -123,7 +136,11 @@ bool AskUpnp(Mapping& mapping, std::uint16_t nPort, Clock::time_point deadline) 
   int nFound = UPNP_GetValidIGD(pDevices, &mapping.Urls, &mapping.Data, mapping.LanAddress, sizeof mapping.LanAddress);
   freeUPNPDevlist(pDevices);
   mapping.LanAddress[sizeof mapping.LanAddress - 1] = '\0';
-  if (nFound != 1 || !mapping.Urls.controlURL || !ValidDottedAddress(mapping.LanAddress)) {
+  // 2: a router that says it is not connected, or whose own public address
+  // is a private one (another router beyond it): asked all the same, as a
+  // mapping still serves the network beyond it, and a router that is truly
+  // offline refuses the mapping or has no address to give.
+  if ((nFound != 1 && nFound != 2) || !mapping.Urls.controlURL || !ValidDottedAddress(mapping.LanAddress)) {
     if (nFound != 0) FreeUPNPUrls(&mapping.Urls);
     return false;
   }
@@ -196,9 +213,14 @@ int RunPortMappingHelper(int argc, char** argv) {
   signal(SIGTERM, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
   alarm(AskLifeSeconds);
-  // A bound on the CPU a router's answers can make it spend.
+  // Bounds on the CPU and memory a router's answers can make it spend (the
+  // address sanitizer's shadow memory needs far more address space).
   rlimit cpu{20, 20};
   setrlimit(RLIMIT_CPU, &cpu);
+#if !HELPER_UNDER_ASAN
+  rlimit memory{HelperMemoryBytes, HelperMemoryBytes};
+  setrlimit(RLIMIT_AS, &memory);
+#endif
   Mapping mapping;
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + std::chrono::milliseconds(PortMappingWaitMs - 100);
