@@ -102,7 +102,6 @@ class frmFld : public WindowEvents, public FightState {
   Long PortraitTemp = 0;
   Integer Picked11 = VbFalse, Picked12 = VbFalse, Picked21 = VbFalse, Picked22 = VbFalse;
   Integer SndResult = 0;
-  Integer BufTemp = 0;
   Integer MenuItem = 1;
   Integer Cursor1Cell = 1, Cursor2Cell = 12;
   Long MenuMarkerLeftX = 111, MenuMarkerRightX = 491, MenuMarkerY = 169;
@@ -112,7 +111,6 @@ class frmFld : public WindowEvents, public FightState {
   GameFightSounds Sounds{*this};  // where the fight steps' sounds go
   Integer PlayMatch = VbFalse;
   Integer LoopSide = 0;
-  Integer CodeSide = 0, CodeMember = 0;
   Integer LoopItem = 0;
   Integer CursorPortrait = 0;
   Integer ResultFlash = 0;
