@@ -92,8 +92,7 @@ void DrawTitle(frmFld& fld) {
 // Step 7: the front end's start values.
 void SetFrontEndStartValues(frmFld& fld) {
   fld.GameMode = 0;
-  fld.Pick11 = fld.Pick12 = fld.Pick21 = fld.Pick22 = surf::NoSelect;
-  fld.Picked11 = fld.Picked12 = fld.Picked21 = fld.Picked22 = VbFalse;
+  ClearPicks(fld);
   fld.Cursor1X = 124;
   fld.Cursor1Y = 184;
   fld.Cursor2X = 415;

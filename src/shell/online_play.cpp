@@ -15,6 +15,7 @@
 #include "control/control.h"
 #include "draw/small_font.h"
 #include "frontend/front_draw.h"
+#include "frontend/frontend.h"
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
 #include "net/enet_link.h"
@@ -495,10 +496,7 @@ void OnlineSession::End(const std::string& strText) {
   if (!bInMatch) LeaveToTitle();
 }
 
-void OnlineSession::ClearPicks() {
-  m_Fld.Pick11 = m_Fld.Pick12 = m_Fld.Pick21 = m_Fld.Pick22 = surf::NoSelect;
-  m_Fld.Picked11 = m_Fld.Picked12 = m_Fld.Picked21 = m_Fld.Picked22 = VbFalse;
-}
+void OnlineSession::ClearPicks() { ::ClearPicks(m_Fld); }
 
 void OnlineSession::LeaveToTitle() {
   SetScreenState(m_Fld, 0);
