@@ -84,12 +84,14 @@ DEFAULT_NAMES = {
 # they are quick and safe, so a player who only taps one of them trades
 # blows with the computer at a loss; the command strike hits lighter than
 # the other specials, since it ends on its blow and no reaction guards it.
+# The straight and the spinning kick take two frames to wind up, so that
+# the computer sees them coming and attacks into them.
 PACE = 1.6
 FIRE_PACE = 0.45
 CPU_PACE = 3.0
 NORMAL_PACE = 0.8
 STRIKE_PACE = 1.0
-THROW_PACE = 1.6
+THROW_PACE = 1.2
 
 
 def _d(m, base, kick=False, pace=PACE):
@@ -161,7 +163,7 @@ def build(m: Moves):
     # just then) turns into a shove.
     A[18] = Act([F("grab", dx=4), F("cross", dx=2, d1=_d(m, 34, pace=NORMAL_PACE)), F("stand1")], keys=keys["throw"],
                 name=names["throw"])
-    A[19] = Act([F("cross_wind"), F("cross", dx=6, d1=_d(m, 60, pace=NORMAL_PACE)), F("cross_wind")], keys=("H2",),
+    A[19] = Act([F("cross_wind"), F("cross_wind"), F("cross", dx=6, d1=_d(m, 60, pace=NORMAL_PACE)), F("cross_wind")], keys=("H2",),
                 name=names["cross"])
     A[20] = Act([F("crouch"), F("crouch_punch", d1=_d(m, 28, pace=NORMAL_PACE)), F("crouch")], name=names["cpunch"])
     A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 44, True, NORMAL_PACE)), F("crouch"), F("crouch")], name=names["sweep"])
@@ -169,7 +171,7 @@ def build(m: Moves):
                                                   d2=_d(m, m.fire, pace=FIRE_PACE) if m.fire_low else 0)],
                 keys=keys["fire"], name=names["fire"])
     A[23] = Act([F("chamber"), F("snap", dx=4, d1=_d(m, 42, True, NORMAL_PACE)), F("chamber")], keys=("F1",), name=names["snap"])
-    A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 64, True, NORMAL_PACE))), F("chamber"), F("stand1")],
+    A[24] = Act([F("chamber"), F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 64, True, NORMAL_PACE))), F("chamber"), F("stand1")],
                 keys=("F2",), name=names["round"])
     u1, u2 = m.upper_h
     A[25] = Act([F("crouch", g1=True), F("uppercut", u1, 6, d1=_ko(_d(m, 50))), F("uppercut", u2, 4, d1=_ko(_d(m, 36))),

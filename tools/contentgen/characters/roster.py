@@ -264,7 +264,7 @@ def _monk_actions(A, m):
 
 def _boxer_actions(A, m):
     A[23] = Act([F("chamber"), F("snap", dx=6, d1=_d(m, 44, pace=NORMAL_PACE)), F("chamber")], keys=("F1",), name=A[23].name)
-    A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 66, pace=NORMAL_PACE))), F("cross_wind"), F("stand1")],
+    A[24] = Act([F("chamber"), F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 66, pace=NORMAL_PACE))), F("cross_wind"), F("stand1")],
                 keys=("F2",), name=A[24].name)
     A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 38, pace=NORMAL_PACE)), F("crouch")], name=A[21].name)
     A[13].name = "Jump hook"
