@@ -219,14 +219,20 @@ void Lobby::TakeRejoin(int nPeer, const HelloMsg& hello, long long) {
   // its old connection (if the host still has it) goes without a word.
   std::uint64_t nToken = TokenOf(m_nGuest);
   if (hello.Role != NetRole::Player || m_nGuest < 0 || !m_bGuestPlayed || nToken == 0 || hello.Rejoin != nToken ||
-      m_Link.PeerAddress(nPeer) != m_strGuestAddress)
-    return Refuse(nPeer, ByeReason::SessionFull, "");
+      m_Link.PeerAddress(nPeer) != m_strGuestAddress) {
+    // Sealed with the token it showed: a guest whose token this host does
+    // not know (the session it played in is over) hears why.
+    SendRaw(nPeer, SealPacket(EncodeBye({ByeReason::SessionFull, ""}), hello.Rejoin));
+    m_Link.Disconnect(nPeer);
+    return;
+  }
   int nOld = m_nGuest;
   if (nOld != nPeer) m_Link.Drop(nOld);
   std::erase_if(m_Tokens, [nOld](const auto& t) { return t.first == nOld; });
   m_Tokens.emplace_back(nPeer, nToken);
   m_nGuest = nPeer;
   m_nLostMs = -1;
+  ++m_nRejoins;
   SendRaw(nPeer, EncodeWelcome({2, m_Settings.Team, m_nSentSeq, nToken}));
   LobbyEvent event;
   event.What = LobbyEvent::Kind::Rejoined;
@@ -278,6 +284,7 @@ void Lobby::GuestTake(const NetPacket& packet) {
         // Back after a lost link: the host shows it knows our token.
         if (!Rejoining() || packet.Welcome.Token != m_nToken) break;
         m_nLostMs = -1;
+        ++m_nRejoins;
         m_nReceivedSeq = packet.Welcome.KeySeq;
         event.What = LobbyEvent::Kind::Rejoined;
         event.Peer = m_nHostPeer;

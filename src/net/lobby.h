@@ -108,6 +108,8 @@ class Lobby {
   void Reconnect(long long nNowMs);
   // The link to the other player is lost and may still come back.
   bool Rejoining() const { return m_nLostMs >= 0; }
+  // How often the other player came back so far.
+  int Rejoins() const { return m_nRejoins; }
   // The session token of the other player (host: the guest's; guest: its
   // own), which every packet of a match ends in; 0 before the Welcome.
   std::uint64_t Token() const { return m_bHost ? TokenOf(m_nGuest) : m_nToken; }
@@ -173,6 +175,7 @@ class Lobby {
   std::string m_strGuestAddress;  // host: where the guest connected from
   long long m_nLostMs = -1;     // when the link to the other player was lost (-1: it is not)
   long long m_nAttemptMs = 0;   // guest: when the last new connection was started
+  int m_nRejoins = 0;
 };
 
 // Why the other side ended the session, in words for the message box;

@@ -367,8 +367,11 @@ void PumpRollbackLink(NetLink& link, int nPeer, RollbackSession& session, long l
     }
     NetPacket packet;
     if (!DecodeSealed(event.Bytes.data(), event.Bytes.size(), session.Token(), packet)) {
-      // A welcome back after a rejoin comes unsealed (the lobby checks it).
-      if (DecodePacket(event.Bytes.data(), event.Bytes.size(), packet) && packet.Type == PacketType::Welcome && fnOther)
+      // A peer coming back on a connection of the same number says hello,
+      // and is welcomed back, unsealed: the lobby checks both.
+      bool bGreeting = DecodePacket(event.Bytes.data(), event.Bytes.size(), packet) &&
+                       (packet.Type == PacketType::Hello || packet.Type == PacketType::Welcome);
+      if (bGreeting && fnOther)
         fnOther(event);
       else
         session.CountIgnored();

@@ -20,6 +20,7 @@
 #include "net/enet_link.h"
 #include "net/fight_rollback.h"
 #include "net/lobby.h"
+#include "net/match_link.h"
 #include "net/rollback_session.h"
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
@@ -124,7 +125,7 @@ class OnlineSession : public WindowEvents {
   void RunMatch();
   void RunWatch();
   void SaveReplay(const FightRollback& game);
-  void KeepLink(RollbackSession& session, bool& bRejoining, long long nNowMs);
+  void KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs);
   void ShowWaiting(int nSeconds);
   void BeginWatch();
   void LeaveToTitle();
@@ -437,12 +438,12 @@ void OnlineSession::RunMatch() {
     session.Receive(start, sys.GameTime());
   }
   m_PendingSnapshot.reset();
-  bool bRejoining = false;
+  MatchLink keep;
   // Both sides start the clock once they have heard of each other.
   while (session.GetState() == RollbackSession::State::Running && !session.HeardFromPeer()) {
     long long nNow = sys.GameTime();
     PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
-    KeepLink(session, bRejoining, nNow);
+    KeepLink(keep, session, nNow);
     if (m_pLobby->Over()) break;
     session.Greet(nNow);
     session.Update(nNow, NetInput{});  // only notices a silent peer before the first tick
@@ -455,7 +456,7 @@ void OnlineSession::RunMatch() {
   while (session.GetState() == RollbackSession::State::Running) {
     long long nNow = sys.GameTime();
     PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
-    KeepLink(session, bRejoining, nNow);
+    KeepLink(keep, session, nNow);
     if (m_pLobby->Over()) break;
     if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
     // A pause for want of the other side: said over the fight, counting down.
@@ -499,27 +500,17 @@ void OnlineSession::RunMatch() {
   m_Fld.GameMode = 0;
 }
 
-void OnlineSession::KeepLink(RollbackSession& session, bool& bRejoining, long long nNowMs) {
-  m_pLobby->Update(nNowMs);
-  if (m_Options.Host) {
-    // The guest came back on a new connection.
-    if (m_pLobby->HasGuest() && m_pLobby->GuestPeer() != session.Peer()) {
-      session.Rejoined(m_pLobby->GuestPeer(), nNowMs);
+void OnlineSession::KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs) {
+  switch (keep.Update(*m_pLobby, session, nNowMs)) {
+    case MatchLink::News::Reconnecting:
+      std::fprintf(stderr, "tagfight: online: no word from the other player; connecting again\n");
+      NetEvent("reconnect", {{"tick", Trace::Num(session.TicksConfirmed())}});
+      break;
+    case MatchLink::News::Rejoined:
       NetEvent("rejoined", {{"tick", Trace::Num(session.TicksConfirmed())}});
-    }
-    return;
-  }
-  if (m_pLobby->Rejoining()) {
-    bRejoining = true;
-  } else if (bRejoining) {
-    bRejoining = false;
-    session.Rejoined(session.Peer(), nNowMs);
-    NetEvent("rejoined", {{"tick", Trace::Num(session.TicksConfirmed())}});
-  } else if (session.LinkLost() || session.SilentMs(nNowMs) > ReconnectSilenceMs) {
-    // The host is silent: connect again, from the same socket, with the token.
-    NetEvent("reconnect", {{"tick", Trace::Num(session.TicksConfirmed())}});
-    std::fprintf(stderr, "tagfight: online: no word from the host; connecting again\n");
-    m_pLobby->Reconnect(nNowMs);
+      break;
+    case MatchLink::News::None:
+      break;
   }
 }
 
