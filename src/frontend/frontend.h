@@ -22,5 +22,3 @@ void StartMatch(frmFld& fld);
 
 void ResultScreen(frmFld& fld);
 void ResultTick(frmFld& fld);
-// Esc during a match: side 2 forfeits the round while the fight bank is loaded.
-void ForfeitKeyPress(frmFld& fld, Integer KeyAscii);

@@ -8,6 +8,7 @@
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "frontend/frontend.h"
+#include "match/new_game.h"
 #include "media/sound_bank.h"
 #include "media/surface_numbers.h"
 #include "shell/game_state.h"
