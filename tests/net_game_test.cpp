@@ -69,7 +69,8 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
   const GoneCase& c = GetParam();
   fs::path dir = scratch::NewDir("online-gone");
   std::string strPort = std::to_string(FreeLoopbackPort());
-  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "18000"}, HostScript);
+  // A vanished guest is waited for (it may come back) for 20 s.
+  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "34000"}, HostScript);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "7000"}, c.GuestScript);
   if (c.Kill) {
@@ -77,7 +78,7 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
     kill(guest.Pid, SIGKILL);
   }
   Finish(guest, 15000);
-  EXPECT_EQ(Finish(host, 35000), 0);
+  EXPECT_EQ(Finish(host, 50000), 0);
   std::string strErr = Read(host.Err);
   EXPECT_NE(strErr.find(c.HostSees), std::string::npos) << strErr;
   // Back on the title menu (screen state 0) after the message.

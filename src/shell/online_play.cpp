@@ -23,6 +23,7 @@
 #include "net/enet_link.h"
 #include "net/fight_rollback.h"
 #include "net/lobby.h"
+#include "net/match_link.h"
 #include "net/rollback_session.h"
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
@@ -142,6 +143,8 @@ class OnlineSession : public WindowEvents {
   void RunMatch();
   void RunWatch();
   void SaveReplay(const FightRollback& game);
+  void KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs);
+  void ShowWaiting(int nSeconds);
   void BeginWatch();
   void LeaveToTitle();
   void ClearPicks();
@@ -399,6 +402,14 @@ void OnlineSession::TakeLobbyEvents() {
       case LobbyEvent::Kind::Ended:
         End(event.Text);
         return;
+      case LobbyEvent::Kind::Lost:
+        std::fprintf(stderr, "tagfight: online: the link to the other player is lost; waiting up to %d s for it\n",
+                     ReconnectWindowMs / 1000);
+        NetEvent("lost", {});
+        break;
+      case LobbyEvent::Kind::Rejoined:
+        std::fprintf(stderr, "tagfight: online: the other player is back\n");
+        break;
       case LobbyEvent::Kind::Spectator:
       case LobbyEvent::Kind::Relay:  // a spectator's watch takes these itself
         break;
@@ -453,7 +464,7 @@ void OnlineSession::RunMatch() {
   Platform& sys = m_Fld.Sys;
   FightRollback game(m_Fld);
   m_nDelay = DelayNow();
-  RollbackSettings settings{Side(), Peer(), m_nDelay, m_Fld.FightInterval, m_nMatch, true};
+  RollbackSettings settings{Side(), Peer(), m_nDelay, m_Fld.FightInterval, m_nMatch, true, m_pLobby->Token()};
   RollbackSession session(game, *m_pLink, settings, sys.GameTime());
   session.OnNetEvent = [this](const char* szWhat, long long nValue) {
     const bool bRollback = std::string(szWhat) == "rollback";
@@ -481,10 +492,13 @@ void OnlineSession::RunMatch() {
     session.Receive(start, sys.GameTime());
   }
   m_PendingSnapshot.reset();
+  MatchLink keep;
   // Both sides start the clock once they have heard of each other.
   while (session.GetState() == RollbackSession::State::Running && !session.HeardFromPeer()) {
     long long nNow = sys.GameTime();
-    PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
+    PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
+    KeepLink(keep, session, nNow);
+    if (m_pLobby->Over()) break;
     session.Greet(nNow);
     session.Update(nNow, NetInput{});  // only notices a silent peer before the first tick
     if (session.TicksRun() > 0) break;
@@ -492,10 +506,18 @@ void OnlineSession::RunMatch() {
   }
   session.StartClock(sys.GameTime());
   SpectatorFeed feed(*m_pLobby, game, m_nMatch);
+  int nShownWait = 0;
   while (session.GetState() == RollbackSession::State::Running) {
     long long nNow = sys.GameTime();
-    PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
+    PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
+    KeepLink(keep, session, nNow);
+    if (m_pLobby->Over()) break;
     if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
+    // A pause for want of the other side: said over the fight, counting down.
+    if (int nWait = session.WaitingSeconds(nNow); nWait != nShownWait) {
+      nShownWait = nWait;
+      ShowWaiting(nWait);
+    }
     // Spectators get the confirmed inputs of both sides, in order; one who
     // came in late first gets a recent confirmed state.
     if (m_Options.Host) feed.Update();
@@ -521,12 +543,44 @@ void OnlineSession::RunMatch() {
   }
   switch (session.GetState()) {
     case RollbackSession::State::PeerLeft: End(Spectator() ? SpectatedSessionEnded : "The other player left."); break;
-    case RollbackSession::State::TimedOut: End("No word from the other player for 5 seconds; the match is over."); break;
-    default: End("The connection to the other player was lost."); break;
+    case RollbackSession::State::TimedOut:
+      // What both sides confirmed is kept: the replay ends at the last confirmed tick.
+      SaveReplay(game);
+      End("No word from the other player for 20 seconds; the match is over.");
+      break;
+    default:
+      SaveReplay(game);
+      End("The connection to the other player was lost.");
+      break;
   }
   // The fight loop ends, and the match start goes on to the title menu.
   m_Fld.TickSkip = 1;
   m_Fld.GameMode = 0;
+}
+
+void OnlineSession::KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs) {
+  switch (keep.Update(*m_pLobby, session, nNowMs)) {
+    case MatchLink::News::Reconnecting:
+      std::fprintf(stderr, "tagfight: online: no word from the other player; connecting again\n");
+      NetEvent("reconnect", {{"tick", Trace::Num(session.TicksConfirmed())}});
+      break;
+    case MatchLink::News::Rejoined:
+      NetEvent("rejoined", {{"tick", Trace::Num(session.TicksConfirmed())}});
+      break;
+    case MatchLink::News::None:
+      break;
+  }
+}
+
+void OnlineSession::ShowWaiting(int nSeconds) {
+  if (nSeconds == 0) {
+    NetEvent("resumed", {});
+    return;  // the next tick draws the fight again
+  }
+  const std::string strText = "Waiting for the other player... " + std::to_string(nSeconds);
+  NetEvent("waiting", {{"seconds", Trace::Num(nSeconds)}, {"text", Trace::Str(strText)}});
+  DrawWaitingNotice(*m_Fld.Gfx, {strText});
+  FrontFlip(m_Fld);
 }
 
 // The match's replay, the same inputs on both sides; it plays back offline
