@@ -94,7 +94,8 @@ class OnlineSession : public WindowEvents {
     m_Fld.BeforeMainLoop = [this](frmFld&) { Connect(); };
   }
 
-  void End(const std::string& strText);
+  void End(const std::string& strText, OnlineSessionResult::Why why = OnlineSessionResult::Why::Left);
+  const OnlineSessionResult& Outcome() const { return m_Outcome; }
   void Close() {
     if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
   }
@@ -142,6 +143,7 @@ class OnlineSession : public WindowEvents {
   std::uint16_t m_nMatch = 0;
   ReplayStamp m_Stamp{};  // the host's name for the running match's replay
   std::function<void(frmFld&)> m_fnOfflineFight;
+  OnlineSessionResult m_Outcome;
 };
 
 void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields) {
@@ -175,7 +177,8 @@ void OnlineSession::Connect() {
   }
   if (!m_pLobby) {
     m_Phase = Phase::Over;
-    m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
+    m_Outcome = {OnlineSessionResult::Why::Fault, "Online play cannot start: " + strError};
+    m_Fld.Sys.MessageBox("Online", m_Outcome.Message);
     return;
   }
   // The waiting screen: the title picture with what it waits for, the same
@@ -357,7 +360,9 @@ void OnlineSession::TakeLobbyEvents() {
         m_PendingSnapshot = event.Snapshot;
         break;
       case LobbyEvent::Kind::Ended:
-        End(event.Text);
+        End(event.Text, m_pLobby->Rejoining() ? OnlineSessionResult::Why::LinkLost
+                        : m_pLobby->Joined() ? OnlineSessionResult::Why::Left
+                                             : OnlineSessionResult::Why::Refused);
         return;
       case LobbyEvent::Kind::Lost:
         std::fprintf(stderr, "tagfight: online: the link to the other player is lost; waiting up to %d s for it\n",
@@ -399,7 +404,7 @@ bool OnlineSession::WaitOver() {
   MatchStartMsg start = *m_PendingStart;
   m_PendingStart.reset();
   if (start.Codes != codes) {
-    End("The two machines disagree on the chosen fighters.");
+    End("The two machines disagree on the chosen fighters.", OnlineSessionResult::Why::Fault);
     return false;
   }
   m_nMatch = start.Match;
@@ -488,11 +493,11 @@ void OnlineSession::RunMatch() {
     case RollbackSession::State::TimedOut:
       // What both sides confirmed is kept: the replay ends at the last confirmed tick.
       SaveReplay(game);
-      End("No word from the other player for 20 seconds; the match is over.");
+      End("No word from the other player for 20 seconds; the match is over.", OnlineSessionResult::Why::LinkLost);
       break;
     default:
       SaveReplay(game);
-      End("The connection to the other player was lost.");
+      End("The connection to the other player was lost.", OnlineSessionResult::Why::LinkLost);
       break;
   }
   // The fight loop ends, and the match start goes on to the title menu.
@@ -534,8 +539,9 @@ void OnlineSession::SaveReplay(const FightRollback& game) {
     std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
 }
 
-void OnlineSession::End(const std::string& strText) {
+void OnlineSession::End(const std::string& strText, OnlineSessionResult::Why why) {
   if (m_Phase == Phase::Over) return;
+  m_Outcome = {why, strText};
   bool bInMatch = m_Phase == Phase::Match;
   m_Phase = Phase::Over;
   if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
@@ -609,6 +615,8 @@ OnlineSessionPtr StartOnlineSession(frmFld& fld, const OnlineOptions& options) {
   pSession->Hook();
   return pSession;
 }
+
+const OnlineSessionResult& OnlineSessionOutcome(const OnlineSession& session) { return session.Outcome(); }
 
 void OnlineSessionDeleter::operator()(OnlineSession* pSession) const { delete pSession; }
 

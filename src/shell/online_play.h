@@ -23,6 +23,19 @@ struct OnlineOptions {
   std::string ReplayDir;          // where each match's replay is saved; empty: none
 };
 
+// How a session ended, for the screen that comes after it.
+struct OnlineSessionResult {
+  enum class Why {
+    Running,   // not over yet
+    Left,      // this side left (Esc), or the other side left
+    LinkLost,  // the other side was gone for the whole reconnect window (the match's replay is saved)
+    Refused,   // the host turned this side away, or could not be reached
+    Fault,     // the two machines disagreed, or online play could not start
+  };
+  Why Reason = Why::Running;
+  std::string Message;  // what the message box said ("" after this side's Esc)
+};
+
 class OnlineSession;
 struct OnlineSessionDeleter {
   void operator()(OnlineSession* pSession) const;
@@ -35,3 +48,6 @@ OnlineSessionPtr StartOnlineSession(frmFld& fld, const OnlineOptions& options);
 
 // Ends the session cleanly (tells the other side) when the game screen closes.
 void EndOnlineSession(OnlineSession& session);
+
+// How the session ended (Why::Running while it runs).
+const OnlineSessionResult& OnlineSessionOutcome(const OnlineSession& session);
