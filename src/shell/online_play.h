@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "net/content_hash.h"
 
 class frmFld;
 
@@ -19,6 +22,7 @@ struct OnlineOptions {
   int InputDelay = 0;      // --net-delay
   bool Team = false;       // --team (host)
   std::uint64_t ContentHash = 0;  // of the content pack, compared in the hello
+  std::vector<ContentFile> ContentFiles;  // its files' own hashes, to tell which differ
   std::uint64_t SeedBase = 1;     // host: the matches' seeds derive from it
   std::string ReplayDir;          // where each match's replay is saved; empty: none
 };
