@@ -11,6 +11,8 @@ void MenuTick(frmFld& fld);
 void MenuMoved(frmFld& fld);
 void MenuKeyDown(frmFld& fld, Integer KeyCode);
 
+// No character picked or confirmed in any of the four slots.
+void ClearPicks(frmFld& fld);
 void SelectScreen(frmFld& fld);
 void DrawSelect(frmFld& fld);
 void SelectTick(frmFld& fld);

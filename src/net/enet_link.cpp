@@ -112,6 +112,10 @@ class EnetLink : public NetLink {
     return pPeer != nullptr && m_Accepted[static_cast<std::size_t>(nPeer)] && pPeer->state == ENET_PEER_STATE_CONNECTED;
   }
 
+  int RoundTripMs(int nPeer) const override {
+    return Connected(nPeer) ? static_cast<int>(PeerAt(nPeer)->roundTripTime) : -1;
+  }
+
   void Disconnect(int nPeer) override {
     ENetPeer* pPeer = PeerAt(nPeer);
     if (pPeer == nullptr || !m_Accepted[static_cast<std::size_t>(nPeer)]) return;

@@ -38,6 +38,9 @@ class NetLink {
   virtual bool WaitForPacket(int nWaitMs) { (void)nWaitMs; return false; }
   // Whether nPeer is connected now.
   virtual bool Connected(int nPeer) const = 0;
+  // The link's own measure of the round trip to nPeer in milliseconds; -1
+  // when it has none (not connected, or a link that does not measure it).
+  virtual int RoundTripMs(int /*nPeer*/) const { return -1; }
   // Ends the connection to nPeer after its queued packets are sent; a
   // Disconnected event follows on the other side.
   virtual void Disconnect(int nPeer) = 0;
