@@ -265,7 +265,9 @@ int Run(int argc, char** argv) {
     online.Spectate = options.NetSpectate;
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
-    online.ContentHash = ContentPackHash(strAppPath);
+    ContentPack pack = HashContentPack(strAppPath);
+    online.ContentHash = pack.Hash;
+    online.ContentFiles = std::move(pack.Files);
     online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();
     online.ReplayDir = driver.ReplayDir;
     online.PortMapping = options.NetHost && !options.NoPortMapping && settings.PortMapping;

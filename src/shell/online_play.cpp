@@ -202,7 +202,8 @@ void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Fi
 
 void OnlineSession::Connect() {
   std::string strError;
-  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes};
+  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes,
+                         m_Options.ContentFiles};
   long long nNow = m_Fld.Sys.GameTime();
   if (m_Options.Host) {
     m_pLink = ListenEnet("", m_Options.Port, HostPeers, strError);
