@@ -180,12 +180,14 @@ void frmFld::Form_Activate() {
   if (!Options.TrainingCodes.empty()) EnterTrainingFromCommandLine(*this);
   TraceScreenState();
   if (BeforeMainLoop) BeforeMainLoop(*this);
-  while (!IsTrue(QuitFlag)) {
-    RunScreen(*this);
-    TraceScreenState();
-    Sys.ParkPointer();
-  }
+  while (!IsTrue(QuitFlag)) RunMainLoopPass(*this);
   CloseGameScreen(0);
+}
+
+void RunMainLoopPass(frmFld& fld) {
+  RunScreen(fld);
+  fld.TraceScreenState();
+  fld.Sys.ParkPointer();
 }
 
 void frmFld::Form_Unload() {

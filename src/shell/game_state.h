@@ -47,6 +47,7 @@ struct GameOptions {
   bool HasMotion = false;
   MotionMode Motion = MotionMode::Ticks;
   std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
+  std::string RecentHostsFile;  // the online screen's last addresses; empty: none kept
 };
 
 class OverlayScreen;
@@ -161,9 +162,6 @@ class frmFld : public WindowEvents, public FightState {
   bool SwallowKeyPress = false;  // the character of the key that closed the controls screen or an overlay
   OverlayState Overlay;          // the game menu and the screens it opens
   ScreenNotice Notice;           // a line over the front end for a few seconds
-  // The online screen chose online play: the game ends and main starts it
-  // again with these options (online_screen.h).
-  std::vector<std::string> RestartArgs;
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
   PauseMenuState PauseMenu;    // the menu over a paused match (frontend/pause_menu.h)
