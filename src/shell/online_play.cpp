@@ -117,6 +117,7 @@ class OnlineSession : public WindowEvents {
   void Form_KeyDown(Integer KeyCode, Integer Shift) override;
   void Form_KeyUp(Integer KeyCode, Integer Shift) override;
   void Form_KeyPress(Integer KeyAscii) override;
+  void Form_Pad(const PadEvent& event) override;
   void Form_Click() override { m_Fld.Form_Click(); }
   void Form_Close() override {
     Close();
@@ -678,6 +679,35 @@ void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
         m_LocalKeys.push_back({TickKey::Kind::Down, KeyCode});
       }
       return;
+  }
+}
+
+void OnlineSession::Form_Pad(const PadEvent& event) {
+  if (m_Phase == Phase::Over) {
+    m_Fld.Form_Pad(event);
+    return;
+  }
+  const bool bDown = event.What == PadEvent::Kind::Down;
+  // a and b are Enter and Esc in the pause menu; Back (and b while
+  // waiting) leaves as Esc does.
+  const bool bMenu = m_Phase == Phase::Match && PauseMenuOpen(m_Fld);
+  if (bDown && ((bMenu && (event.Button == PadButton::A || event.Button == PadButton::B)) ||
+                (m_Phase != Phase::Match && (event.Button == PadButton::Back ||
+                                             (m_Phase == Phase::Waiting && event.Button == PadButton::B))))) {
+    m_Fld.Pads.Handle(event, false);
+    if (bMenu) {
+      Form_KeyDown(event.Button == PadButton::A ? vk::Enter : vk::Escape, 0);
+      m_bSwallowPress = false;
+    } else {
+      Form_KeyPress(vk::Escape);
+    }
+    return;
+  }
+  // Otherwise a pad plays as this side's keys (either set counts as this
+  // side's); Start opens the pause menu in a match.
+  for (const PadKey& key : m_Fld.Pads.Handle(event, false)) {
+    if (key.Down) Form_KeyDown(key.KeyCode, 0);
+    else Form_KeyUp(key.KeyCode, 0);
   }
 }
 
