@@ -772,6 +772,9 @@ OnlineSessionEnd PlayOnlineSession(frmFld& fld, const OnlineOptions& options) {
   while (!session.IsOver() && !IsTrue(fld.QuitFlag)) RunMainLoopPass(fld);
   session.Close();
   fld.Overlay.Open = pOverlay;
+  // The title menu's state, the screens over it open again.
+  SetScreenState(fld, 0);
+  SetTitleMenuValues(fld);
   OnlineSessionEnd result = session.Result();
   // The title menu's music, stopped by a match.
   if (result.Played) FrontPlay(fld, 21, VbTrue);
