@@ -121,6 +121,7 @@ class OnlineSession : public WindowEvents {
   void Form_KeyDown(Integer KeyCode, Integer Shift) override;
   void Form_KeyUp(Integer KeyCode, Integer Shift) override;
   void Form_KeyPress(Integer KeyAscii) override;
+  void Form_Pad(const PadEvent& event) override;
   void Form_Click() override { m_Fld.Form_Click(); }
   void Form_Close() override {
     Close();
@@ -750,6 +751,35 @@ void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
   }
 }
 
+void OnlineSession::Form_Pad(const PadEvent& event) {
+  if (m_Phase == Phase::Over) {
+    m_Fld.Form_Pad(event);
+    return;
+  }
+  const bool bDown = event.What == PadEvent::Kind::Down;
+  // a and b are Enter and Esc in the pause menu; Back (and b while
+  // waiting) leaves as Esc does.
+  const bool bMenu = m_Phase == Phase::Match && PauseMenuOpen(m_Fld);
+  if (bDown && ((bMenu && (event.Button == PadButton::A || event.Button == PadButton::B)) ||
+                (m_Phase != Phase::Match && (event.Button == PadButton::Back ||
+                                             (m_Phase == Phase::Waiting && event.Button == PadButton::B))))) {
+    m_Fld.Pads.Handle(event, false);
+    if (bMenu) {
+      Form_KeyDown(event.Button == PadButton::A ? vk::Enter : vk::Escape, 0);
+      m_bSwallowPress = false;
+    } else {
+      Form_KeyPress(vk::Escape);
+    }
+    return;
+  }
+  // Otherwise a pad plays as this side's keys (either set counts as this
+  // side's); Start opens the pause menu in a match.
+  for (const PadKey& key : m_Fld.Pads.Handle(event, false)) {
+    if (key.Down) Form_KeyDown(key.KeyCode, 0);
+    else Form_KeyUp(key.KeyCode, 0);
+  }
+}
+
 void OnlineSession::Form_KeyUp(Integer KeyCode, Integer Shift) {
   if (m_Phase == Phase::Over) m_Fld.Form_KeyUp(KeyCode, Shift);
   else if (m_Phase == Phase::Match && FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Up, KeyCode});
@@ -811,6 +841,9 @@ OnlineSessionEnd PlayOnlineSession(frmFld& fld, const OnlineOptions& options) {
   while (!session.IsOver() && !IsTrue(fld.QuitFlag)) RunMainLoopPass(fld);
   session.Close();
   fld.Overlay.Open = pOverlay;
+  // The title menu's state, the screens over it open again.
+  SetScreenState(fld, 0);
+  SetTitleMenuValues(fld);
   OnlineSessionEnd result = session.Result();
   // The title menu's music, stopped by a match.
   if (result.Played) FrontPlay(fld, 21, VbTrue);
