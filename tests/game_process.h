@@ -73,8 +73,14 @@ inline Game Start(const fs::path& dir, const std::string& strName, std::vector<s
   std::vector<std::string> all = {std::string(TAGFIGHT_GAME_DIR) + "/tagfight", "--headless", "--trace",
                                   game.Trace.string(), "--script", script.string()};
   all.insert(all.end(), args.begin(), args.end());
-  // A host here asks no router: the tests talk to loopback only.
+  // A host here asks no router (also one from the online screen, which
+  // follows the settings): the tests talk to loopback only.
   if (std::find(args.begin(), args.end(), "--host") != args.end()) all.push_back("--no-port-mapping");
+  if (std::find(args.begin(), args.end(), "--config") == args.end()) {
+    const fs::path settings = dir / (strName + ".ini");
+    std::ofstream(settings) << "[online]\nport_mapping = no\n";
+    all.insert(all.end(), {"--config", settings.string()});
+  }
   game.Pid = Spawn(all, game.Err);
   return game;
 }
