@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/vb_types.h"
-#include "control/difficulty.h"
+#include "config/difficulty.h"
 #include "platform/pad_source.h"
 
 // The eight actions of a side, in the order of the fight's tokens U, D, L,

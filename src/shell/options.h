@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/difficulty.h"
+#include "config/difficulty.h"
 
 struct CommandLine {
   bool Window = false;      // --window [SCALE]
