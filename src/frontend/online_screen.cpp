@@ -268,6 +268,7 @@ void OnlineScreen::HostChoose() {
   options.Host = true;
   options.Port = static_cast<std::uint16_t>(nPort);
   options.Team = m_bTeam;
+  options.PortMapping = m_Fld.PlayerSettings.PortMapping;
   Play(options, "online_host");
 }
 
@@ -287,7 +288,9 @@ void OnlineScreen::StartWithAddress(bool bSpectate) {
 
 void OnlineScreen::Play(OnlineOptions options, const char* szScreen) {
   options.InputDelay = m_nDelay;
-  options.ContentHash = ContentPackHash(m_Fld.AppPath);
+  ContentPack pack = HashContentPack(m_Fld.AppPath);
+  options.ContentHash = pack.Hash;
+  options.ContentFiles = std::move(pack.Files);
   options.SeedBase = SessionSeed();
   options.ReplayDir = m_Fld.Options.ReplayDir;
   m_Fld.Sys.GetTrace().Event("screen", {{"name", Trace::Str(szScreen)}});
