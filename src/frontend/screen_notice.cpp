@@ -30,14 +30,15 @@ Long NoticeLeftMs(frmFld& fld) {
   return NoticeMs - nElapsed;
 }
 
-void DrawCornerLines(frmFld& fld, const std::string& strFirst, const std::string& strSecond) {
+void DrawCornerLines(frmFld& fld, const std::string& strFirst, const std::string& strSecond, int nMinWidth,
+                     int nMinHeight) {
   if (!fld.Gfx) return;
   constexpr int Margin = 6, Pad = 4, LineStep = SmallFontHeight + 3;
   const auto& palette = fld.Gfx->Palette();
   const std::uint8_t nLight = NearestColour(palette, 255, 255, 255), nDark = NearestColour(palette, 0, 0, 0);
   const int nLines = strSecond.empty() ? 1 : 2;
-  const int nWidth = std::max(SmallTextWidth(strFirst, 1), SmallTextWidth(strSecond, 1)) + 2 * Pad;
-  const int nHeight = nLines * LineStep + 2 * Pad - 3;
+  const int nWidth = std::max(nMinWidth, std::max(SmallTextWidth(strFirst, 1), SmallTextWidth(strSecond, 1)) + 2 * Pad);
+  const int nHeight = std::max(nMinHeight, nLines * LineStep + 2 * Pad - 3);
   const int nX = vbdd::ScreenWidth - Margin - nWidth, nY = vbdd::ScreenHeight - Margin - nHeight;
   std::uint8_t* pPixels = fld.Gfx->MutableBackBuffer();
   FillPictureRect(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, nX, nY, nWidth, nHeight, nDark);
@@ -49,8 +50,12 @@ void DrawCornerLines(frmFld& fld, const std::string& strFirst, const std::string
 void DrawNotice(frmFld& fld) {
   if (fld.Gfx && !fld.Notice.Corner.empty()) {
     const std::size_t nBreak = fld.Notice.Corner.find('\n');
+    // Over the margin's art of the title and select pictures (its keys do
+    // nothing in an online session).
+    constexpr int MarginArtWidth = 104, MarginArtHeight = 64;
     DrawCornerLines(fld, fld.Notice.Corner.substr(0, nBreak),
-                    nBreak == std::string::npos ? std::string() : fld.Notice.Corner.substr(nBreak + 1));
+                    nBreak == std::string::npos ? std::string() : fld.Notice.Corner.substr(nBreak + 1), MarginArtWidth,
+                    MarginArtHeight);
   }
   if (!fld.Gfx || NoticeLeftMs(fld) == 0) return;
   const auto& palette = fld.Gfx->Palette();

@@ -27,8 +27,9 @@ void ShowNotice(frmFld& fld, const std::string& strText);
 // the corner lines while they are set.
 void DrawNotice(frmFld& fld);
 // Short lines in small letters in a dark box in the bottom right corner of
-// the back buffer.
-void DrawCornerLines(frmFld& fld, const std::string& strFirst, const std::string& strSecond);
+// the back buffer, at least nMinWidth x nMinHeight.
+void DrawCornerLines(frmFld& fld, const std::string& strFirst, const std::string& strSecond, int nMinWidth = 0,
+                     int nMinHeight = 0);
 // Milliseconds the notice still lasts, 0 when there is none.
 Long NoticeLeftMs(frmFld& fld);
 // Saves fld.PlayerSettings to the settings file when the run has one. A
