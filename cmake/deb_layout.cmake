@@ -13,6 +13,13 @@ if(EXISTS "${STAGE}/bin/tagfight-contentcheck")
   execute_process(COMMAND strip --strip-unneeded --remove-section=.comment --remove-section=.note
                           "${STAGE}/games/tagfight-contentcheck" COMMAND_ERROR_IS_FATAL ANY)
 endif()
+if(EXISTS "${STAGE}/bin/tagfight-lobby")
+  file(RENAME "${STAGE}/bin/tagfight-lobby" "${STAGE}/games/tagfight-lobby")
+  # The service unit starts it from there; Debian keeps units below /usr/lib.
+  file(READ "${STAGE}/lib/systemd/system/tagfight-lobby.service" UNIT)
+  string(REGEX REPLACE "ExecStart=[^ ]*/tagfight-lobby" "ExecStart=/usr/games/tagfight-lobby" UNIT "${UNIT}")
+  file(WRITE "${STAGE}/lib/systemd/system/tagfight-lobby.service" "${UNIT}")
+endif()
 file(GLOB LEFT "${STAGE}/bin/*")
 if(NOT LEFT)
   file(REMOVE_RECURSE "${STAGE}/bin")

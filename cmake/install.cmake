@@ -5,7 +5,9 @@
 #                                    ../lib/tagfight beside its own folder
 #   P/share/games/tagfight/          the content pack (static game data)
 #   P/share/applications/, P/share/icons/hicolor/NxN/apps/, P/share/metainfo/
-#   P/share/man/man6/tagfight.6.gz, tagfight-contentcheck.6.gz
+#   P/bin/tagfight-lobby             the room server, and its service unit
+#   P/lib/systemd/system/tagfight-lobby.service
+#   P/share/man/man6/tagfight.6.gz, tagfight-contentcheck.6.gz, tagfight-lobby.6.gz
 #   P/share/doc/tagfight/copyright
 # The game finds its pack at ../share/games/tagfight from its own folder or at
 # the configured prefix (src/shell/content_dir.h).
@@ -52,12 +54,15 @@ add_custom_command(
   DEPENDS tagfight ${CMAKE_SOURCE_DIR}/data/tagfight.6.in ${CMAKE_SOURCE_DIR}/tools/packaging/manpage.py
   COMMENT "Writing the manual page tagfight(6)"
   VERBATIM)
-add_custom_command(
-  OUTPUT ${PACKAGING_DIR}/tagfight-contentcheck.6.gz
-  COMMAND ${PACKAGING_PYTHON} ${CMAKE_SOURCE_DIR}/tools/packaging/manpage.py --gzip-only
-          ${CMAKE_SOURCE_DIR}/data/tagfight-contentcheck.6 ${PACKAGING_DIR}/tagfight-contentcheck.6.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/tagfight-contentcheck.6 ${CMAKE_SOURCE_DIR}/tools/packaging/manpage.py
-  VERBATIM)
+# The written pages of the content checker and the room server.
+foreach(PAGE tagfight-contentcheck tagfight-lobby)
+  add_custom_command(
+    OUTPUT ${PACKAGING_DIR}/${PAGE}.6.gz
+    COMMAND ${PACKAGING_PYTHON} ${CMAKE_SOURCE_DIR}/tools/packaging/manpage.py --gzip-only
+            ${CMAKE_SOURCE_DIR}/data/${PAGE}.6 ${PACKAGING_DIR}/${PAGE}.6.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/${PAGE}.6 ${CMAKE_SOURCE_DIR}/tools/packaging/manpage.py
+    VERBATIM)
+endforeach()
 add_custom_command(
   OUTPUT ${PACKAGING_DIR}/changelog.gz
   COMMAND ${PACKAGING_PYTHON} ${CMAKE_SOURCE_DIR}/tools/packaging/manpage.py --gzip-only
@@ -65,6 +70,7 @@ add_custom_command(
   DEPENDS ${PACKAGING_DIR}/changelog ${CMAKE_SOURCE_DIR}/tools/packaging/manpage.py
   VERBATIM)
 add_custom_target(manpages ALL DEPENDS ${PACKAGING_DIR}/tagfight.6.gz ${PACKAGING_DIR}/tagfight-contentcheck.6.gz
+                                       ${PACKAGING_DIR}/tagfight-lobby.6.gz
                                        ${PACKAGING_DIR}/changelog.gz)
 
 install(TARGETS tagfight RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -78,8 +84,14 @@ if(TARGET contentcheck)
 endif()
 install(FILES ${PACKAGING_DIR}/${TAGFIGHT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PACKAGING_DIR}/${TAGFIGHT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${PACKAGING_DIR}/tagfight.6.gz ${PACKAGING_DIR}/tagfight-contentcheck.6.gz
+install(FILES ${PACKAGING_DIR}/tagfight.6.gz ${PACKAGING_DIR}/tagfight-contentcheck.6.gz ${PACKAGING_DIR}/tagfight-lobby.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The room server and its service unit (the Debian package moves the program
+# to games and the unit's ExecStart with it: cmake/deb_layout.cmake).
+install(TARGETS tagfight-lobby RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(TAGFIGHT_LOBBY_BINARY ${CMAKE_INSTALL_FULL_BINDIR}/tagfight-lobby)
+configure_file(${CMAKE_SOURCE_DIR}/data/tagfight-lobby.service.in ${PACKAGING_DIR}/tagfight-lobby.service @ONLY)
+install(FILES ${PACKAGING_DIR}/tagfight-lobby.service DESTINATION lib/systemd/system)
 install(FILES ${PACKAGING_DIR}/copyright ${PACKAGING_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The pack, the icons (drawn by the content generator) and the screenshots.

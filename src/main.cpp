@@ -33,6 +33,8 @@
 #include "shell/game_state.h"
 #include "shell/intro.h"
 #include "net/content_hash.h"
+#include "net/lan_games.h"
+#include "net/port_mapping.h"
 #include "shell/online_play.h"
 #include "shell/options.h"
 #include "shell/startup.h"
@@ -101,26 +103,23 @@ int Finish(Platform& platform, int nStatus) {
   return platform.WriteFailed() ? 1 : nStatus;
 }
 
-// Replaces this process with the game itself run with args (no shell: each
-// argument is passed as it is); returns only when that fails.
-int StartAgain(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string strName = "tagfight";
-  argv.push_back(strName.data());
-  std::vector<std::string> copies = args;
-  for (std::string& strArg : copies) argv.push_back(strArg.data());
-  argv.push_back(nullptr);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  execv("/proc/self/exe", argv.data());
-  return Fail(std::string("cannot start again for online play: ") + std::strerror(errno));
-}
-
 }  // namespace
 
 namespace {
 
+// --find-lan: the games waiting on this network, one line each.
+int PrintLanGames(const std::string& strAppPath) {
+  std::string strError;
+  const std::vector<LanGame> games = FindLanGames(ContentPackHash(strAppPath), LanSearchMs, strError);
+  if (!strError.empty()) return Fail("cannot look for games on this network: " + strError);
+  for (const LanGame& game : games) std::printf("%s\n", LanGameLine(game).c_str());
+  if (games.empty()) std::printf("no games found on this network\n");
+  return 0;
+}
+
 int Run(int argc, char** argv) {
+  // The port-mapping helper is this program started by itself for a host.
+  if (argc >= 2 && std::strcmp(argv[1], PortMappingHelperOption) == 0) return RunPortMappingHelper(argc, argv);
   // Before any thread starts, so that every thread leaves them to the one
   // that takes them.
   std::string strError;
@@ -148,6 +147,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (strAppPath.empty()) return Fail(strError);
+  if (options.FindLan) return PrintLanGames(strAppPath);
   std::error_code ec;
 
   Script script;
@@ -250,6 +250,11 @@ int Run(int argc, char** argv) {
   }
   if (options.ReplayFile.empty()) UseFightDriver(fld, driver);
   fld.Options.ReplayDir = driver.ReplayDir;
+  // The online screen's last addresses, in the state folder; a headless run
+  // keeps them only where XDG_STATE_HOME names the folder.
+  const char* pStateHome = std::getenv("XDG_STATE_HOME");
+  if ((!options.Headless || (pStateHome && *pStateHome)) && !UserStateDir().empty())
+    fld.Options.RecentHostsFile = UserStateDir() + "/recent-hosts.txt";
 
   OnlineSessionPtr pOnline;
   if (bOnline) {
@@ -260,9 +265,12 @@ int Run(int argc, char** argv) {
     online.Spectate = options.NetSpectate;
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
-    online.ContentHash = ContentPackHash(strAppPath);
+    ContentPack pack = HashContentPack(strAppPath);
+    online.ContentHash = pack.Hash;
+    online.ContentFiles = std::move(pack.Files);
     online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();
     online.ReplayDir = driver.ReplayDir;
+    online.PortMapping = options.NetHost && !options.NoPortMapping && settings.PortMapping;
     pOnline = StartOnlineSession(fld, online);
   } else if (options.VersusCodes.empty() && options.TrainingCodes.empty() && options.ReplayFile.empty()) {
     Form1 intro(*pPlatform, strAppPath);
@@ -278,14 +286,7 @@ int Run(int argc, char** argv) {
   else
     nStatus = RunGameScreen(fld, nullptr);
   if (pOnline) EndOnlineSession(*pOnline);
-  nStatus = Finish(*pPlatform, nStatus);
-  if (fld.RestartArgs.empty() || nStatus != 0) return nStatus;
-  // The online screen chose online play: the game starts again in that mode,
-  // its window and sound closed first.
-  const std::vector<std::string> restart = fld.RestartArgs;
-  pGame.reset();
-  pPlatform.reset();
-  return StartAgain(restart);
+  return Finish(*pPlatform, nStatus);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,22 @@ inline int FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
+// Starts the program all[0] with the arguments all[1..], its error output in
+// err and its standard output dropped.
+inline pid_t Spawn(std::vector<std::string> all, const fs::path& err) {
+  std::vector<char*> argv;
+  for (std::string& s : all) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 struct Game {
   pid_t Pid = -1;
   fs::path Trace, Err;
@@ -56,15 +73,9 @@ inline Game Start(const fs::path& dir, const std::string& strName, std::vector<s
   std::vector<std::string> all = {std::string(TAGFIGHT_GAME_DIR) + "/tagfight", "--headless", "--trace",
                                   game.Trace.string(), "--script", script.string()};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : all) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, game.Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn(&game.Pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  // A host here asks no router: the tests talk to loopback only.
+  if (std::find(args.begin(), args.end(), "--host") != args.end()) all.push_back("--no-port-mapping");
+  game.Pid = Spawn(all, game.Err);
   return game;
 }
 

@@ -149,7 +149,8 @@ TEST(Install, InstalledGameFindsItsPackFromAnyFolderAndWritesNothingThere) {
   Shell install = RunShell("cmake --install " + Quote(BuildDir) + " --prefix " + Quote(prefix));
   ASSERT_EQ(install.Status, 0) << install.Output;
   for (const char* szFile : {"bin/tagfight", "bin/tagfight-contentcheck", "lib/tagfight/tagfight-movie.so",
-                             "share/games/tagfight/logo/pallete.bmp",
+                             "bin/tagfight-lobby", "lib/systemd/system/tagfight-lobby.service",
+                             "share/man/man6/tagfight-lobby.6.gz", "share/games/tagfight/logo/pallete.bmp",
                              "share/games/tagfight/ca/act.dat", "share/man/man6/tagfight.6.gz",
                              "share/icons/hicolor/48x48/apps", "share/icons/hicolor/256x256/apps",
                              "share/applications", "share/metainfo", "share/doc/tagfight/copyright"})
@@ -202,8 +203,12 @@ TEST(Install, DebianPackageUnpacksAndPlaysFromAnotherFolder) {
   ASSERT_EQ(RunShell("dpkg-deb -x " + Quote(deb) + " " + Quote(root / "root")).Status, 0);
   for (const char* szFile : {"usr/games/tagfight", "usr/games/tagfight-contentcheck", "usr/lib/tagfight/tagfight-movie.so",
                              "usr/share/games/tagfight/logo/pallete.bmp", "usr/share/man/man6/tagfight.6.gz",
-                             "usr/share/doc/tagfight/copyright", "usr/share/doc/tagfight/changelog.gz"})
+                             "usr/share/doc/tagfight/copyright", "usr/share/doc/tagfight/changelog.gz",
+                             "usr/games/tagfight-lobby", "usr/share/man/man6/tagfight-lobby.6.gz"})
     EXPECT_TRUE(fs::exists(root / "root" / szFile)) << szFile;
+  // The room server's unit starts it where the package put it.
+  EXPECT_NE(ReadText(root / "root/usr/lib/systemd/system/tagfight-lobby.service").find("ExecStart=/usr/games/tagfight-lobby "),
+            std::string::npos);
   fs::create_directories(root / "elsewhere");
   Shell match = RunShell(MatchCommand(root / "root/usr/games/tagfight", root / "elsewhere"), root / "home");
   EXPECT_EQ(match.Status, 0) << match.Output;

@@ -79,14 +79,25 @@ struct HelloCase {
   const char* Name;
   LobbySettings Guest;
   const char* GuestSees;  // part of the guest's message; null: joins
+  const char* NotSees = "file";  // never part of it
 };
+
+// Content files by name and bytes (the path hash stands for the name).
+ContentFile File(const char* szName, std::uint64_t nBytes) {
+  return {szName, std::hash<std::string>{}(szName), nBytes};
+}
+const std::vector<ContentFile> HostFiles = {File("a.bmp", 1), File("b.wav", 2), File("c.txt", 3)};
+LobbySettings WithFiles(LobbySettings settings, std::vector<ContentFile> files) {
+  settings.Files = std::move(files);
+  return settings;
+}
 
 class LobbyHelloTest : public testing::TestWithParam<HelloCase> {};
 
 TEST_P(LobbyHelloTest, JoinsOrIsToldWhatDiffers) {
   const HelloCase& c = GetParam();
   Session s(2);
-  s.Add({Same.ContentHash, Same.GameVersion, true}, NetRole::Player);
+  s.Add(WithFiles({Same.ContentHash, Same.GameVersion, true}, HostFiles), NetRole::Player);
   s.Add(c.Guest, NetRole::Player);
   s.Run(300);
   if (c.GuestSees == nullptr) {
@@ -99,13 +110,22 @@ TEST_P(LobbyHelloTest, JoinsOrIsToldWhatDiffers) {
   EXPECT_FALSE(s.Lobbies[0].HasGuest());
   ASSERT_EQ(s.Kinds(1), std::vector<K>{K::Ended});
   EXPECT_NE(s.Events[1][0].Text.find(c.GuestSees), std::string::npos) << s.Events[1][0].Text;
+  if (c.NotSees != nullptr) EXPECT_EQ(s.Events[1][0].Text.find(c.NotSees), std::string::npos) << s.Events[1][0].Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hellos, LobbyHelloTest,
     testing::Values(HelloCase{"Same", Same, nullptr},
                     HelloCase{"OtherVersion", {Same.ContentHash, "0.2.0", false}, "game version differs (this game is 0.2.0)"},
-                    HelloCase{"OtherContent", {0x1234, "0.1.0", false}, "content pack differs (this game's is 0000000000001234)"}),
+                    HelloCase{"OtherContent", {0x1234, "0.1.0", false}, "content pack differs (this game's is 0000000000001234). 3 files of the host's are not here.", nullptr},
+                    // Only a guest of the host's version learns which of its files differ.
+                    HelloCase{"OtherContentNamesItsFiles",
+                              WithFiles({0x1234, "0.1.0", false}, {File("a.bmp", 1), File("b.wav", 9), File("d.txt", 4)}),
+                              "(this game's is 0000000000001234). These files differ or are not the host's: b.wav, d.txt. "
+                              "1 file of the host's is not here.",
+                              nullptr},
+                    HelloCase{"OtherVersionLearnsNoFiles", WithFiles({0x1234, "0.2.0", false}, {File("b.wav", 9)}),
+                              "game version differs (this game is 0.2.0)."}),
     [](const testing::TestParamInfo<HelloCase>& info) { return std::string(info.param.Name); });
 
 TEST(Lobby, AThirdPlayerIsRefusedAndSpectatorsAreTakenUpToTheLimit) {
@@ -194,8 +214,9 @@ TEST(Lobby, ForgedOrGarbageMessagesChangeNothing) {
   EXPECT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::SelectKey}));
 }
 
-// Once a match has started, a guest who leaves or is lost ends the session;
-// before, the host waits for the next player.
+// Once a match has started, a guest who leaves ends the session, and one
+// who is lost ends it when it has not come back within the window; before,
+// the host waits for the next player.
 TEST(Lobby, LeavingOrALostLinkEndsTheSessionOnTheOtherSide) {
   for (bool bStarted : {true, false}) {
     for (bool bLeave : {true, false}) {
@@ -211,8 +232,16 @@ TEST(Lobby, LeavingOrALostLinkEndsTheSessionOnTheOtherSide) {
         EXPECT_FALSE(s.Lobbies[0].HasGuest());
         continue;
       }
-      ASSERT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::Ended}));
-      EXPECT_EQ(s.Events[0][1].Text, bLeave ? "The other player left." : "The connection to the other player was lost.");
+      if (!bLeave) {
+        EXPECT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::Lost}));
+        EXPECT_EQ(s.Kinds(1), (std::vector<K>{K::Joined, K::MatchStart, K::Lost}));
+        EXPECT_TRUE(s.Lobbies[1].Rejoining());
+        s.Run(ReconnectWindowMs);
+        ASSERT_EQ(s.Kinds(1), (std::vector<K>{K::Joined, K::MatchStart, K::Lost, K::Ended}));
+        EXPECT_EQ(s.Events[1].back().Text, "The connection to the other player was lost.");
+      }
+      ASSERT_EQ(s.Kinds(0).back(), K::Ended);
+      EXPECT_EQ(s.Events[0].back().Text, bLeave ? "The other player left." : "The connection to the other player was lost.");
     }
   }
 }
@@ -268,8 +297,12 @@ TEST(LobbySpectators, ALateSpectatorCatchesUpAndForgedSnapshotsAreRefused) {
   EXPECT_EQ(s.Kinds(2), (std::vector<K>{K::Joined, K::MatchStart, K::Relay}));
   EXPECT_EQ(s.Kinds(3), std::vector<K>{K::Joined});
 
-  auto Snapshot = [](std::uint16_t nMatch, std::size_t nBytes) {
-    return EncodeSnapshot({nMatch, 4, std::vector<std::uint8_t>(nBytes, 0x5A)});
+  // As if sent by someone who knows the spectator's token (the host's
+  // packets end in it).
+  const std::uint64_t nToken = s.Lobbies[2].Token();
+  ASSERT_NE(nToken, 0u);
+  auto Snapshot = [nToken](std::uint16_t nMatch, std::size_t nBytes) {
+    return SealPacket(EncodeSnapshot({nMatch, 4, std::vector<std::uint8_t>(nBytes, 0x5A)}), nToken);
   };
   struct Forged {
     int From, To;
@@ -285,7 +318,9 @@ TEST(LobbySpectators, ALateSpectatorCatchesUpAndForgedSnapshotsAreRefused) {
       {1, 2, LinkChannel::Reliable, Snapshot(1, StateBytes)},        // from the guest
       {3, 2, LinkChannel::Reliable, Snapshot(1, StateBytes)},        // from the other spectator
       {0, 1, LinkChannel::Reliable, Snapshot(1, StateBytes)},        // to the player
-      {0, 2, LinkChannel::Reliable, {'T', 'F', 7, 1, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0, 0}},  // a size beyond the bytes
+      {0, 2, LinkChannel::Reliable, SealPacket({'T', 'F', 7, 1, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0, 0}, nToken)},  // a size beyond the bytes
+      {0, 2, LinkChannel::Reliable, EncodeSnapshot({1, 4, std::vector<std::uint8_t>(StateBytes, 0x5A)})},  // without the token
+      {0, 2, LinkChannel::Reliable, SealPacket(EncodeSnapshot({1, 4, std::vector<std::uint8_t>(StateBytes, 0x5A)}), nToken + 1)},  // another token
   };
   for (const Forged& f : forged) s.Net.Inject(f.From, f.To, f.Channel, f.Bytes);
   s.Run(50);

@@ -7,10 +7,15 @@
 class frmFld;
 
 void TitleMenu(frmFld& fld);
+// The title menu's start values (its handler sets them as it opens); the
+// online screen's session leaves the game with them.
+void SetTitleMenuValues(frmFld& fld);
 void MenuTick(frmFld& fld);
 void MenuMoved(frmFld& fld);
 void MenuKeyDown(frmFld& fld, Integer KeyCode);
 
+// No character picked or confirmed in any of the four slots.
+void ClearPicks(frmFld& fld);
 void SelectScreen(frmFld& fld);
 void DrawSelect(frmFld& fld);
 void SelectTick(frmFld& fld);

@@ -39,10 +39,17 @@ void PlaceMarkers(frmFld& fld) {
 }  // namespace
 
 void TitleMenu(frmFld& fld) {
+  SetTitleMenuValues(fld);
+  while (!IsTrue(fld.MenuDone)) {
+    MenuTick(fld);
+    fld.Sys.Idle();
+  }
+}
+
+void SetTitleMenuValues(frmFld& fld) {
   // Back to the front end's start condition; MenuItem and the marker
   // animation step carry over.
-  fld.Pick11 = fld.Pick12 = fld.Pick21 = fld.Pick22 = surf::NoSelect;
-  fld.Picked11 = fld.Picked12 = fld.Picked21 = fld.Picked22 = VbFalse;
+  ClearPicks(fld);
   fld.BlinkPhase = 0;
   fld.WaitCount = 0;
   fld.ResultStep = 0;
@@ -59,10 +66,6 @@ void TitleMenu(frmFld& fld) {
   fld.Beaten.Fill(VbFalse);
   fld.InFight = VbFalse;
   fld.MenuDone = VbFalse;
-  while (!IsTrue(fld.MenuDone)) {
-    MenuTick(fld);
-    fld.Sys.Idle();
-  }
 }
 
 void MenuTick(frmFld& fld) {

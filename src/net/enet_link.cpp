@@ -16,12 +16,18 @@
 namespace {
 
 constexpr std::size_t ChannelCount = 2;
+// ENet 1.3 keeps an address as 32 bits: IPv4 only, on both sides.
+constexpr const char* NoIpv6 =
+    "IPv6 addresses cannot be used: the network library (ENet 1.3) speaks IPv4 only; use the host's IPv4 address or name";
 // A host's peers from one address at once (a household behind one router
 // has a player and a few spectators); the rest stay free for others.
 constexpr std::size_t PeersPerAddress = 8;
 // A connection whose handshake is not done by then (a connect that is never
 // acknowledged) gives its slot back.
 constexpr enet_uint32 HandshakeMs = 2000;
+// Unacknowledged packets for this long end a connection (the session then
+// waits for the guest to connect again).
+constexpr enet_uint32 EnetTimeoutMs = 5000;
 
 // ENet's global set-up, once per program.
 bool StartEnet() {
@@ -63,7 +69,10 @@ class EnetLink : public NetLink {
     }
     enet_host_destroy(m_pHost);
   }
-  void SetServer(ENetPeer* pServer) { m_pServer = pServer; }
+  void SetServer(ENetPeer* pServer, const ENetAddress& address) {
+    m_pServer = pServer;
+    m_ServerAddress = address;
+  }
 
   bool Send(int nPeer, LinkChannel channel, const std::uint8_t* pBytes, std::size_t nBytes) override {
     ENetPeer* pPeer = PeerAt(nPeer);
@@ -103,11 +112,43 @@ class EnetLink : public NetLink {
     return pPeer != nullptr && m_Accepted[static_cast<std::size_t>(nPeer)] && pPeer->state == ENET_PEER_STATE_CONNECTED;
   }
 
+  int RoundTripMs(int nPeer) const override {
+    return Connected(nPeer) ? static_cast<int>(PeerAt(nPeer)->roundTripTime) : -1;
+  }
+
   void Disconnect(int nPeer) override {
     ENetPeer* pPeer = PeerAt(nPeer);
     if (pPeer == nullptr || !m_Accepted[static_cast<std::size_t>(nPeer)]) return;
     enet_peer_disconnect_later(pPeer, 0);
     enet_host_flush(m_pHost);
+  }
+
+  void Drop(int nPeer) override {
+    ENetPeer* pPeer = PeerAt(nPeer);
+    if (pPeer == nullptr) return;
+    enet_peer_reset(pPeer);
+    m_Accepted[static_cast<std::size_t>(nPeer)] = false;
+  }
+
+  bool Reconnect(int nPeer) override {
+    if (!m_bGuest || m_pServer == nullptr || PeerAt(nPeer) != m_pServer) return false;
+    enet_peer_reset(m_pServer);
+    m_Accepted[static_cast<std::size_t>(nPeer)] = false;
+    // The guest's host has one slot: the new connection takes the same one.
+    ENetPeer* pServer = enet_host_connect(m_pHost, &m_ServerAddress, ChannelCount, 0);
+    if (pServer == nullptr) return false;
+    enet_peer_timeout(pServer, 0, EnetTimeoutMs, EnetTimeoutMs);
+    m_pServer = pServer;
+    enet_host_flush(m_pHost);
+    return true;
+  }
+
+  std::string PeerAddress(int nPeer) const override {
+    ENetPeer* pPeer = PeerAt(nPeer);
+    if (pPeer == nullptr) return "";
+    char szText[64] = {};
+    if (enet_address_get_host_ip(&pPeer->address, szText, sizeof szText) != 0) return "";
+    return szText;
   }
 
  private:
@@ -148,7 +189,7 @@ class EnetLink : public NetLink {
           return false;
         }
         m_Accepted[nSlot] = true;
-        enet_peer_timeout(event.peer, 0, 5000, 5000);
+        enet_peer_timeout(event.peer, 0, EnetTimeoutMs, EnetTimeoutMs);
         out = LinkEvent{LinkEvent::Kind::Connected, nPeer, LinkChannel::Reliable, {}};
         return true;
       case ENET_EVENT_TYPE_DISCONNECT: {
@@ -179,6 +220,7 @@ class EnetLink : public NetLink {
   ENetHost* m_pHost;
   bool m_bGuest;
   ENetPeer* m_pServer = nullptr;
+  ENetAddress m_ServerAddress{};
   std::vector<bool> m_Accepted;
   std::vector<std::optional<enet_uint32>> m_HandshakeSince;  // host: when each slot's handshake began
 };
@@ -194,6 +236,10 @@ std::unique_ptr<NetLink> ListenEnet(const std::string& strBindAddress, std::uint
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
   address.port = nPort;
+  if (IsIpv6Address(strBindAddress)) {
+    strError = NoIpv6;
+    return nullptr;
+  }
   if (!strBindAddress.empty() && enet_address_set_host_ip(&address, strBindAddress.c_str()) != 0) {
     strError = "\"" + strBindAddress + "\" is no IPv4 address";
     return nullptr;
@@ -215,6 +261,10 @@ std::unique_ptr<NetLink> ConnectEnet(const std::string& strHost, std::uint16_t n
     strError = "the network library could not start";
     return nullptr;
   }
+  if (IsIpv6Address(strHost)) {
+    strError = NoIpv6;
+    return nullptr;
+  }
   ENetAddress address{};
   address.port = nPort;
   if (enet_address_set_host(&address, strHost.c_str()) != 0) {
@@ -232,23 +282,52 @@ std::unique_ptr<NetLink> ConnectEnet(const std::string& strHost, std::uint16_t n
     strError = "no connection could be started";
     return nullptr;
   }
-  enet_peer_timeout(pServer, 0, 5000, 5000);
-  link->SetServer(pServer);
+  enet_peer_timeout(pServer, 0, EnetTimeoutMs, EnetTimeoutMs);
+  link->SetServer(pServer, address);
   return link;
 }
 
+namespace {
+
+// An IPv6 literal's characters (the address itself is checked by the system).
+bool Ipv6Text(const std::string& strHost) {
+  return !strHost.empty() && strHost.size() <= 45 && strHost.find(':') != std::string::npos &&
+         std::all_of(strHost.begin(), strHost.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
+         });
+}
+
+bool PortText(const std::string& strPort, std::uint16_t& nPort) {
+  if (strPort.empty() || strPort.size() > 5 || !std::all_of(strPort.begin(), strPort.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  long nValue = std::stol(strPort);
+  if (nValue < 1 || nValue > 65535) return false;
+  nPort = static_cast<std::uint16_t>(nValue);
+  return true;
+}
+
+}  // namespace
+
+bool IsIpv6Address(const std::string& strHost) { return strHost.find(':') != std::string::npos; }
+
 bool ParseNetAddress(const std::string& strText, std::uint16_t nDefaultPort, std::string& strHost, std::uint16_t& nPort) {
+  nPort = nDefaultPort;
+  // "[IPV6]" or "[IPV6]:PORT"; a bare IPv6 literal takes the default port.
+  if (!strText.empty() && strText[0] == '[') {
+    std::size_t nClose = strText.find(']');
+    if (nClose == std::string::npos) return false;
+    strHost = strText.substr(1, nClose - 1);
+    std::string strRest = strText.substr(nClose + 1);
+    if (!strRest.empty() && (strRest[0] != ':' || !PortText(strRest.substr(1), nPort))) return false;
+    return Ipv6Text(strHost);
+  }
+  if (std::count(strText.begin(), strText.end(), ':') > 1) {
+    strHost = strText;
+    return Ipv6Text(strHost);
+  }
   std::size_t nColon = strText.rfind(':');
   strHost = strText.substr(0, nColon);
-  nPort = nDefaultPort;
-  if (nColon != std::string::npos) {
-    std::string strPort = strText.substr(nColon + 1);
-    if (strPort.empty() || strPort.size() > 5 || !std::all_of(strPort.begin(), strPort.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return false;
-    long nValue = std::stol(strPort);
-    if (nValue < 1 || nValue > 65535) return false;
-    nPort = static_cast<std::uint16_t>(nValue);
-  }
+  if (nColon != std::string::npos && !PortText(strText.substr(nColon + 1), nPort)) return false;
   if (strHost.empty() || strHost.size() > 253) return false;
   return std::all_of(strHost.begin(), strHost.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';

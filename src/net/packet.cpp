@@ -2,7 +2,9 @@
 // and one encoder and one decoder per message type.
 #include "net/packet.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -90,6 +92,7 @@ bool DecodeHello(Reader& in, HelloMsg& msg) {
   std::uint8_t nRole = in.U8();
   msg.ContentHash = in.U64();
   in.Text(msg.GameVersion);
+  msg.Rejoin = in.U64();
   if (nRole != static_cast<std::uint8_t>(NetRole::Player) && nRole != static_cast<std::uint8_t>(NetRole::Spectator))
     return false;
   msg.Role = static_cast<NetRole>(nRole);
@@ -101,7 +104,8 @@ bool DecodeWelcome(Reader& in, WelcomeMsg& msg) {
   std::uint8_t nTeam = in.U8();
   msg.Team = nTeam != 0;
   msg.KeySeq = in.U32();
-  return in.Done() && (msg.Side == 0 || msg.Side == 2) && nTeam <= 1;
+  msg.Token = in.U64();
+  return in.Done() && (msg.Side == 0 || msg.Side == 2) && nTeam <= 1 && msg.Token != 0;
 }
 
 bool DecodeBye(Reader& in, ByeMsg& msg) {
@@ -189,6 +193,20 @@ bool DecodeSelectReady(Reader& in, SelectReadyMsg& msg) {
   return in.Done();
 }
 
+bool DecodeContentList(Reader& in, ContentListMsg& msg) {
+  std::uint16_t nCount = in.U16();
+  std::uint8_t nCut = in.U8();
+  // The count must match the bytes there before anything is kept.
+  if (nCount > MaxContentListFiles || nCut > 1 || in.Left() != static_cast<std::size_t>(nCount) * 16) return in.Fail();
+  msg.Cut = nCut != 0;
+  msg.Files.resize(nCount);
+  for (NetFileHash& file : msg.Files) {
+    file.Path = in.U64();
+    file.Bytes = in.U64();
+  }
+  return in.Done();
+}
+
 }  // namespace
 
 std::string CleanPeerText(const std::string& strText) {
@@ -196,6 +214,26 @@ std::string CleanPeerText(const std::string& strText) {
   for (char& c : out)
     if (c < 0x20 || c > 0x7E) c = '?';
   return out;
+}
+
+std::uint64_t NewSessionToken() {
+  std::random_device source;
+  std::uint64_t nToken = 0;
+  while (nToken == 0) nToken = (static_cast<std::uint64_t>(source()) << 32) ^ source();
+  return nToken;
+}
+
+std::vector<std::uint8_t> SealPacket(std::vector<std::uint8_t> bytes, std::uint64_t nToken) {
+  for (std::size_t i = 0; i < SessionTokenBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(nToken >> (8 * i)));
+  return bytes;
+}
+
+bool DecodeSealed(const std::uint8_t* pBytes, std::size_t nBytes, std::uint64_t nToken, NetPacket& out) {
+  if (pBytes == nullptr || nBytes < SessionTokenBytes) return false;
+  std::size_t nBody = nBytes - SessionTokenBytes;
+  std::uint64_t nGot = 0;
+  for (std::size_t i = 0; i < SessionTokenBytes; ++i) nGot |= static_cast<std::uint64_t>(pBytes[nBody + i]) << (8 * i);
+  return nGot == nToken && DecodePacket(pBytes, nBody, out);
 }
 
 bool NetInput::operator==(const NetInput& other) const {
@@ -208,6 +246,7 @@ std::vector<std::uint8_t> EncodeHello(const HelloMsg& msg) {
   out.U8(static_cast<std::uint8_t>(msg.Role));
   out.U64(msg.ContentHash);
   out.Text(msg.GameVersion);
+  out.U64(msg.Rejoin);
   return out.Take();
 }
 
@@ -216,6 +255,7 @@ std::vector<std::uint8_t> EncodeWelcome(const WelcomeMsg& msg) {
   out.U8(msg.Side);
   out.U8(msg.Team ? 1 : 0);
   out.U32(msg.KeySeq);
+  out.U64(msg.Token);
   return out.Take();
 }
 
@@ -294,6 +334,18 @@ std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg) {
   return out.Take();
 }
 
+std::vector<std::uint8_t> EncodeContentList(const ContentListMsg& msg) {
+  Writer out(PacketType::ContentList);
+  std::size_t nCount = std::min(msg.Files.size(), MaxContentListFiles);
+  out.U16(static_cast<std::uint16_t>(nCount));
+  out.U8(msg.Cut || nCount < msg.Files.size() ? 1 : 0);
+  for (std::size_t i = 0; i < nCount; ++i) {
+    out.U64(msg.Files[i].Path);
+    out.U64(msg.Files[i].Bytes);
+  }
+  return out.Take();
+}
+
 bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out) {
   if (pBytes == nullptr || nBytes < 3 || nBytes > MaxSnapshotBytes + 64) return false;
   if (pBytes[0] != Magic0 || pBytes[1] != Magic1) return false;
@@ -310,6 +362,7 @@ bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out
     case PacketType::Relay: return DecodeRelay(in, out.Relay);
     case PacketType::MatchOver: return DecodeMatchOver(in, out.MatchOver);
     case PacketType::SelectReady: return DecodeSelectReady(in, out.SelectReady);
+    case PacketType::ContentList: return DecodeContentList(in, out.ContentList);
   }
   return false;
 }

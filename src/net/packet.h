@@ -12,7 +12,7 @@
 #include <vector>
 
 // Bumped whenever a message changes.
-constexpr std::uint16_t NetProtocolVersion = 2;
+constexpr std::uint16_t NetProtocolVersion = 3;
 // Default UDP port of --host and --join.
 constexpr std::uint16_t DefaultNetPort = 7370;
 
@@ -42,6 +42,7 @@ enum class PacketType : std::uint8_t {
   Relay = 8,       // reliable: confirmed inputs of both sides, host to spectators
   MatchOver = 9,   // reliable: the sender has confirmed the match's last tick
   SelectReady = 10,  // reliable: guest is on the select screen after a match
+  ContentList = 11,  // reliable: host to a guest of its version whose content differs: its files
 };
 
 enum class NetRole : std::uint8_t { Player = 1, Spectator = 2 };
@@ -60,12 +61,14 @@ struct HelloMsg {
   NetRole Role = NetRole::Player;
   std::uint64_t ContentHash = 0;
   std::string GameVersion;  // at most MaxNetTextBytes
+  std::uint64_t Rejoin = 0;  // a guest coming back after a lost link: its session token (0: a new peer)
 };
 
 struct WelcomeMsg {
   std::uint8_t Side = 2;  // 2 for the guest, 0 for a spectator
   bool Team = false;      // team session (mode 4) instead of single (mode 3)
   std::uint32_t KeySeq = 0;  // select keys the host has applied so far
+  std::uint64_t Token = 0;   // the session token every later packet ends with (never 0)
 };
 
 struct ByeMsg {
@@ -95,6 +98,20 @@ struct MatchStartMsg {
 struct MatchOverMsg {
   std::uint16_t Match = 0;
   std::uint32_t Tick = 0;  // the first confirmed tick after which the match was over
+};
+
+// One content file as two hashes: of its relative path and of its bytes
+// (the names are never sent; the guest names its own files).
+struct NetFileHash {
+  std::uint64_t Path = 0;
+  std::uint64_t Bytes = 0;
+  bool operator==(const NetFileHash&) const = default;
+};
+constexpr std::size_t MaxContentListFiles = 3000;
+
+struct ContentListMsg {
+  std::vector<NetFileHash> Files;  // at most MaxContentListFiles, in the host's path order
+  bool Cut = false;                // the host has more files than the list holds
 };
 
 struct SelectReadyMsg {
@@ -143,6 +160,7 @@ struct NetPacket {
   RelayMsg Relay;
   MatchOverMsg MatchOver;
   SelectReadyMsg SelectReady;
+  ContentListMsg ContentList;
 };
 
 // Encoders: the wire form of one message.
@@ -156,6 +174,19 @@ std::vector<std::uint8_t> EncodeSnapshot(const SnapshotMsg& msg);
 std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg);
 std::vector<std::uint8_t> EncodeMatchOver(const MatchOverMsg& msg);
 std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg);
+std::vector<std::uint8_t> EncodeContentList(const ContentListMsg& msg);
+
+// The session token: the host draws one at random for each peer it
+// welcomes; every packet after the Welcome, either way, ends in it, and a
+// packet that does not is dropped, so nobody who has not seen the Welcome can
+// speak for either side (and a rejoin after a lost link must show it).
+constexpr std::size_t SessionTokenBytes = 8;
+std::uint64_t NewSessionToken();
+// The packet with nToken appended.
+std::vector<std::uint8_t> SealPacket(std::vector<std::uint8_t> bytes, std::uint64_t nToken);
+// Decodes a sealed packet: false when it does not end in nToken or what
+// comes before does not decode.
+bool DecodeSealed(const std::uint8_t* pBytes, std::size_t nBytes, std::uint64_t nToken, NetPacket& out);
 
 // Text a peer sent, fit to be shown or traced: printable ASCII only (any
 // other byte becomes '?'), at most MaxNetTextBytes.

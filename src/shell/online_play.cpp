@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <unistd.h>
 #include <deque>
 #include <cstdio>
 #include <optional>
@@ -15,11 +16,17 @@
 #include "control/control.h"
 #include "draw/small_font.h"
 #include "frontend/front_draw.h"
+#include "frontend/frontend.h"
+#include "frontend/pause_menu.h"
+#include "frontend/screen_notice.h"
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
 #include "net/enet_link.h"
 #include "net/fight_rollback.h"
+#include "net/lan_games.h"
 #include "net/lobby.h"
+#include "net/match_link.h"
+#include "net/port_mapping.h"
 #include "net/rollback_session.h"
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
@@ -27,6 +34,7 @@
 #include "replay/fight_driver.h"
 #include "replay/fight_state.h"
 #include "shell/game_state.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -88,6 +96,13 @@ char PickCode(Integer nPick) {
 class OnlineSession : public WindowEvents {
  public:
   OnlineSession(frmFld& fld, const OnlineOptions& options) : m_Fld(fld), m_Options(options) {}
+  OnlineSession(const OnlineSession&) = delete;
+  OnlineSession& operator=(const OnlineSession&) = delete;
+  // From the online screen the game screen outlives the session: nothing
+  // of it stays hooked in (a closed window ends both at once).
+  ~OnlineSession() override {
+    if (m_Options.OnScreen) Unhook();
+  }
 
   void Hook() {
     m_Fld.BeforeMainLoop = [this](frmFld&) { Connect(); };
@@ -96,12 +111,17 @@ class OnlineSession : public WindowEvents {
   void End(const std::string& strText);
   void Close() {
     if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+    StopHosting();
   }
+  void Connect();
+  bool IsOver() const { return m_Phase == Phase::Over; }
+  OnlineSessionEnd Result() const { return m_Result; }
 
   // ---- the window's events while online ----
   void Form_KeyDown(Integer KeyCode, Integer Shift) override;
   void Form_KeyUp(Integer KeyCode, Integer Shift) override;
   void Form_KeyPress(Integer KeyAscii) override;
+  void Form_Pad(const PadEvent& event) override;
   void Form_Click() override { m_Fld.Form_Click(); }
   void Form_Close() override {
     Close();
@@ -117,16 +137,30 @@ class OnlineSession : public WindowEvents {
   bool OnSelectScreen() const { return m_Fld.ScreenState == 1 && !IsTrue(m_Fld.InFight) && m_Phase == Phase::Select; }
   void NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields);
 
-  void Connect();
+  void ShowWaiting();
+  void StartHosting();
+  void PollRouter();
+  void StopHosting();
   void Pump();
+  // A line for the player: on stderr as "tagfight: online: ...", and for
+  // the online screen.
+  void Say(const std::string& strStderr, const std::string& strScreen);
+  void Unhook();
+  int DelayNow() const;
   void TakeLobbyEvents();
   bool WaitOver();
   void RunMatch();
   void RunWatch();
   void SaveReplay(const FightRollback& game);
+  void KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs);
+  void ShowWaiting(int nSeconds);
   void BeginWatch();
   void LeaveToTitle();
   void ClearPicks();
+  // What is drawn over the running match: the pause menu (or its move
+  // list) and, with F9, the ping and rollback depth.
+  void UpdateViews();
+  void DrawViews();
 
   frmFld& m_Fld;
   OnlineOptions m_Options;
@@ -139,6 +173,17 @@ class OnlineSession : public WindowEvents {
   std::uint16_t m_nMatch = 0;
   ReplayStamp m_Stamp{};  // the host's name for the running match's replay
   std::function<void(frmFld&)> m_fnOfflineFight;
+  PortMapping m_Mapping;  // the router's forward of the host's port
+  LanResponder m_Lan;     // answers the searches of this network while waiting
+  std::string m_strAddresses;  // this machine's, for the waiting screen
+  bool m_bFightHooked = false;  // the game's RunFight is RunMatch
+  const RollbackSession* m_pRunning = nullptr;  // the running match's, for F9's view
+  bool m_bNetView = false;                      // F9: ping and rollback depth shown
+  bool m_bSwallowPress = false;                 // the character of a key the pause menu took
+  OnlineSessionEnd m_Result;                    // what the online screen shows afterwards
+  int m_nDelay = 0;                             // the running match's input delay
+  int m_nRecentDepth = 0;                       // the last rollback's depth
+  long long m_nRecentDepthMs = -1000000;        // and when it was
 };
 
 void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields) {
@@ -151,13 +196,15 @@ void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Fi
     case 1: trace.Event("net", {all[0]}); break;
     case 2: trace.Event("net", {all[0], all[1]}); break;
     case 3: trace.Event("net", {all[0], all[1], all[2]}); break;
-    default: trace.Event("net", {all[0], all[1], all[2], all[3]}); break;
+    case 4: trace.Event("net", {all[0], all[1], all[2], all[3]}); break;
+    default: trace.Event("net", {all[0], all[1], all[2], all[3], all[4]}); break;
   }
 }
 
 void OnlineSession::Connect() {
   std::string strError;
-  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes};
+  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes,
+                         m_Options.ContentFiles};
   long long nNow = m_Fld.Sys.GameTime();
   if (m_Options.Host) {
     m_pLink = ListenEnet("", m_Options.Port, HostPeers, strError);
@@ -172,29 +219,19 @@ void OnlineSession::Connect() {
   }
   if (!m_pLobby) {
     m_Phase = Phase::Over;
-    m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
+    if (m_Options.OnScreen) m_Result.Messages.push_back("Online play cannot start: " + strError);
+    else m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
     return;
   }
-  // The waiting screen: the title picture with what it waits for, the same
-  // on the terminal.
-  std::vector<std::string> lines;
-  std::string strAddresses;
-  if (m_Options.Host) {
-    for (const std::string& strAddress : LocalAddresses()) strAddresses += (strAddresses.empty() ? "" : ", ") + strAddress;
-    lines = {"WAITING FOR A PLAYER", "UDP PORT " + std::to_string(m_Options.Port),
-             "THIS MACHINE: " + (strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : strAddresses), "ESC GIVES UP"};
-  } else {
-    lines = {Spectator() ? "JOINING AS A SPECTATOR" : "CONNECTING TO", Spectator() ? m_Options.Spectate : m_Options.Join,
-             "ESC GIVES UP"};
-  }
-  m_Fld.Gfx->ClearBack();
-  FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
-  DrawWaitingNotice(*m_Fld.Gfx, lines);
-  FrontFlip(m_Fld);
+  if (m_Options.Host)
+    for (const std::string& strAddress : LocalAddresses())
+      m_strAddresses += (m_strAddresses.empty() ? "" : ", ") + strAddress;
+  ShowWaiting();
   if (m_Options.Host) {
     std::fprintf(stderr, "tagfight: waiting for a player on UDP port %u (this machine: %s); Esc gives up\n",
-                 static_cast<unsigned>(m_Options.Port), strAddresses.empty() ? "no network address" : strAddresses.c_str());
-    NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(strAddresses)}});
+                 static_cast<unsigned>(m_Options.Port), m_strAddresses.empty() ? "no network address" : m_strAddresses.c_str());
+    NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(m_strAddresses)}});
+    StartHosting();
   } else {
     const std::string& strTo = Spectator() ? m_Options.Spectate : m_Options.Join;
     std::fprintf(stderr, "tagfight: connecting to %s; Esc gives up\n", strTo.c_str());
@@ -210,6 +247,7 @@ void OnlineSession::Connect() {
   // As if the two-player entry of the title menu had been chosen (a
   // spectator's select screen follows the keys the host applies).
   m_fnOfflineFight = m_Fld.RunFight;
+  m_bFightHooked = true;
   m_Fld.RunFight = [this](frmFld&) { RunMatch(); };
   // Both machines play matches of one round, whatever each one's
   // match rules say.
@@ -220,7 +258,73 @@ void OnlineSession::Connect() {
   FrontPlay(m_Fld, 23, VbFalse);
 }
 
+// The waiting screen: the title picture with what it waits for (and, for a
+// host, what the router said), the same on the terminal.
+void OnlineSession::ShowWaiting() {
+  std::vector<std::string> lines;
+  if (m_Options.Host) {
+    lines = {"WAITING FOR A PLAYER", "UDP PORT " + std::to_string(m_Options.Port),
+             "THIS MACHINE: " + (m_strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : m_strAddresses)};
+    if (m_Options.PortMapping) lines.push_back(PortMappingText(m_Mapping.Status()));
+    lines.push_back("ESC GIVES UP");
+  } else {
+    lines = {Spectator() ? "JOINING AS A SPECTATOR" : "CONNECTING TO", Spectator() ? m_Options.Spectate : m_Options.Join,
+             "ESC GIVES UP"};
+  }
+  m_Fld.Gfx->ClearBack();
+  FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
+  DrawWaitingNotice(*m_Fld.Gfx, lines);
+  FrontFlip(m_Fld);
+}
+
+// A host asks its router for the port (in the background: the helper's
+// answer is read by PollRouter) and answers the searches of this network.
+void OnlineSession::StartHosting() {
+  if (m_Options.PortMapping) {
+    m_Mapping.Start("/proc/self/exe", m_Options.Port);
+    ShowWaiting();
+    PollRouter();
+  }
+  LanHostInfo info;
+  info.Port = m_Options.Port;
+  info.ContentHash = m_Options.ContentHash;
+  info.Team = m_Options.Team;
+  info.Version = TAGFIGHT_VERSION;
+  char szName[256] = {};
+  if (gethostname(szName, sizeof szName - 1) == 0) info.Name = szName;
+  std::string strError;
+  if (!m_Lan.Open(info, LanPort, strError))
+    std::fprintf(stderr, "tagfight: games on this network cannot find this one (%s)\n", strError.c_str());
+}
+
+void OnlineSession::PollRouter() {
+  if (!m_Mapping.Poll()) return;
+  const PortMappingStatus& status = m_Mapping.Status();
+  if (status.What == PortMappingStatus::State::Mapped) {
+    std::fprintf(stderr, "tagfight: the router forwards %s:%u to this machine (%s)\n", status.Address.c_str(),
+                 static_cast<unsigned>(status.Port), status.Via == "upnp" ? "UPnP" : "NAT-PMP");
+    NetEvent("path", {{"path", Trace::Str("mapped")}, {"via", Trace::Str(status.Via)},
+                      {"address", Trace::Str(status.Address)}, {"port", Trace::Num(status.Port)}});
+  } else {
+    std::fprintf(stderr, "tagfight: no port mapping (%s): players outside this network need UDP port %u "
+                 "forwarded to this machine\n", status.Reason.c_str(), static_cast<unsigned>(m_Options.Port));
+    NetEvent("mapping", {{"result", Trace::Str("none")}, {"text", Trace::Str(status.Reason)}});
+  }
+  if (m_Phase == Phase::Waiting) ShowWaiting();
+}
+
+// The mapping is taken away and the searches go unanswered.
+void OnlineSession::StopHosting() {
+  m_Mapping.Stop();
+  m_Lan.Close();
+}
+
 void OnlineSession::Pump() {
+  if (m_Options.Host && m_Phase != Phase::Over) {
+    PollRouter();
+    // Only a host without a player is a game to find.
+    if (m_pLobby && !m_pLobby->HasGuest()) m_Lan.Answer(m_Fld.Sys.TickCount());
+  }
   if (m_Phase == Phase::Match || !m_pLobby) return;  // the match loop reads the link itself
   if (m_Phase == Phase::Over) return;
   LinkEvent event;
@@ -228,6 +332,15 @@ void OnlineSession::Pump() {
   m_pLobby->Update(m_Fld.Sys.GameTime());
   if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen());
   else if (!Spectator() && OnSelectScreen()) m_pLobby->SelectReady(m_nMatch);
+  // The other player's ping and the delay the next match plays with, over
+  // the select screen.
+  if (!Spectator() && m_Phase == Phase::Select) {
+    const int nRoundTrip = m_pLink->RoundTripMs(Peer());
+    m_Fld.Notice.Corner = nRoundTrip < 0 ? std::string()
+                                         : (m_Options.Host ? "GUEST PING " : "HOST PING ") + std::to_string(nRoundTrip) +
+                                               " MS\nDELAY " + std::to_string(DelayNow()) +
+                                               (m_Options.InputDelay == AutoDelay ? " (AUTO)" : "");
+  }
   TakeLobbyEvents();
   if (Spectator() && m_PendingStart && OnSelectScreen()) BeginWatch();
 }
@@ -328,17 +441,19 @@ void OnlineSession::TakeLobbyEvents() {
     switch (event.What) {
       case LobbyEvent::Kind::Joined:
         if (m_Phase == Phase::Waiting) m_Phase = Phase::Select;
-        std::fprintf(stderr, "tagfight: online: %s\n", m_Options.Host ? "a player joined" : "joined the host");
+        Say(m_Options.Host ? "a player joined" : "joined the host",
+            m_Options.Host ? "A player joined." : Spectator() ? "Watching the host's session." : "Joined the host.");
         NetEvent("connect", {{"side", Trace::Num(Side())}, {"team", Trace::Bool(event.Team)}});
         break;
       case LobbyEvent::Kind::GuestLeft:
         // Nothing was played: the host waits for the next player on a fresh select screen.
-        std::fprintf(stderr, "tagfight: online: the player left before a match; waiting for the next one\n");
+        Say("the player left before a match; waiting for the next one",
+            "The player left before a match; waiting for the next one.");
         NetEvent("left", {});
         ClearPicks();
         break;
       case LobbyEvent::Kind::Refused:
-        std::fprintf(stderr, "tagfight: online: %s\n", event.Text.c_str());
+        Say(event.Text, "Turned away: " + event.Text);
         NetEvent("refused", {{"text", Trace::Str(event.Text)}});
         break;
       case LobbyEvent::Kind::SelectKey:
@@ -356,6 +471,14 @@ void OnlineSession::TakeLobbyEvents() {
       case LobbyEvent::Kind::Ended:
         End(event.Text);
         return;
+      case LobbyEvent::Kind::Lost:
+        std::fprintf(stderr, "tagfight: online: the link to the other player is lost; waiting up to %d s for it\n",
+                     ReconnectWindowMs / 1000);
+        NetEvent("lost", {});
+        break;
+      case LobbyEvent::Kind::Rejoined:
+        std::fprintf(stderr, "tagfight: online: the other player is back\n");
+        break;
       case LobbyEvent::Kind::Spectator:
       case LobbyEvent::Kind::Relay:  // a spectator's watch takes these itself
         break;
@@ -405,14 +528,25 @@ void OnlineSession::RunMatch() {
   }
   if (Spectator()) return RunWatch();
   m_Phase = Phase::Match;
+  m_Result.Played = true;
   m_LocalKeys.clear();
   Platform& sys = m_Fld.Sys;
   FightRollback game(m_Fld);
-  RollbackSettings settings{Side(), Peer(), m_Options.InputDelay, m_Fld.FightInterval, m_nMatch, true};
+  m_nDelay = DelayNow();
+  RollbackSettings settings{Side(), Peer(), m_nDelay, m_Fld.FightInterval, m_nMatch, true, m_pLobby->Token()};
   RollbackSession session(game, *m_pLink, settings, sys.GameTime());
   session.OnNetEvent = [this](const char* szWhat, long long nValue) {
-    NetEvent(szWhat, {{std::string(szWhat) == "rollback" ? "depth" : "tick", Trace::Num(nValue)}});
+    const bool bRollback = std::string(szWhat) == "rollback";
+    if (bRollback) {
+      m_nRecentDepth = static_cast<int>(nValue);
+      m_nRecentDepthMs = m_Fld.Sys.GameTime();
+    }
+    NetEvent(szWhat, {{bRollback ? "depth" : "tick", Trace::Num(nValue)}});
   };
+  // The pause menu offers Resume and Move list, and the match runs on.
+  m_Fld.PauseMenu.RunsOn = true;
+  m_pRunning = &session;
+  UpdateViews();
   auto Wait = [&](long long nUntilMs) {
     long long nWait = std::clamp<long long>(nUntilMs - sys.GameTime(), 0, NetPassMs);
     sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(sys.TickCount()) + static_cast<std::uint32_t>(nWait)));
@@ -427,10 +561,13 @@ void OnlineSession::RunMatch() {
     session.Receive(start, sys.GameTime());
   }
   m_PendingSnapshot.reset();
+  MatchLink keep;
   // Both sides start the clock once they have heard of each other.
   while (session.GetState() == RollbackSession::State::Running && !session.HeardFromPeer()) {
     long long nNow = sys.GameTime();
-    PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
+    PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
+    KeepLink(keep, session, nNow);
+    if (m_pLobby->Over()) break;
     session.Greet(nNow);
     session.Update(nNow, NetInput{});  // only notices a silent peer before the first tick
     if (session.TicksRun() > 0) break;
@@ -438,10 +575,18 @@ void OnlineSession::RunMatch() {
   }
   session.StartClock(sys.GameTime());
   SpectatorFeed feed(*m_pLobby, game, m_nMatch);
+  int nShownWait = 0;
   while (session.GetState() == RollbackSession::State::Running) {
     long long nNow = sys.GameTime();
-    PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
+    PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
+    KeepLink(keep, session, nNow);
+    if (m_pLobby->Over()) break;
     if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
+    // A pause for want of the other side: said over the fight, counting down.
+    if (int nWait = session.WaitingSeconds(nNow); nWait != nShownWait) {
+      nShownWait = nWait;
+      ShowWaiting(nWait);
+    }
     // Spectators get the confirmed inputs of both sides, in order; one who
     // came in late first gets a recent confirmed state.
     if (m_Options.Host) feed.Update();
@@ -450,6 +595,10 @@ void OnlineSession::RunMatch() {
     if (session.BothOver()) break;
     Wait(session.NextWakeMs());
   }
+  m_pRunning = nullptr;
+  ClosePauseMenu(m_Fld);
+  m_Fld.PauseMenu.RunsOn = false;
+  m_Fld.DrawOverFight = nullptr;
   const RollbackStats& stats = session.Stats();
   NetEvent("summary", {{"rollbacks", Trace::Num(stats.Rollbacks)},
                        {"worst", Trace::Num(stats.WorstRollback)},
@@ -463,12 +612,44 @@ void OnlineSession::RunMatch() {
   }
   switch (session.GetState()) {
     case RollbackSession::State::PeerLeft: End(Spectator() ? SpectatedSessionEnded : "The other player left."); break;
-    case RollbackSession::State::TimedOut: End("No word from the other player for 5 seconds; the match is over."); break;
-    default: End("The connection to the other player was lost."); break;
+    case RollbackSession::State::TimedOut:
+      // What both sides confirmed is kept: the replay ends at the last confirmed tick.
+      SaveReplay(game);
+      End("No word from the other player for 20 seconds; the match is over.");
+      break;
+    default:
+      SaveReplay(game);
+      End("The connection to the other player was lost.");
+      break;
   }
   // The fight loop ends, and the match start goes on to the title menu.
   m_Fld.TickSkip = 1;
   m_Fld.GameMode = 0;
+}
+
+void OnlineSession::KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs) {
+  switch (keep.Update(*m_pLobby, session, nNowMs)) {
+    case MatchLink::News::Reconnecting:
+      std::fprintf(stderr, "tagfight: online: no word from the other player; connecting again\n");
+      NetEvent("reconnect", {{"tick", Trace::Num(session.TicksConfirmed())}});
+      break;
+    case MatchLink::News::Rejoined:
+      NetEvent("rejoined", {{"tick", Trace::Num(session.TicksConfirmed())}});
+      break;
+    case MatchLink::News::None:
+      break;
+  }
+}
+
+void OnlineSession::ShowWaiting(int nSeconds) {
+  if (nSeconds == 0) {
+    NetEvent("resumed", {});
+    return;  // the next tick draws the fight again
+  }
+  const std::string strText = "Waiting for the other player... " + std::to_string(nSeconds);
+  NetEvent("waiting", {{"seconds", Trace::Num(nSeconds)}, {"text", Trace::Str(strText)}});
+  DrawWaitingNotice(*m_Fld.Gfx, {strText});
+  FrontFlip(m_Fld);
 }
 
 // The match's replay, the same inputs on both sides; it plays back offline
@@ -485,20 +666,56 @@ void OnlineSession::End(const std::string& strText) {
   bool bInMatch = m_Phase == Phase::Match;
   m_Phase = Phase::Over;
   if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+  StopHosting();
   NetEvent("bye", {{"text", Trace::Str(strText)}});
-  if (!strText.empty()) m_Fld.Sys.MessageBox("Online", strText);
-  m_Fld.Sys.SetBackgroundWork(nullptr, 0);
-  m_Fld.Sys.SetWindowEvents(&m_Fld);
-  m_Fld.RunFight = m_fnOfflineFight;
-  m_Fld.OneRoundMatches = false;
-  m_Fld.SelectWaitOver = nullptr;
+  if (m_Options.OnScreen) {
+    m_Result.Messages.push_back(strText.empty() ? "You left the session." : strText);
+  } else if (!strText.empty()) {
+    m_Fld.Sys.MessageBox("Online", strText);
+  }
+  Unhook();
   if (!bInMatch) LeaveToTitle();
 }
 
-void OnlineSession::ClearPicks() {
-  m_Fld.Pick11 = m_Fld.Pick12 = m_Fld.Pick21 = m_Fld.Pick22 = surf::NoSelect;
-  m_Fld.Picked11 = m_Fld.Picked12 = m_Fld.Picked21 = m_Fld.Picked22 = VbFalse;
+void OnlineSession::Unhook() {
+  m_Fld.Sys.SetBackgroundWork(nullptr, 0);
+  m_Fld.Sys.SetWindowEvents(&m_Fld);
+  if (m_bFightHooked) m_Fld.RunFight = m_fnOfflineFight;
+  m_bFightHooked = false;
+  m_Fld.OneRoundMatches = false;
+  m_Fld.SelectWaitOver = nullptr;
+  m_Fld.Notice.Corner.clear();
 }
+
+void OnlineSession::Say(const std::string& strStderr, const std::string& strScreen) {
+  std::fprintf(stderr, "tagfight: online: %s\n", strStderr.c_str());
+  m_Result.Messages.push_back(strScreen);
+}
+
+int OnlineSession::DelayNow() const {
+  if (m_Options.InputDelay != AutoDelay) return std::clamp(m_Options.InputDelay, 0, MaxInputDelay);
+  const int nRoundTrip = m_pLobby ? m_pLink->RoundTripMs(Peer()) : -1;
+  return nRoundTrip < 0 ? 0 : DelayForRoundTrip(nRoundTrip, m_Fld.FightInterval);
+}
+
+void OnlineSession::UpdateViews() {
+  if (PauseMenuOpen(m_Fld) || m_bNetView) m_Fld.DrawOverFight = [this](frmFld&) { DrawViews(); };
+  else m_Fld.DrawOverFight = nullptr;
+}
+
+void OnlineSession::DrawViews() {
+  if (PauseMenuOpen(m_Fld)) DrawRunningPauseMenu(m_Fld);
+  if (!m_bNetView || !m_pRunning || !m_Fld.Gfx) return;
+  // Top right, over the picture: the round trip and the depth of the
+  // rollbacks of the last second.
+  constexpr long long RecentMs = 1000;
+  const int nDepth = m_Fld.Sys.GameTime() - m_nRecentDepthMs <= RecentMs ? m_nRecentDepth : 0;
+  const std::string strLines[2] = {"PING " + std::to_string(m_pRunning->Stats().RoundTripMs) + " MS",
+                                   "ROLLBACK " + std::to_string(nDepth) + "  DELAY " + std::to_string(m_nDelay)};
+  DrawCornerLines(m_Fld, strLines[0], strLines[1]);
+}
+
+void OnlineSession::ClearPicks() { ::ClearPicks(m_Fld); }
 
 void OnlineSession::LeaveToTitle() {
   SetScreenState(m_Fld, 0);
@@ -519,9 +736,47 @@ void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
       return;
     case Phase::Match:
       if (Spectator()) return;
-      if (KeyCode == vk::Function(3)) m_Fld.Form_KeyDown(KeyCode, Shift);  // the hitbox view only draws
-      else if (FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Down, KeyCode});
+      if (RunningPauseKeyDown(m_Fld, KeyCode, m_bSwallowPress)) {
+        // The menu's keys (and every key while it is open) stay out of the fight.
+        UpdateViews();
+      } else if (KeyCode == vk::Function(9)) {
+        m_bNetView = !m_bNetView;
+        UpdateViews();
+      } else if (KeyCode == vk::Function(3)) {
+        m_Fld.Form_KeyDown(KeyCode, Shift);  // the hitbox view only draws
+      } else if (FightKeyNumber(KeyCode) >= 0) {
+        m_LocalKeys.push_back({TickKey::Kind::Down, KeyCode});
+      }
       return;
+  }
+}
+
+void OnlineSession::Form_Pad(const PadEvent& event) {
+  if (m_Phase == Phase::Over) {
+    m_Fld.Form_Pad(event);
+    return;
+  }
+  const bool bDown = event.What == PadEvent::Kind::Down;
+  // a and b are Enter and Esc in the pause menu; Back (and b while
+  // waiting) leaves as Esc does.
+  const bool bMenu = m_Phase == Phase::Match && PauseMenuOpen(m_Fld);
+  if (bDown && ((bMenu && (event.Button == PadButton::A || event.Button == PadButton::B)) ||
+                (m_Phase != Phase::Match && (event.Button == PadButton::Back ||
+                                             (m_Phase == Phase::Waiting && event.Button == PadButton::B))))) {
+    m_Fld.Pads.Handle(event, false);
+    if (bMenu) {
+      Form_KeyDown(event.Button == PadButton::A ? vk::Enter : vk::Escape, 0);
+      m_bSwallowPress = false;
+    } else {
+      Form_KeyPress(vk::Escape);
+    }
+    return;
+  }
+  // Otherwise a pad plays as this side's keys (either set counts as this
+  // side's); Start opens the pause menu in a match.
+  for (const PadKey& key : m_Fld.Pads.Handle(event, false)) {
+    if (key.Down) Form_KeyDown(key.KeyCode, 0);
+    else Form_KeyUp(key.KeyCode, 0);
   }
 }
 
@@ -542,6 +797,12 @@ void OnlineSession::Form_KeyPress(Integer KeyAscii) {
       }
       return;
     case Phase::Match:
+      // The character of a key the pause menu took is the menu's.
+      if (m_bSwallowPress) {
+        m_bSwallowPress = false;
+        return;
+      }
+      if (PauseMenuOpen(m_Fld)) return;
       // A spectator's Esc stops watching; only side 2's Esc forfeits, as in
       // the local two-player modes.
       if (KeyAscii == vk::Escape && Spectator()) End("");
@@ -559,3 +820,32 @@ OnlineSessionPtr StartOnlineSession(frmFld& fld, const OnlineOptions& options) {
 void OnlineSessionDeleter::operator()(OnlineSession* pSession) const { delete pSession; }
 
 void EndOnlineSession(OnlineSession& session) { session.Close(); }
+
+int DelayForRoundTrip(int nRoundTripMs, int nTickMs) {
+  if (nRoundTripMs <= 0 || nTickMs <= 0) return 0;
+  // Half the round trip in ticks, to the nearest tick.
+  const long long nTicks = (static_cast<long long>(nRoundTripMs) + nTickMs) / (2LL * nTickMs);
+  return static_cast<int>(std::min<long long>(nTicks, MaxInputDelay));
+}
+
+OnlineSessionEnd PlayOnlineSession(frmFld& fld, const OnlineOptions& options) {
+  OnlineOptions onScreen = options;
+  onScreen.OnScreen = true;
+  fld.Sys.FollowRealTime();
+  OnlineSession session(fld, onScreen);
+  // The session's screens take the keys, not the screens it was started from.
+  OverlayScreen* pOverlay = fld.Overlay.Open;
+  fld.Overlay.Open = nullptr;
+  fld.TrainingSelected = false;
+  session.Connect();
+  while (!session.IsOver() && !IsTrue(fld.QuitFlag)) RunMainLoopPass(fld);
+  session.Close();
+  fld.Overlay.Open = pOverlay;
+  // The title menu's state, the screens over it open again.
+  SetScreenState(fld, 0);
+  SetTitleMenuValues(fld);
+  OnlineSessionEnd result = session.Result();
+  // The title menu's music, stopped by a match.
+  if (result.Played) FrontPlay(fld, 21, VbTrue);
+  return result;
+}
