@@ -73,6 +73,8 @@ TEST(OnlineReconnect, ATenSecondPartitionPausesTheMatchAndItGoesOn) {
   ASSERT_EQ(saved[1].size(), 1u) << strAll;
   EXPECT_EQ(saved[0][0].filename(), saved[1][0].filename());
   EXPECT_TRUE(Read(saved[0][0]) == Read(saved[1][0]));
+  Game verify = Start(dir, "verify", {"--replay", saved[1][0].string(), "--verify"}, "");
+  EXPECT_EQ(Finish(verify, 30000), 0) << Read(verify.Err);
 }
 
 }  // namespace
