@@ -62,7 +62,7 @@ bool ParseYesNo(const std::string& strValue, bool& bValue) {
   return false;
 }
 
-enum class Section { None, Side1, Side2, Pad1, Pad2, Display, Sound, Match, Unknown };
+enum class Section { None, Side1, Side2, Pad1, Pad2, Display, Sound, Match, Online, Unknown };
 
 Section SectionOf(const std::string& strName) {
   std::string s = Lower(strName);
@@ -73,6 +73,7 @@ Section SectionOf(const std::string& strName) {
   if (s == "display") return Section::Display;
   if (s == "sound") return Section::Sound;
   if (s == "match") return Section::Match;
+  if (s == "online") return Section::Online;
   return Section::Unknown;
 }
 
@@ -209,6 +210,13 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
       }
       return "unknown sound setting \"" + Shown(strName) + "\"";
     case Section::Match: return ApplyMatchSetting(settings, strKey, strName, strValue);
+    case Section::Online:
+      if (strKey == "port_mapping") {
+        if (!ParseYesNo(strValue, settings.PortMapping))
+          return "port_mapping is yes or no, not \"" + Shown(strValue) + "\"";
+        return "";
+      }
+      return "unknown online setting \"" + Shown(strName) + "\"";
     case Section::None: return "a setting outside any section";
     case Section::Unknown: break;
   }
@@ -272,7 +280,7 @@ Settings ParseSettings(const std::string& strText, const std::string& strFileNam
       section = SectionOf(Trim(s.substr(1, s.size() - 2)));
       if (section == Section::Unknown)
         problems.push_back(strWhere + "unknown section [" + Shown(Trim(s.substr(1, s.size() - 2))) +
-                           "] (side1, side2, pad1, pad2, display, sound, match); its lines are left out");
+                           "] (side1, side2, pad1, pad2, display, sound, match, online); its lines are left out");
       continue;
     }
     std::size_t nEquals = s.find('=');
@@ -318,6 +326,7 @@ std::string FormatSettings(const Settings& settings) {
   s += "\n[match]\ndifficulty = " + std::string(DifficultyName(settings.Level)) +
        "\nrounds = " + std::to_string(settings.Rounds) + "\nladder = " +
        (settings.LadderContinue ? "continue" : "restart") + "\n";
+  s += "\n[online]\nport_mapping = " + std::string(settings.PortMapping ? "yes" : "no") + "\n";
   return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <unistd.h>
 #include <deque>
 #include <cstdio>
 #include <optional>
@@ -22,8 +23,10 @@
 #include "media/vbdd.h"
 #include "net/enet_link.h"
 #include "net/fight_rollback.h"
+#include "net/lan_games.h"
 #include "net/lobby.h"
 #include "net/match_link.h"
+#include "net/port_mapping.h"
 #include "net/rollback_session.h"
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
@@ -108,6 +111,7 @@ class OnlineSession : public WindowEvents {
   void End(const std::string& strText);
   void Close() {
     if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+    StopHosting();
   }
   void Connect();
   bool IsOver() const { return m_Phase == Phase::Over; }
@@ -117,6 +121,7 @@ class OnlineSession : public WindowEvents {
   void Form_KeyDown(Integer KeyCode, Integer Shift) override;
   void Form_KeyUp(Integer KeyCode, Integer Shift) override;
   void Form_KeyPress(Integer KeyAscii) override;
+  void Form_Pad(const PadEvent& event) override;
   void Form_Click() override { m_Fld.Form_Click(); }
   void Form_Close() override {
     Close();
@@ -132,6 +137,10 @@ class OnlineSession : public WindowEvents {
   bool OnSelectScreen() const { return m_Fld.ScreenState == 1 && !IsTrue(m_Fld.InFight) && m_Phase == Phase::Select; }
   void NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields);
 
+  void ShowWaiting();
+  void StartHosting();
+  void PollRouter();
+  void StopHosting();
   void Pump();
   // A line for the player: on stderr as "tagfight: online: ...", and for
   // the online screen.
@@ -164,6 +173,9 @@ class OnlineSession : public WindowEvents {
   std::uint16_t m_nMatch = 0;
   ReplayStamp m_Stamp{};  // the host's name for the running match's replay
   std::function<void(frmFld&)> m_fnOfflineFight;
+  PortMapping m_Mapping;  // the router's forward of the host's port
+  LanResponder m_Lan;     // answers the searches of this network while waiting
+  std::string m_strAddresses;  // this machine's, for the waiting screen
   bool m_bFightHooked = false;  // the game's RunFight is RunMatch
   const RollbackSession* m_pRunning = nullptr;  // the running match's, for F9's view
   bool m_bNetView = false;                      // F9: ping and rollback depth shown
@@ -184,7 +196,8 @@ void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Fi
     case 1: trace.Event("net", {all[0]}); break;
     case 2: trace.Event("net", {all[0], all[1]}); break;
     case 3: trace.Event("net", {all[0], all[1], all[2]}); break;
-    default: trace.Event("net", {all[0], all[1], all[2], all[3]}); break;
+    case 4: trace.Event("net", {all[0], all[1], all[2], all[3]}); break;
+    default: trace.Event("net", {all[0], all[1], all[2], all[3], all[4]}); break;
   }
 }
 
@@ -210,26 +223,15 @@ void OnlineSession::Connect() {
     else m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
     return;
   }
-  // The waiting screen: the title picture with what it waits for, the same
-  // on the terminal.
-  std::vector<std::string> lines;
-  std::string strAddresses;
-  if (m_Options.Host) {
-    for (const std::string& strAddress : LocalAddresses()) strAddresses += (strAddresses.empty() ? "" : ", ") + strAddress;
-    lines = {"WAITING FOR A PLAYER", "UDP PORT " + std::to_string(m_Options.Port),
-             "THIS MACHINE: " + (strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : strAddresses), "ESC GIVES UP"};
-  } else {
-    lines = {Spectator() ? "JOINING AS A SPECTATOR" : "CONNECTING TO", Spectator() ? m_Options.Spectate : m_Options.Join,
-             "ESC GIVES UP"};
-  }
-  m_Fld.Gfx->ClearBack();
-  FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
-  DrawWaitingNotice(*m_Fld.Gfx, lines);
-  FrontFlip(m_Fld);
+  if (m_Options.Host)
+    for (const std::string& strAddress : LocalAddresses())
+      m_strAddresses += (m_strAddresses.empty() ? "" : ", ") + strAddress;
+  ShowWaiting();
   if (m_Options.Host) {
     std::fprintf(stderr, "tagfight: waiting for a player on UDP port %u (this machine: %s); Esc gives up\n",
-                 static_cast<unsigned>(m_Options.Port), strAddresses.empty() ? "no network address" : strAddresses.c_str());
-    NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(strAddresses)}});
+                 static_cast<unsigned>(m_Options.Port), m_strAddresses.empty() ? "no network address" : m_strAddresses.c_str());
+    NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(m_strAddresses)}});
+    StartHosting();
   } else {
     const std::string& strTo = Spectator() ? m_Options.Spectate : m_Options.Join;
     std::fprintf(stderr, "tagfight: connecting to %s; Esc gives up\n", strTo.c_str());
@@ -256,7 +258,73 @@ void OnlineSession::Connect() {
   FrontPlay(m_Fld, 23, VbFalse);
 }
 
+// The waiting screen: the title picture with what it waits for (and, for a
+// host, what the router said), the same on the terminal.
+void OnlineSession::ShowWaiting() {
+  std::vector<std::string> lines;
+  if (m_Options.Host) {
+    lines = {"WAITING FOR A PLAYER", "UDP PORT " + std::to_string(m_Options.Port),
+             "THIS MACHINE: " + (m_strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : m_strAddresses)};
+    if (m_Options.PortMapping) lines.push_back(PortMappingText(m_Mapping.Status()));
+    lines.push_back("ESC GIVES UP");
+  } else {
+    lines = {Spectator() ? "JOINING AS A SPECTATOR" : "CONNECTING TO", Spectator() ? m_Options.Spectate : m_Options.Join,
+             "ESC GIVES UP"};
+  }
+  m_Fld.Gfx->ClearBack();
+  FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
+  DrawWaitingNotice(*m_Fld.Gfx, lines);
+  FrontFlip(m_Fld);
+}
+
+// A host asks its router for the port (in the background: the helper's
+// answer is read by PollRouter) and answers the searches of this network.
+void OnlineSession::StartHosting() {
+  if (m_Options.PortMapping) {
+    m_Mapping.Start("/proc/self/exe", m_Options.Port);
+    ShowWaiting();
+    PollRouter();
+  }
+  LanHostInfo info;
+  info.Port = m_Options.Port;
+  info.ContentHash = m_Options.ContentHash;
+  info.Team = m_Options.Team;
+  info.Version = TAGFIGHT_VERSION;
+  char szName[256] = {};
+  if (gethostname(szName, sizeof szName - 1) == 0) info.Name = szName;
+  std::string strError;
+  if (!m_Lan.Open(info, LanPort, strError))
+    std::fprintf(stderr, "tagfight: games on this network cannot find this one (%s)\n", strError.c_str());
+}
+
+void OnlineSession::PollRouter() {
+  if (!m_Mapping.Poll()) return;
+  const PortMappingStatus& status = m_Mapping.Status();
+  if (status.What == PortMappingStatus::State::Mapped) {
+    std::fprintf(stderr, "tagfight: the router forwards %s:%u to this machine (%s)\n", status.Address.c_str(),
+                 static_cast<unsigned>(status.Port), status.Via == "upnp" ? "UPnP" : "NAT-PMP");
+    NetEvent("path", {{"path", Trace::Str("mapped")}, {"via", Trace::Str(status.Via)},
+                      {"address", Trace::Str(status.Address)}, {"port", Trace::Num(status.Port)}});
+  } else {
+    std::fprintf(stderr, "tagfight: no port mapping (%s): players outside this network need UDP port %u "
+                 "forwarded to this machine\n", status.Reason.c_str(), static_cast<unsigned>(m_Options.Port));
+    NetEvent("mapping", {{"result", Trace::Str("none")}, {"text", Trace::Str(status.Reason)}});
+  }
+  if (m_Phase == Phase::Waiting) ShowWaiting();
+}
+
+// The mapping is taken away and the searches go unanswered.
+void OnlineSession::StopHosting() {
+  m_Mapping.Stop();
+  m_Lan.Close();
+}
+
 void OnlineSession::Pump() {
+  if (m_Options.Host && m_Phase != Phase::Over) {
+    PollRouter();
+    // Only a host without a player is a game to find.
+    if (m_pLobby && !m_pLobby->HasGuest()) m_Lan.Answer(m_Fld.Sys.TickCount());
+  }
   if (m_Phase == Phase::Match || !m_pLobby) return;  // the match loop reads the link itself
   if (m_Phase == Phase::Over) return;
   LinkEvent event;
@@ -600,6 +668,7 @@ void OnlineSession::End(const std::string& strText) {
   bool bInMatch = m_Phase == Phase::Match;
   m_Phase = Phase::Over;
   if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+  StopHosting();
   NetEvent("bye", {{"text", Trace::Str(strText)}});
   if (m_Options.OnScreen) {
     m_Result.Messages.push_back(strText.empty() ? "You left the session." : strText);
@@ -684,6 +753,35 @@ void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
   }
 }
 
+void OnlineSession::Form_Pad(const PadEvent& event) {
+  if (m_Phase == Phase::Over) {
+    m_Fld.Form_Pad(event);
+    return;
+  }
+  const bool bDown = event.What == PadEvent::Kind::Down;
+  // a and b are Enter and Esc in the pause menu; Back (and b while
+  // waiting) leaves as Esc does.
+  const bool bMenu = m_Phase == Phase::Match && PauseMenuOpen(m_Fld);
+  if (bDown && ((bMenu && (event.Button == PadButton::A || event.Button == PadButton::B)) ||
+                (m_Phase != Phase::Match && (event.Button == PadButton::Back ||
+                                             (m_Phase == Phase::Waiting && event.Button == PadButton::B))))) {
+    m_Fld.Pads.Handle(event, false);
+    if (bMenu) {
+      Form_KeyDown(event.Button == PadButton::A ? vk::Enter : vk::Escape, 0);
+      m_bSwallowPress = false;
+    } else {
+      Form_KeyPress(vk::Escape);
+    }
+    return;
+  }
+  // Otherwise a pad plays as this side's keys (either set counts as this
+  // side's); Start opens the pause menu in a match.
+  for (const PadKey& key : m_Fld.Pads.Handle(event, false)) {
+    if (key.Down) Form_KeyDown(key.KeyCode, 0);
+    else Form_KeyUp(key.KeyCode, 0);
+  }
+}
+
 void OnlineSession::Form_KeyUp(Integer KeyCode, Integer Shift) {
   if (m_Phase == Phase::Over) m_Fld.Form_KeyUp(KeyCode, Shift);
   else if (m_Phase == Phase::Match && FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Up, KeyCode});
@@ -745,6 +843,9 @@ OnlineSessionEnd PlayOnlineSession(frmFld& fld, const OnlineOptions& options) {
   while (!session.IsOver() && !IsTrue(fld.QuitFlag)) RunMainLoopPass(fld);
   session.Close();
   fld.Overlay.Open = pOverlay;
+  // The title menu's state, the screens over it open again.
+  SetScreenState(fld, 0);
+  SetTitleMenuValues(fld);
   OnlineSessionEnd result = session.Result();
   // The title menu's music, stopped by a match.
   if (result.Played) FrontPlay(fld, 21, VbTrue);

@@ -25,6 +25,7 @@ struct OnlineOptions {
   std::vector<ContentFile> ContentFiles;  // its files' own hashes, to tell which differ
   std::uint64_t SeedBase = 1;     // host: the matches' seeds derive from it
   std::string ReplayDir;          // where each match's replay is saved; empty: none
+  bool PortMapping = false;       // host: ask the router to forward the port
   // Started from the online screen: what the session says is kept for it
   // (no message box), and it ends back there.
   bool OnScreen = false;
