@@ -410,8 +410,10 @@ void OnlineSession::RunWatch() {
       }
     }
     if (m_Phase != Phase::Match) break;
-    if (shown.empty() && nNow - nHeardMs > PeerTimeoutMs) {
-      End("No word from the host for 5 seconds.");
+    // The players' match may pause for a lost link as long as MatchLostMs
+    // (a host that is gone ends the connection itself, sooner).
+    if (shown.empty() && nNow - nHeardMs > MatchLostMs + PeerTimeoutMs) {
+      End("No word from the host for " + std::to_string((MatchLostMs + PeerTimeoutMs) / 1000) + " seconds.");
       break;
     }
     if (!bStarted && shown.size() >= WatchBehindTicks) {
