@@ -258,6 +258,7 @@ int Run(int argc, char** argv) {
     online.Port = options.NetPort;
     online.Join = options.NetJoin;
     online.Spectate = options.NetSpectate;
+    online.Lobby = options.NetLobby.empty() ? settings.Lobby : options.NetLobby;
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
     online.ContentHash = ContentPackHash(strAppPath);

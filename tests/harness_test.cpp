@@ -271,7 +271,7 @@ TEST_F(Harness, EveryBadLineOfTheSettingsFileIsOneLineOnStderrAndTheGameRuns) {
   EXPECT_EQ(result.Err, "tagfight: " + strFile + " line 2: unknown key \"Nope\"\n" +
                             "tagfight: " + strFile + " line 5: mute is yes or no, not \"maybe\"\n" +
                             "tagfight: " + strFile + " line 6: unknown section [side9] (side1, side2, pad1, pad2, "
-                            "display, sound, match); its lines are left out\n");
+                            "display, sound, match, online); its lines are left out\n");
 }
 
 TEST_F(Harness, ASettingsFileOfJunkIsNamedByItsFirstLinesAndACount) {

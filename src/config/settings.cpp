@@ -2,6 +2,7 @@
 // line it cannot use, and writing it back atomically.
 #include "config/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -62,7 +63,7 @@ bool ParseYesNo(const std::string& strValue, bool& bValue) {
   return false;
 }
 
-enum class Section { None, Side1, Side2, Pad1, Pad2, Display, Sound, Match, Unknown };
+enum class Section { None, Side1, Side2, Pad1, Pad2, Display, Sound, Match, Online, Unknown };
 
 Section SectionOf(const std::string& strName) {
   std::string s = Lower(strName);
@@ -73,6 +74,7 @@ Section SectionOf(const std::string& strName) {
   if (s == "display") return Section::Display;
   if (s == "sound") return Section::Sound;
   if (s == "match") return Section::Match;
+  if (s == "online") return Section::Online;
   return Section::Unknown;
 }
 
@@ -209,6 +211,16 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
       }
       return "unknown sound setting \"" + Shown(strName) + "\"";
     case Section::Match: return ApplyMatchSetting(settings, strKey, strName, strValue);
+    case Section::Online:
+      // The room server of --lobby: a host name or address and an optional port.
+      if (strKey == "lobby") {
+        const bool bFits = strValue.size() <= 260 && std::all_of(strValue.begin(), strValue.end(), [](char c) {
+          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
+        });
+        if (!bFits) return "lobby is HOST or HOST:PORT, not \"" + Shown(strValue) + "\"";
+        return settings.Lobby = strValue, "";
+      }
+      return "unknown online setting \"" + Shown(strName) + "\"";
     case Section::None: return "a setting outside any section";
     case Section::Unknown: break;
   }
@@ -272,7 +284,7 @@ Settings ParseSettings(const std::string& strText, const std::string& strFileNam
       section = SectionOf(Trim(s.substr(1, s.size() - 2)));
       if (section == Section::Unknown)
         problems.push_back(strWhere + "unknown section [" + Shown(Trim(s.substr(1, s.size() - 2))) +
-                           "] (side1, side2, pad1, pad2, display, sound, match); its lines are left out");
+                           "] (side1, side2, pad1, pad2, display, sound, match, online); its lines are left out");
       continue;
     }
     std::size_t nEquals = s.find('=');
@@ -318,6 +330,7 @@ std::string FormatSettings(const Settings& settings) {
   s += "\n[match]\ndifficulty = " + std::string(DifficultyName(settings.Level)) +
        "\nrounds = " + std::to_string(settings.Rounds) + "\nladder = " +
        (settings.LadderContinue ? "continue" : "restart") + "\n";
+  if (!settings.Lobby.empty()) s += "\n[online]\nlobby = " + settings.Lobby + "\n";
   return s;
 }
 

@@ -20,6 +20,7 @@
 #include "net/enet_link.h"
 #include "net/fight_rollback.h"
 #include "net/lobby.h"
+#include "net/rooms_client.h"
 #include "net/rollback_session.h"
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
@@ -96,6 +97,7 @@ class OnlineSession : public WindowEvents {
   void End(const std::string& strText);
   void Close() {
     if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+    if (m_pRoomHost) m_pRoomHost->Close();
   }
 
   // ---- the window's events while online ----
@@ -118,6 +120,9 @@ class OnlineSession : public WindowEvents {
   void NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields);
 
   void Connect();
+  bool StartRooms(long long nNowMs, std::string& strError);
+  void UpdateRooms();
+  void ShowWaiting();
   void Pump();
   void TakeLobbyEvents();
   bool WaitOver();
@@ -139,6 +144,12 @@ class OnlineSession : public WindowEvents {
   std::uint16_t m_nMatch = 0;
   ReplayStamp m_Stamp{};  // the host's name for the running match's replay
   std::function<void(frmFld&)> m_fnOfflineFight;
+  // Room codes (--lobby): the host's room, or the guest's way to one.
+  std::unique_ptr<RoomHost> m_pRoomHost;
+  std::unique_ptr<RoomGuest> m_pRoomGuest;
+  RoomCode m_RoomCode{};
+  std::vector<std::string> m_WaitLines;  // the waiting screen's lines
+  std::size_t m_nRoomLine = 0;           // the one that tells the room code or the path
 };
 
 void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields) {
@@ -159,9 +170,17 @@ void OnlineSession::Connect() {
   std::string strError;
   LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes};
   long long nNow = m_Fld.Sys.GameTime();
+  const std::string& strTo = Spectator() ? m_Options.Spectate : m_Options.Join;
+  // With a lobby named, six code letters are a room code, not a host name.
+  const bool bByCode = !m_Options.Lobby.empty() && !m_Options.Host && ParseRoomCode(strTo, m_RoomCode);
   if (m_Options.Host) {
     m_pLink = ListenEnet("", m_Options.Port, HostPeers, strError);
     if (m_pLink) m_pLobby = std::make_unique<Lobby>(Lobby::Host(*m_pLink, settings, nNow));
+    if (m_pLobby && !m_Options.Lobby.empty() && !StartRooms(nNow, strError)) m_pLobby.reset();
+  } else if (bByCode) {
+    // The link opens now; it connects once the room's host is reached.
+    m_pLink = OpenEnetGuest(strError);
+    if (m_pLink && !StartRooms(nNow, strError)) m_pLink.reset();
   } else {
     std::string strHost;
     std::uint16_t nPort = DefaultNetPort;
@@ -170,14 +189,14 @@ void OnlineSession::Connect() {
     NetRole role = Spectator() ? NetRole::Spectator : NetRole::Player;
     if (m_pLink) m_pLobby = std::make_unique<Lobby>(Lobby::Guest(*m_pLink, 0, role, settings, nNow));
   }
-  if (!m_pLobby) {
+  if (!m_pLobby && !m_pRoomGuest) {
     m_Phase = Phase::Over;
     m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
     return;
   }
   // The waiting screen: the title picture with what it waits for, the same
   // on the terminal.
-  std::vector<std::string> lines;
+  std::vector<std::string>& lines = m_WaitLines;
   std::string strAddresses;
   if (m_Options.Host) {
     for (const std::string& strAddress : LocalAddresses()) strAddresses += (strAddresses.empty() ? "" : ", ") + strAddress;
@@ -187,16 +206,21 @@ void OnlineSession::Connect() {
     lines = {Spectator() ? "JOINING AS A SPECTATOR" : "CONNECTING TO", Spectator() ? m_Options.Spectate : m_Options.Join,
              "ESC GIVES UP"};
   }
-  m_Fld.Gfx->ClearBack();
-  FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
-  DrawWaitingNotice(*m_Fld.Gfx, lines);
-  FrontFlip(m_Fld);
+  if (m_pRoomHost || m_pRoomGuest) {
+    m_nRoomLine = m_pRoomHost ? 1 : 2;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(m_nRoomLine), m_pRoomHost ? "ROOM CODE: ASKING THE LOBBY..." : "FINDING THE ROOM...");
+    if (m_pRoomGuest) lines[1] = "ROOM " + RoomCodeText(m_RoomCode);
+  }
+  ShowWaiting();
   if (m_Options.Host) {
     std::fprintf(stderr, "tagfight: waiting for a player on UDP port %u (this machine: %s); Esc gives up\n",
                  static_cast<unsigned>(m_Options.Port), strAddresses.empty() ? "no network address" : strAddresses.c_str());
     NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(strAddresses)}});
+  } else if (m_pRoomGuest) {
+    std::fprintf(stderr, "tagfight: finding room %s through the lobby %s; Esc gives up\n", RoomCodeText(m_RoomCode).c_str(),
+                 m_Options.Lobby.c_str());
+    NetEvent(Spectator() ? "spectate" : "join", {{"room", Trace::Str(RoomCodeText(m_RoomCode))}});
   } else {
-    const std::string& strTo = Spectator() ? m_Options.Spectate : m_Options.Join;
     std::fprintf(stderr, "tagfight: connecting to %s; Esc gives up\n", strTo.c_str());
     NetEvent(Spectator() ? "spectate" : "join", {{"host", Trace::Str(strTo)}});
   }
@@ -220,11 +244,118 @@ void OnlineSession::Connect() {
   FrontPlay(m_Fld, 23, VbFalse);
 }
 
+// The lobby's address, this machine's own, and the room host or guest.
+bool OnlineSession::StartRooms(long long nNowMs, std::string& strError) {
+  std::string strLobbyHost;
+  std::uint16_t nLobbyPort = DefaultLobbyPort;
+  RoomSettings rooms;
+  DatagramPort* pPort = LinkDatagrams(*m_pLink);
+  if (pPort == nullptr) {
+    strError = "the link has no socket for the lobby";
+    return false;
+  }
+  if (!ParseNetAddress(m_Options.Lobby, DefaultLobbyPort, strLobbyHost, nLobbyPort) ||
+      !ResolveEndpoint(strLobbyHost, nLobbyPort, rooms.Lobby)) {
+    strError = "the lobby \"" + m_Options.Lobby + "\" is no known host";
+    return false;
+  }
+  rooms.LobbyName = m_Options.Lobby;
+  rooms.Version = TAGFIGHT_VERSION;
+  rooms.ContentHash = m_Options.ContentHash;
+  rooms.Role = Spectator() ? RoomRole::Spectator : RoomRole::Player;
+  for (const std::string& strAddress : LocalAddresses()) {
+    RoomEndpoint local;
+    if (rooms.Locals.size() < MaxLocalEndpoints && ResolveEndpoint(strAddress, pPort->LocalPort(), local))
+      rooms.Locals.push_back(local);
+  }
+  if (m_Options.Host) m_pRoomHost = std::make_unique<RoomHost>(*pPort, rooms, nNowMs);
+  else m_pRoomGuest = std::make_unique<RoomGuest>(*pPort, rooms, m_RoomCode, nNowMs);
+  return true;
+}
+
+void OnlineSession::ShowWaiting() {
+  if (m_Phase != Phase::Waiting) return;
+  m_Fld.Gfx->ClearBack();
+  FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
+  DrawWaitingNotice(*m_Fld.Gfx, m_WaitLines);
+  FrontFlip(m_Fld);
+}
+
+// The room's news: the code to tell, the path a guest took; a guest that
+// reached its host connects the session there.
+void OnlineSession::UpdateRooms() {
+  long long nNow = m_Fld.Sys.GameTime();
+  RoomEvent event;
+  auto SetLine = [&](const std::string& strLine) {
+    if (m_nRoomLine >= m_WaitLines.size() || m_WaitLines[m_nRoomLine] == strLine) return;
+    m_WaitLines[m_nRoomLine] = strLine;
+    ShowWaiting();
+  };
+  if (m_pRoomHost) {
+    m_pRoomHost->Update(nNow);
+    while (m_pRoomHost && m_pRoomHost->Next(event)) {
+      switch (event.What) {
+        case RoomEvent::Kind::Registered:
+          std::fprintf(stderr, "tagfight: room code %s (lobby %s); your friend joins with --join %s --lobby %s\n",
+                       event.Code.c_str(), m_Options.Lobby.c_str(), event.Code.c_str(), m_Options.Lobby.c_str());
+          NetEvent("room", {{"code", Trace::Str(event.Code)}});
+          SetLine("ROOM CODE: " + event.Code);
+          break;
+        case RoomEvent::Kind::LobbySilent:
+          std::fprintf(stderr, "tagfight: online: %s\n", event.Text.c_str());
+          NetEvent("lobby", {{"text", Trace::Str(event.Text)}});
+          if (event.Code.empty()) SetLine("ROOM CODE: THE LOBBY DOES NOT ANSWER");
+          break;
+        case RoomEvent::Kind::Met:
+          NetEvent("meet", {{"from", Trace::Str(event.Text)}});
+          break;
+        case RoomEvent::Kind::Path:
+          NetEvent("path", {{"path", Trace::Str(NetPathName(event.Path))}});
+          SetLine("ROOM CODE: " + event.Code + " (" + NetPathName(event.Path) + ")");
+          break;
+        case RoomEvent::Kind::Failed:
+          break;
+      }
+    }
+  }
+  if (m_pRoomGuest && !m_pLobby) {
+    m_pRoomGuest->Update(nNow);
+    while (m_pRoomGuest && !m_pLobby && m_pRoomGuest->Next(event)) {
+      if (event.What == RoomEvent::Kind::Failed) {
+        std::fprintf(stderr, "tagfight: online: room %s: %s\n", event.Code.c_str(), event.Text.c_str());
+        End("The room " + event.Code + " cannot be joined: " + event.Text + ".");
+        return;
+      }
+      if (event.What != RoomEvent::Kind::Path) continue;
+      std::fprintf(stderr, "tagfight: online: room %s: %s to %s\n", event.Code.c_str(),
+                   event.Path == NetPath::Relayed ? "relayed" : event.Path == NetPath::Punched ? "punched through" : "direct",
+                   FormatEndpoint(event.Target).c_str());
+      NetEvent("path", {{"path", Trace::Str(NetPathName(event.Path))}});
+      SetLine(std::string("PATH: ") + NetPathName(event.Path));
+      if (!ConnectEnetGuest(*m_pLink, event.Target)) {
+        End("The room's host cannot be called.");
+        return;
+      }
+      LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes};
+      m_pLobby = std::make_unique<Lobby>(Lobby::Guest(*m_pLink, 0, Spectator() ? NetRole::Spectator : NetRole::Player,
+                                                      settings, nNow));
+    }
+  }
+}
+
 void OnlineSession::Pump() {
-  if (m_Phase == Phase::Match || !m_pLobby) return;  // the match loop reads the link itself
-  if (m_Phase == Phase::Over) return;
+  if (m_Phase == Phase::Match || m_Phase == Phase::Over) return;  // the match loop reads the link itself
+  if (!m_pLobby) {
+    // A guest finding its room: the link has no peer yet, and reading it
+    // only takes in the room-code datagrams.
+    LinkEvent event;
+    for (int n = 0; n < 64 && m_pRoomGuest && m_pLink->Receive(event, 0); ++n) {}
+    UpdateRooms();
+    return;
+  }
   LinkEvent event;
   for (int n = 0; n < 64 && m_pLink->Receive(event, 0); ++n) m_pLobby->Take(event, m_Fld.Sys.GameTime());
+  UpdateRooms();
   m_pLobby->Update(m_Fld.Sys.GameTime());
   if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen());
   else if (!Spectator() && OnSelectScreen()) m_pLobby->SelectReady(m_nMatch);
@@ -414,6 +545,7 @@ void OnlineSession::RunMatch() {
     NetEvent(szWhat, {{std::string(szWhat) == "rollback" ? "depth" : "tick", Trace::Num(nValue)}});
   };
   auto Wait = [&](long long nUntilMs) {
+    if (m_pRoomHost) UpdateRooms();  // the room lives on, and spectators can find it
     long long nWait = std::clamp<long long>(nUntilMs - sys.GameTime(), 0, NetPassMs);
     sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(sys.TickCount()) + static_cast<std::uint32_t>(nWait)));
     sys.Idle();
@@ -485,6 +617,9 @@ void OnlineSession::End(const std::string& strText) {
   bool bInMatch = m_Phase == Phase::Match;
   m_Phase = Phase::Over;
   if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+  if (m_pRoomHost) m_pRoomHost->Close();
+  m_pRoomHost.reset();
+  m_pRoomGuest.reset();
   NetEvent("bye", {{"text", Trace::Str(strText)}});
   if (!strText.empty()) m_Fld.Sys.MessageBox("Online", strText);
   m_Fld.Sys.SetBackgroundWork(nullptr, 0);

@@ -16,6 +16,9 @@ struct OnlineOptions {
   std::uint16_t Port = 7370;
   std::string Join;        // --join HOST[:PORT] (side 2)
   std::string Spectate;    // --spectate HOST[:PORT] (watching only)
+  // --lobby HOST[:PORT]: the host registers a room; a Join or Spectate of
+  // six code letters is a room code met through it.
+  std::string Lobby;
   int InputDelay = 0;      // --net-delay
   bool Team = false;       // --team (host)
   std::uint64_t ContentHash = 0;  // of the content pack, compared in the hello

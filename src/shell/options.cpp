@@ -292,6 +292,14 @@ const OptionSpec Options[] = {
      },
      "watch an online session of the game at HOST, about\n"
      "2 s behind the players (up to 4 watch at once)"},
+    {"--lobby", nullptr, ValueKind::Required, "HOST[:PORT]", "HOST[:PORT]",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       return NetAddress(value, out.NetLobby, strError);
+     },
+     "online through a room server (tagfight-lobby, PORT default\n"
+     "7380): --host gets a room code to tell a friend, --join\n"
+     "CODE and --spectate CODE meet that room through both\n"
+     "routers; nothing is sent to a lobby unless one is named"},
     {"--team", nullptr, ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.NetTeam); },
      "with --host: team matches (two fighters a side)"},
@@ -426,6 +434,10 @@ bool CheckCombinations(const CommandLine& out, std::string& strError) {
   if (nNetModes > 0 && !out.VersusCodes.empty()) {
     strError = std::string(out.NetHost ? "--host" : !out.NetJoin.empty() ? "--join" : "--spectate") +
                " cannot be used with --versus";
+    return false;
+  }
+  if (!out.NetLobby.empty() && nNetModes == 0) {
+    strError = "--lobby needs --host, --join or --spectate";
     return false;
   }
   if (out.NetTeam && !out.NetHost) {

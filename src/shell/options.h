@@ -27,6 +27,7 @@ struct CommandLine {
   std::uint16_t NetPort = 7370;
   std::string NetJoin;      // --join HOST[:PORT]
   std::string NetSpectate;  // --spectate HOST[:PORT]
+  std::string NetLobby;     // --lobby HOST[:PORT] (room codes)
   int NetDelay = 0;         // --net-delay N
   bool NetTeam = false;     // --team
   int SyncTest = 0;         // --sync-test N
