@@ -15,6 +15,7 @@
 #include "content/content.h"
 #include "draw/draw.h"
 #include "match/fight_tick.h"
+#include "match/new_game.h"
 #include "media/sound_bank.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"

@@ -11,6 +11,7 @@
 #include "../tests/content_fixtures.h"
 #include "../tests/test_platform.h"
 #include "content/content.h"
+#include "match/new_game.h"
 #include "shell/game_state.h"
 
 namespace {

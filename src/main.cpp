@@ -101,21 +101,6 @@ int Finish(Platform& platform, int nStatus) {
   return platform.WriteFailed() ? 1 : nStatus;
 }
 
-// Replaces this process with the game itself run with args (no shell: each
-// argument is passed as it is); returns only when that fails.
-int StartAgain(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string strName = "tagfight";
-  argv.push_back(strName.data());
-  std::vector<std::string> copies = args;
-  for (std::string& strArg : copies) argv.push_back(strArg.data());
-  argv.push_back(nullptr);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  execv("/proc/self/exe", argv.data());
-  return Fail(std::string("cannot start again for online play: ") + std::strerror(errno));
-}
-
 }  // namespace
 
 namespace {
@@ -250,6 +235,11 @@ int Run(int argc, char** argv) {
   }
   if (options.ReplayFile.empty()) UseFightDriver(fld, driver);
   fld.Options.ReplayDir = driver.ReplayDir;
+  // The online screen's last addresses, in the state folder; a headless run
+  // keeps them only where XDG_STATE_HOME names the folder.
+  const char* pStateHome = std::getenv("XDG_STATE_HOME");
+  if ((!options.Headless || (pStateHome && *pStateHome)) && !UserStateDir().empty())
+    fld.Options.RecentHostsFile = UserStateDir() + "/recent-hosts.txt";
 
   OnlineSessionPtr pOnline;
   if (bOnline) {
@@ -279,14 +269,7 @@ int Run(int argc, char** argv) {
   else
     nStatus = RunGameScreen(fld, nullptr);
   if (pOnline) EndOnlineSession(*pOnline);
-  nStatus = Finish(*pPlatform, nStatus);
-  if (fld.RestartArgs.empty() || nStatus != 0) return nStatus;
-  // The online screen chose online play: the game starts again in that mode,
-  // its window and sound closed first.
-  const std::vector<std::string> restart = fld.RestartArgs;
-  pGame.reset();
-  pPlatform.reset();
-  return StartAgain(restart);
+  return Finish(*pPlatform, nStatus);
 }
 
 }  // namespace

@@ -360,3 +360,26 @@ TEST(BitmapFile, DecodesRowsColoursAndRuns) {
 }
 
 }  // namespace
+
+// Keeping a part decodes exactly the top left of the whole picture, for
+// every depth, compression and row order of the suite's good files.
+TEST(BitmapSuite, AKeptPartIsTheTopLeftOfTheWholePicture) {
+  if (!SuitePresent()) GTEST_SKIP() << SuiteDir << " not present";
+  for (const auto& entry : std::filesystem::directory_iterator(SuiteDir + "/g")) {
+    SCOPED_TRACE(entry.path().string());
+    const DecodedBitmap whole = MustDecode(entry.path().string());
+    for (const PictureSize keep : {PictureSize{37, 21}, PictureSize{1, 1}, PictureSize{4096, 5}}) {
+      DecodedBitmap part;
+      std::string strError;
+      ASSERT_TRUE(DecodeBitmapFile(entry.path().string(), keep, part, strError)) << strError;
+      ASSERT_EQ(part.Width, std::min(keep.Width, whole.Width));
+      ASSERT_EQ(part.Height, std::min(keep.Height, whole.Height));
+      ASSERT_EQ(part.Indexed, whole.Indexed);
+      int nApart = 0;
+      for (int y = 0; y < part.Height; ++y)
+        for (int x = 0; x < part.Width; ++x) nApart += PixelAt(part, x, y) != PixelAt(whole, x, y);
+      EXPECT_EQ(nApart, 0);
+      EXPECT_EQ(part.Indexed ? part.Indices.size() : part.Rgb.size() / 3, std::size_t(part.Width) * part.Height);
+    }
+  }
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/control.h"
+#include "case_name.h"
 #include "control_fixture.h"
 
 namespace {
@@ -98,12 +99,7 @@ TEST_P(ChooseMovement, PicksStateStepAndClearsLatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChooseMovement, ::testing::ValuesIn(kMoveCases),
-                         [](const auto& info) {
-                           std::string s = info.param.szName;
-                           for (char& ch : s)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+                         ByCaseName());
 
 TEST(ChooseMovementSide2, GuardLooksAtTheOpponentsPreviousState) {
   // Side 2 faces left, so Right backs away from side 1.
@@ -159,7 +155,7 @@ TEST_P(ChooseWalk, ContinuationLeavesFrameXAndLatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChooseWalk, ::testing::ValuesIn(kWalkCases));
+INSTANTIATE_TEST_SUITE_P(Table, ChooseWalk, ::testing::ValuesIn(kWalkCases), ByCaseName());
 
 // ---- Charging and switching ----
 
@@ -185,7 +181,8 @@ TEST_P(ChooseCharge, BothHandKeysChargeToTheCap) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ChooseCharge,
                          ::testing::Values(ChargeCase{0, 10}, ChargeCase{110, 120}, ChargeCase{120, 125},
-                                           ChargeCase{125, 125}));
+                                           ChargeCase{125, 125}),
+                         [](const auto& info) { return "from_power_" + std::to_string(info.param.nPower); });
 
 TEST(ChooseCharge, HeldChargeKeepsLoopingItsFrames) {
   ControlMatch m;
@@ -228,12 +225,7 @@ TEST_P(ChooseSwitch, BothFootKeysTagOnlyWhenAllowed) {
   EXPECT_EQ(outgoing.Frame, c.bSwitches ? 1 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChooseSwitch, ::testing::ValuesIn(kSwitchCases), [](const auto& info) {
-  std::string s = info.param.szName;
-  for (char& ch : s)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return s;
-});
+INSTANTIATE_TEST_SUITE_P(Table, ChooseSwitch, ::testing::ValuesIn(kSwitchCases), ByCaseName());
 
 // ---- Jumps ----
 
@@ -283,7 +275,7 @@ TEST_P(ChooseJump, DirectionAndAttackFromTheHistory) {
   EXPECT_EQ(m.Fld.DownLatch(1), VbFalse);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChooseJump, ::testing::ValuesIn(kJumpCases));
+INSTANTIATE_TEST_SUITE_P(Table, ChooseJump, ::testing::ValuesIn(kJumpCases), ByCaseName());
 
 // ---- Attacks and the command-move scan ----
 
@@ -417,12 +409,7 @@ TEST_P(ChooseAttack, ScanGaugeAndTail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChooseAttack, ::testing::ValuesIn(kScanCases),
-                         [](const auto& info) {
-                           std::string s = info.param.szName;
-                           for (char& ch : s)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+                         ByCaseName());
 
 struct ProjectileCase {
   Integer nAction;
@@ -456,7 +443,11 @@ TEST_P(ChooseProjectile, StartOffsetMirrorsWithTheFacing) {
   EXPECT_EQ(f.Fire2.XOff, c.nFire2XOff);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChooseProjectile, ::testing::ValuesIn(kProjectileCases));
+INSTANTIATE_TEST_SUITE_P(Table, ChooseProjectile, ::testing::ValuesIn(kProjectileCases), [](const auto& info) {
+  const ProjectileCase& c = info.param;
+  return "action_" + std::to_string(c.nAction) + (c.nFacing == 2 ? "_facing_right" : "_facing_left") + "_power_" +
+         std::to_string(c.nPower);
+});
 
 // The width terms of a right-facing fighter: the sprite shown at the start
 // of the tick against frame 1's sprite of the new action, left out when a
@@ -504,7 +495,7 @@ TEST_P(ChooseWidth, FrontEdgeStaysWhenTheSpriteChanges) {
   EXPECT_EQ(f.X, c.nX);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChooseWidth, ::testing::ValuesIn(kWidthCases));
+INSTANTIATE_TEST_SUITE_P(Table, ChooseWidth, ::testing::ValuesIn(kWidthCases), ByCaseName());
 
 // ---- Sounds ----
 
@@ -548,7 +539,7 @@ TEST_P(ChooseSound, PlaysTheActionsSound) {
   EXPECT_EQ(m.Playing(), c.playing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChooseSound, ::testing::ValuesIn(kSoundCases));
+INSTANTIATE_TEST_SUITE_P(Table, ChooseSound, ::testing::ValuesIn(kSoundCases), ByCaseName());
 
 // ---- Inconsistent character data ----
 
@@ -627,12 +618,7 @@ TEST_P(ChooseFailure, ShowsSetstateErrorAndFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChooseFailure, ::testing::ValuesIn(kFailureCases),
-                         [](const auto& info) {
-                           std::string s = info.param.szName;
-                           for (char& ch : s)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+                         ByCaseName());
 
 }  // namespace
 

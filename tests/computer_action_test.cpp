@@ -15,6 +15,7 @@
 #include "base/vb_random.h"
 #include "control/control.h"
 #include "control/decision_helpers.h"
+#include "case_name.h"
 #include "control_fixture.h"
 
 namespace {
@@ -42,13 +43,6 @@ Integer FirstFrameY(Integer nState) {
   if (nState == 12) return 408;
   if (nState == 13) return 406;
   return 440;
-}
-
-std::string CaseName(const char* szName) {
-  std::string s = szName;
-  for (char& ch : s)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return s;
 }
 
 // ---- Decisions ----
@@ -506,7 +500,11 @@ TEST_P(ComputerRandomMove, UniformOverTheCommandMoves) {
   EXPECT_EQ(RandomCommandMove(GetParam().nActionCount, GetParam().r4), GetParam().nState);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ComputerRandomMove, ::testing::ValuesIn(kRandomMoveCases));
+INSTANTIATE_TEST_SUITE_P(Table, ComputerRandomMove, ::testing::ValuesIn(kRandomMoveCases), [](const auto& info) {
+  const RandomMoveCase& c = info.param;
+  return "of_" + std::to_string(c.nActionCount) + "_actions_draw_" + std::to_string(static_cast<int>(c.r4 * 1000)) +
+         "_permille_gives_" + std::to_string(c.nState);
+});
 
 // ---- Sounds ----
 

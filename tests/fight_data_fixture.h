@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "match/new_game.h"
 #include "media/sound_bank.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"

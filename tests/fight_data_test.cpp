@@ -12,13 +12,17 @@
 #include <fstream>
 #include <iterator>
 
+#include "config/settings.h"
 #include "content_fixtures.h"
+#include "control/control.h"
 #include "fight_data_fixture.h"
 #include "platform/keys.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_state.h"
 #include "replay/record_fight.h"
 #include "replay/sync_test.h"
+#include "shell/game_state.h"
+#include "shell/match_pause.h"
 
 namespace {
 
@@ -229,6 +233,41 @@ TEST(AdvanceFightTick, SilentTicksPutNothingOut) {
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), SoundEvent{SoundEvent::Op::Play, 0, true}), sounds.end());
   EXPECT_TRUE(fightdata::TickEvents(trace).empty());
   EXPECT_EQ(ReadAll(trace).find("\"ev\":\"sound\",\"op\":\"play\",\"buf\":0"), std::string::npos);
+}
+
+// A tick input's keys are the fight's own: they reach the fight keys past
+// whatever the window would do with them (a replay stepped or sought while
+// paused, a player who bound side 2's Left elsewhere, a screen open over the
+// match).
+TEST(AdvanceFightTick, TheKeysReachTheFightWhateverTheWindowWouldDo) {
+  if (!fightdata::HasPack()) GTEST_SKIP() << "no content pack";
+  struct Case {
+    const char* Name;
+    std::function<void(frmFld&)> Window;
+  };
+  const Case kCases[] = {
+      {"paused", [](frmFld& fld) { PauseMatch(fld); }},
+      {"Left bound to J", [](frmFld& fld) {
+         Settings settings = DefaultSettings();
+         settings.Keys[1][2] = vk::Letter('j');
+         fld.Remap.SetBindings(settings);
+       }},
+      {"the controls screen open", [](frmFld& fld) { fld.Controls.Open = true; }},
+  };
+  for (const Case& c : kCases) {
+    MatchRun run({"b0c0", 2, true, false, ""}, "");
+    run.Play([&](frmFld& fld) {
+      c.Window(fld);
+      TickInput tick;
+      tick.Now = fld.LastTick.Fight + 130;
+      tick.Before = {{TickKey::Kind::Down, vk::Left}};
+      AdvanceFightTick(fld, tick, TickOutput::Silent());
+      EXPECT_TRUE(IsTrue(fld.HeldLeft(2))) << c.Name;
+      EXPECT_TRUE(HasCommand(fld, 2, "L")) << c.Name;
+      fld.Controls.Open = false;
+      fld.TickSkip = 1;
+    });
+  }
 }
 
 struct SyncCase {

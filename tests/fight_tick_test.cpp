@@ -281,13 +281,19 @@ TEST(FightTick, CaptionTickStopsAfterDrawing) {
   EXPECT_EQ(m.Sys.EventPasses, 0);
 }
 
-TEST(FightTick, OneEventPassPerSimulatedTick) {
+// A simulated tick takes a source's middle keys once, after the round clock
+// and before the snapshot, also when a hit pause ends it early; it never
+// lets the window's events through.
+TEST(FightTick, MiddleKeysOncePerSimulatedTickAndNoEventPass) {
   TickMatch m;
-  m.TickEvery130(3);
-  EXPECT_EQ(m.Sys.EventPasses, 3);
+  m.Calls.MidTickKeys = [&m](frmFld& fld) { m.Log.push_back("mid timer " + std::to_string(fld.Timer)); };
+  m.TickEvery130(2);
+  EXPECT_EQ(m.TakeLog(), (Steps{"age", "sounds", "draw", "mid timer 98", "snapshot", "choose1", "choose2",
+                                "age", "draw", "mid timer 98", "snapshot", "choose1", "choose2"}));
   m.Fld.HitPause(1) = VbTrue;
   m.TickEvery130(1);
-  EXPECT_EQ(m.Sys.EventPasses, 4);
+  EXPECT_EQ(m.TakeLog(), (Steps{"age", "draw", "mid timer 98", "snapshot"}));
+  EXPECT_EQ(m.Sys.EventPasses, 0);
 }
 
 TEST(FightTick, FirstSimulatedTickTakesASecond) {

@@ -2,6 +2,7 @@
 // result screen, on fixture pictures and sounds.
 #include <gtest/gtest.h>
 
+#include "control/control.h"
 #include "fight/fight.h"
 #include "frontend/frontend.h"
 #include "frontend_fixture.h"

@@ -303,10 +303,11 @@ TEST(Help, ListsTheCharacterCodesWithTheNamesOfThePack) {
 
 namespace {
 
-// The online screen: the typed port hosts and the typed address joins, by
-// starting the game again in that mode (headless here, ended by the
-// --quit-after it carries over).
-TEST(OnlineScreen, HostsOnTheTypedPortAndJoinsTheTypedAddress) {
+// The online screen, headless: the typed port hosts and the typed address
+// joins, in this game (no second process); Esc gives each up, and the game
+// is back on the online screen. An empty address, one starting with '-' or
+// holding other characters is refused.
+TEST(OnlineScreen, HostsOnTheTypedPortJoinsTheTypedAddressAndComesBack) {
   Scratch scratch;
   shellfix::WriteGameFolder(scratch.Path() / "game");
   const std::string strPort = std::to_string(gameproc::FreeLoopbackPort());
@@ -314,20 +315,31 @@ TEST(OnlineScreen, HostsOnTheTypedPortAndJoinsTheTypedAddress) {
   for (std::size_t i = 0; i < strPort.size(); ++i) strTyping += std::to_string(1400 + 10 * i) + " tap " + strPort[i] + "\n";
   const std::string strTrace = (scratch.Path() / "trace.jsonl").string();
   auto run = [&](const std::string& strKeys) {
-    return shellfix::RunGame({"--headless", "--data", (scratch.Path() / "game").string(), "--quit-after", "3000",
+    return shellfix::RunGame({"--headless", "--data", (scratch.Path() / "game").string(), "--quit-after", "4000",
                               "--trace", strTrace, "--script",
                               scratch.Write("keys.script", std::string(SkipIntro) + "1000 tap F10\n1100 tap Down\n1200 tap Enter\n" + strKeys)},
                              scratch.Path());
   };
-  shellfix::RunResult host = run(strTyping + "1600 tap Enter\n");
+  // Host, then Esc on the waiting screen: back on the online screen.
+  shellfix::RunResult host = run(strTyping + "1600 tap Enter\n2500 tap Esc\n");
   ASSERT_EQ(host.ExitStatus, 0) << host.Err;
   EXPECT_NE(host.Err.find("waiting for a player on UDP port " + strPort + " "), std::string::npos) << host.Err;
-  EXPECT_TRUE(Has(shellfix::ReadFileText(strTrace), "\"ev\":\"screen\",\"name\":\"online\""));
-  // An address starting with '-' is refused on screen; then 127.0.0.1.
-  shellfix::RunResult join = run("1300 tap Down\n1400 tap Enter\n1500 tap 1\n1510 tap 2\n1520 tap 7\n1530 tap Period\n"
-                                 "1540 tap 0\n1550 tap Period\n1560 tap 0\n1570 tap Period\n1580 tap 1\n1600 tap Enter\n");
+  std::string strHostTrace = shellfix::ReadFileText(strTrace);
+  const std::size_t nHost = strHostTrace.find("\"ev\":\"screen\",\"name\":\"online_host\"");
+  ASSERT_NE(nHost, std::string::npos) << strHostTrace;
+  EXPECT_LT(strHostTrace.find("\"ev\":\"screen\",\"name\":\"online\""), nHost);
+  EXPECT_NE(strHostTrace.find("\"what\":\"listen\",\"port\":" + strPort, nHost), std::string::npos);
+  EXPECT_NE(strHostTrace.find("\"ev\":\"screen\",\"name\":\"online\"", nHost), std::string::npos);
+  EXPECT_FALSE(Has(strHostTrace, "\"ev\":\"msgbox\""));
+  // Join: no address is refused on screen (nothing starts); then
+  // 127.0.0.1, where nobody answers, and Esc gives up.
+  shellfix::RunResult join = run("1300 tap Down\n1420 tap Enter\n1500 tap 1\n1510 tap 2\n1520 tap 7\n1530 tap Period\n"
+                                 "1540 tap 0\n1550 tap Period\n1560 tap 0\n1570 tap Period\n1580 tap 1\n1600 tap Enter\n2500 tap Esc\n");
   ASSERT_EQ(join.ExitStatus, 0) << join.Err;
   EXPECT_NE(join.Err.find("connecting to 127.0.0.1;"), std::string::npos) << join.Err;
+  std::string strJoinTrace = shellfix::ReadFileText(strTrace);
+  EXPECT_EQ(Count(strJoinTrace, "\"ev\":\"screen\",\"name\":\"online_join\""), 1);
+  EXPECT_EQ(Count(strJoinTrace, "\"ev\":\"screen\",\"name\":\"online\""), 2);
   EXPECT_FALSE(ValidJoinAddress("-x"));
   EXPECT_FALSE(ValidJoinAddress("host;rm"));
   EXPECT_TRUE(ValidJoinAddress("localhost:7000"));

@@ -16,8 +16,10 @@
 
 #include "net/enet_link.h"
 #include "net/lobby.h"
+#include "net/match_link.h"
 #include "net/rollback_session.h"
 #include "net_toy_game.h"
+#include "udp_relay.h"
 
 namespace {
 
@@ -230,6 +232,106 @@ TEST_F(Loopback, EscapeBytesInAHelloReachNeitherTerminalNorTrace) {
   ASSERT_TRUE(PumpUntil({&Host, &prober}, [&] { return !Host.Events.empty(); }));
   ASSERT_EQ(Host.Events[0].What, LobbyEvent::Kind::Refused);
   EXPECT_EQ(Host.Events[0].Text, "A player with game version 0.1?[2J???? (this game is test) was turned away.");
+}
+
+// ENet's disconnect command with the guest's address and port, for every
+// peer slot a host gives out first and every session number: one of them
+// ends the host's connection to the guest, as a forger on the path can.
+std::vector<std::vector<std::uint8_t>> ForgedDisconnects() {
+  std::vector<std::vector<std::uint8_t>> out;
+  for (int nSlot = 0; nSlot < 8; ++nSlot)
+    for (int nSession = 0; nSession < 4; ++nSession) {
+      int nPeerId = nSlot | (nSession << 12);
+      out.push_back({static_cast<std::uint8_t>(nPeerId >> 8), static_cast<std::uint8_t>(nPeerId), 4, 0xFF, 0, 0, 0, 0, 0, 0});
+    }
+  return out;
+}
+
+// The guest talks to the host through a relay on loopback; both run a toy
+// match with the match loop's link keeping (MatchLink), as the game does.
+struct RelayedMatch {
+  explicit RelayedMatch(Loopback& fixture, const UdpRelay::Settings& link) : Host(fixture.Host), Relay(fixture.Port, link) {
+    std::string strError;
+    Guest.Link = ConnectEnet("127.0.0.1", static_cast<std::uint16_t>(Relay.Port()), strError);
+    Guest.Talk = std::make_unique<Lobby>(Lobby::Guest(*Guest.Link, 0, NetRole::Player, Same, NowMs()));
+    Joined = PumpUntil({&Host, &Guest}, [&] { return Host.Talk->HasGuest() && Guest.Talk->Joined(); });
+    if (!Joined) return;
+    // A match has started: from now on a lost guest may come back.
+    Host.Talk->StartMatch({1, 5, {'a', '0', 'b', '0'}});
+    HostSide = std::make_unique<RollbackSession>(HostGame, *Host.Link,
+                                                 RollbackSettings{1, Host.Talk->GuestPeer(), 0, 10, 1, false, Host.Talk->Token()}, NowMs());
+    GuestSide = std::make_unique<RollbackSession>(GuestGame, *Guest.Link,
+                                                  RollbackSettings{2, 0, 0, 10, 1, false, Guest.Talk->Token()}, NowMs());
+  }
+  // Runs both until each has confirmed nTicks, or nLimitMs of real time.
+  bool RunUntilConfirmed(std::size_t nTicks, int nLimitMs, const std::function<void()>& fnAlso = nullptr) {
+    long long nEnd = NowMs() + nLimitMs;
+    for (int n = 0; n < 40 * nLimitMs && NowMs() < nEnd; ++n) {
+      Step(*Host.Talk, *Host.Link, *HostSide, HostKeep, 1);
+      Step(*Guest.Talk, *Guest.Link, *GuestSide, GuestKeep, 2);
+      if (fnAlso) fnAlso();
+      if (HostGame.Confirmed.size() >= nTicks && GuestGame.Confirmed.size() >= nTicks) return true;
+      if (Host.Talk->Over() || Guest.Talk->Over()) return false;
+      usleep(250);
+    }
+    return false;
+  }
+  void Step(Lobby& talk, NetLink& link, RollbackSession& side, MatchLink& keep, int nSide) {
+    long long nNow = NowMs();
+    PumpRollbackLink(link, side.Peer(), side, nNow, [&](LinkEvent& event) { talk.Take(event, NowMs()); });
+    if (keep.Update(talk, side, nNow) == MatchLink::News::Rejoined) ++Rejoins;
+    side.Update(nNow, ToyPlayerInput(nSide, side.TicksRun(), 5));
+  }
+  Peer& Host;
+  UdpRelay Relay;
+  Peer Guest;
+  bool Joined = false;
+  ToyGame HostGame, GuestGame;
+  std::unique_ptr<RollbackSession> HostSide, GuestSide;
+  MatchLink HostKeep, GuestKeep;
+  int Rejoins = 0;
+};
+
+TEST_F(Loopback, ForgedDisconnectsAndPacketsWithoutTheTokenEndNothing) {
+  RelayedMatch match(*this, {});
+  ASSERT_TRUE(match.Joined);
+  ASSERT_TRUE(match.RunUntilConfirmed(60, 5000));
+  // 32 forged ENet disconnects as the guest: the host's connection to it
+  // goes, the guest connects again with its token, the match goes on.
+  for (const auto& bytes : ForgedDisconnects()) match.Relay.SendToHost(bytes);
+  const std::size_t nBefore = match.HostGame.Confirmed.size();
+  ASSERT_TRUE(match.RunUntilConfirmed(nBefore + 150, 12000)) << match.HostGame.Confirmed.size();
+  EXPECT_GE(match.Rejoins, 1);
+  // A stranger (from the guest's address, on loopback) who has not seen
+  // the welcome cannot take the guest's place: its rejoin with a made-up
+  // token is refused, and the guest plays on.
+  std::string strError;
+  std::unique_ptr<NetLink> stranger = ConnectEnet("127.0.0.1", Port, strError);
+  ASSERT_TRUE(stranger) << strError;
+  bool bRefused = false;
+  const std::uint64_t nMadeUp = match.Host.Talk->Token() ^ 0x5A5A;
+  auto Stranger = [&] {
+    LinkEvent event;
+    while (stranger->Receive(event, 0)) {
+      NetPacket packet;
+      if (event.What == LinkEvent::Kind::Connected) {
+        auto hello = EncodeHello({NetProtocolVersion, NetRole::Player, 77, "test", nMadeUp});
+        stranger->Send(0, LinkChannel::Reliable, hello.data(), hello.size());
+      } else if (event.What == LinkEvent::Kind::Packet && DecodeSealed(event.Bytes.data(), event.Bytes.size(), nMadeUp, packet)) {
+        bRefused = bRefused || packet.Type == PacketType::Bye;
+      }
+    }
+  };
+  const std::size_t nMid = match.HostGame.Confirmed.size();
+  ASSERT_TRUE(match.RunUntilConfirmed(nMid + 150, 8000, Stranger));
+  EXPECT_TRUE(bRefused);
+  const std::size_t n = std::min(match.HostGame.Confirmed.size(), match.GuestGame.Confirmed.size());
+  match.HostGame.Confirmed.resize(n);
+  match.GuestGame.Confirmed.resize(n);
+  EXPECT_EQ(match.HostGame.Confirmed, match.GuestGame.Confirmed);
+  EXPECT_EQ(match.HostSide->GetState(), RollbackSession::State::Running);
+  EXPECT_EQ(match.GuestSide->GetState(), RollbackSession::State::Running);
+  EXPECT_EQ(match.HostSide->Stats().Resyncs + match.GuestSide->Stats().Resyncs, 0);
 }
 
 TEST(EnetAddress, HostAndPortAreChecked) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,7 +69,8 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
   const GoneCase& c = GetParam();
   fs::path dir = scratch::NewDir("online-gone");
   std::string strPort = std::to_string(FreeLoopbackPort());
-  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "18000"}, HostScript);
+  // A vanished guest is waited for (it may come back) for 20 s.
+  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "34000"}, HostScript);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "7000"}, c.GuestScript);
   if (c.Kill) {
@@ -76,7 +78,7 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
     kill(guest.Pid, SIGKILL);
   }
   Finish(guest, 15000);
-  EXPECT_EQ(Finish(host, 35000), 0);
+  EXPECT_EQ(Finish(host, 50000), 0);
   std::string strErr = Read(host.Err);
   EXPECT_NE(strErr.find(c.HostSees), std::string::npos) << strErr;
   // Back on the title menu (screen state 0) after the message.
@@ -121,6 +123,137 @@ TEST(OnlineGame, BothSidesSaveTheSameReplay) {
   EXPECT_TRUE(Read(saved[0][0]) == Read(saved[1][0]));
   Game verify = Start(dir, "verify", {"--replay", saved[1][0].string(), "--verify"}, "");
   EXPECT_EQ(Finish(verify, 30000), 0) << Read(verify.Err);
+}
+
+}  // namespace
+
+namespace {
+
+// Both games ended by themselves, and the confirmed ticks both hold (more
+// than nLeast) are the same.
+void ExpectTheSameMatch(Game& host, Game& guest, std::size_t nLeast) {
+  EXPECT_EQ(Finish(host, 30000), 0) << Read(host.Err);
+  EXPECT_EQ(Finish(guest, 30000), 0) << Read(guest.Err);
+  std::vector<std::string> hostTicks = Ticks(host.Trace), guestTicks = Ticks(guest.Trace);
+  const std::size_t n = std::min(hostTicks.size(), guestTicks.size());
+  ASSERT_GT(n, nLeast) << Read(host.Err) << Read(guest.Err);
+  hostTicks.resize(n);
+  guestTicks.resize(n);
+  EXPECT_TRUE(hostTicks == guestTicks);
+}
+
+// The time of a trace line ({"t":N,...}).
+long long TimeOf(const std::string& strLine) { return std::stoll(strLine.substr(5)); }
+
+// Where side 2's first fighter stands in a tick line (the second "x").
+int SecondX(const std::string& strLine) {
+  const std::size_t nFirst = strLine.find("\"x\":");
+  const std::size_t nSecond = nFirst == std::string::npos ? nFirst : strLine.find("\"x\":", nFirst + 1);
+  return nSecond == std::string::npos ? -1 : std::stoi(strLine.substr(nSecond + 4));
+}
+
+std::vector<std::string> Lines(const fs::path& trace) {
+  std::vector<std::string> lines;
+  std::ifstream in(trace);
+  for (std::string strLine; std::getline(in, strLine);) lines.push_back(strLine);
+  return lines;
+}
+
+// Side 2 opens the pause menu while holding Left, opens the move list from
+// it, pages, lets Left go, and closes both with Esc: the match runs on under
+// them on both machines (the same confirmed ticks), the keys the menu takes
+// never reach the fight (the Esc presses do not forfeit) and the release of
+// Left does.
+TEST(OnlineGame, ThePauseMenuLetsTheMatchRunOn) {
+  fs::path dir = scratch::NewDir("online-pause");
+  std::string strPort = std::to_string(FreeLoopbackPort());
+  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "13000"}, "3000 tap R\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "12000"},
+                     "3300 tap R\n5000 down Left\n5400 tap P\n5700 tap Down\n5900 tap Enter\n6300 tap Right\n"
+                     "6700 up Left\n7000 tap Esc\n7300 tap Esc\n");
+  ASSERT_NO_FATAL_FAILURE(ExpectTheSameMatch(host, guest, 40));
+  EXPECT_TRUE(Events(guest.Trace, "\"what\":\"resync\"").empty()) << Read(guest.Err);
+  // One menu, one move list, and ticks all the while they were open.
+  const std::vector<std::string> lines = Lines(guest.Trace);
+  long long nMenuAt = -1, nTicksOpen = 0, nTicksAfter = 0;
+  int nMenus = 0, nMoveLists = 0;
+  std::vector<int> xAfter;
+  for (const std::string& strLine : lines) {
+    if (strLine.find("\"ev\":\"screen\",\"name\":\"pause_menu\"") != std::string::npos) ++nMenus, nMenuAt = TimeOf(strLine);
+    if (strLine.find("\"ev\":\"screen\",\"name\":\"moves\"") != std::string::npos) ++nMoveLists;
+    if (strLine.find("\"ev\":\"tick\"") == std::string::npos || nMenuAt < 0) continue;
+    (TimeOf(strLine) < 7300 ? nTicksOpen : nTicksAfter) += 1;
+    if (TimeOf(strLine) >= 7300) xAfter.push_back(SecondX(strLine));
+  }
+  // Left was let go in the fight too: side 2 stands from then on.
+  ASSERT_FALSE(xAfter.empty());
+  EXPECT_EQ(xAfter.front(), xAfter.back());
+  EXPECT_EQ(nMenus, 1);
+  EXPECT_EQ(nMoveLists, 1);
+  EXPECT_GT(nTicksOpen, 10);  // a tick every 130 ms
+  // No forfeit: the match still ran when the guest left, 4.7 s after the
+  // Esc presses (a forfeit ends it with its summary before then).
+  EXPECT_GT(nTicksAfter, 25);
+  EXPECT_TRUE(Events(guest.Trace, "\"what\":\"summary\"").empty()) << Read(guest.Err);
+  EXPECT_NE(Read(host.Err).find("The other player left."), std::string::npos) << Read(host.Err);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys that open the online screen from the title menu (after the intro).
+const char* ToOnlineScreen = "0 tap Space\n0 tap Space\n1000 tap F10\n1100 tap Down\n1200 tap Enter\n";
+
+// The keys that type strText from nAt on, one every 10 ms (':' on its
+// unshifted key, as a player types it).
+std::string Typing(const std::string& strText, int nAt) {
+  std::string str;
+  for (char c : strText) {
+    const std::string strKey = c == '.' ? "Period" : c == ':' ? "Semicolon" : std::string(1, c);
+    str += std::to_string(nAt) + " tap " + strKey + "\n";
+    nAt += 10;
+  }
+  return str;
+}
+
+// Both players start from the online screen, in the game they run: the host
+// on a typed port, the guest by a typed address. They play a match (the
+// same confirmed ticks on both), the guest leaves on the select screen, and
+// both are back on the online screen, the host told why; the address
+// joined is kept for the next time.
+TEST(OnlineGame, FromTheOnlineScreenAndBackThere) {
+  fs::path dir = scratch::NewDir("online-screen");
+  const std::string strPort = std::to_string(FreeLoopbackPort());
+  Game host = Start(dir, "host", {"--quit-after", "17000"},
+                    std::string(ToOnlineScreen) + "1300 tap Backspace\n1310 tap Backspace\n1320 tap Backspace\n"
+                        "1330 tap Backspace\n" + Typing(strPort, 1400) + "1600 tap Enter\n3200 tap R\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  Game guest = Start(dir, "guest", {"--quit-after", "16000"},
+                     std::string(ToOnlineScreen) + "1300 tap Down\n" + Typing("127.0.0.1:" + strPort, 1400) +
+                         "1800 tap Enter\n3500 tap R\n6000 tap Esc\n13500 tap Esc\n");
+  unsetenv("XDG_STATE_HOME");
+  ASSERT_NO_FATAL_FAILURE(ExpectTheSameMatch(host, guest, 20));
+  for (const Game* pGame : {&host, &guest}) {
+    const std::string strTrace = Read(pGame->Trace);
+    const char* szPart = pGame == &host ? "\"name\":\"online_host\"" : "\"name\":\"online_join\"";
+    const std::size_t nStart = strTrace.find(szPart), nMatch = strTrace.find("\"what\":\"summary\"");
+    const std::size_t nBye = strTrace.find("\"what\":\"bye\""), nBack = strTrace.find("\"name\":\"online\"", nStart);
+    ASSERT_NE(nStart, std::string::npos) << strTrace.substr(0, 2000);
+    ASSERT_NE(nMatch, std::string::npos) << Read(pGame->Err);
+    ASSERT_NE(nBye, std::string::npos) << Read(pGame->Err);
+    // The match, then the end of the session, then the online screen: no
+    // message box, and no second program.
+    EXPECT_LT(nStart, nMatch);
+    EXPECT_LT(nMatch, nBye);
+    EXPECT_LT(nBye, nBack);
+    EXPECT_EQ(strTrace.find("\"ev\":\"msgbox\""), std::string::npos);
+  }
+  // The host was told why (the bye's text is not empty).
+  EXPECT_EQ(Read(host.Trace).find("\"what\":\"bye\",\"text\":\"\""), std::string::npos) << Read(host.Err);
+  EXPECT_EQ(Read(dir / "state" / "tagfight" / "recent-hosts.txt"), "127.0.0.1:" + strPort + "\n");
 }
 
 }  // namespace

@@ -194,8 +194,9 @@ TEST(Lobby, ForgedOrGarbageMessagesChangeNothing) {
   EXPECT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::SelectKey}));
 }
 
-// Once a match has started, a guest who leaves or is lost ends the session;
-// before, the host waits for the next player.
+// Once a match has started, a guest who leaves ends the session, and one
+// who is lost ends it when it has not come back within the window; before,
+// the host waits for the next player.
 TEST(Lobby, LeavingOrALostLinkEndsTheSessionOnTheOtherSide) {
   for (bool bStarted : {true, false}) {
     for (bool bLeave : {true, false}) {
@@ -211,8 +212,16 @@ TEST(Lobby, LeavingOrALostLinkEndsTheSessionOnTheOtherSide) {
         EXPECT_FALSE(s.Lobbies[0].HasGuest());
         continue;
       }
-      ASSERT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::Ended}));
-      EXPECT_EQ(s.Events[0][1].Text, bLeave ? "The other player left." : "The connection to the other player was lost.");
+      if (!bLeave) {
+        EXPECT_EQ(s.Kinds(0), (std::vector<K>{K::Joined, K::Lost}));
+        EXPECT_EQ(s.Kinds(1), (std::vector<K>{K::Joined, K::MatchStart, K::Lost}));
+        EXPECT_TRUE(s.Lobbies[1].Rejoining());
+        s.Run(ReconnectWindowMs);
+        ASSERT_EQ(s.Kinds(1), (std::vector<K>{K::Joined, K::MatchStart, K::Lost, K::Ended}));
+        EXPECT_EQ(s.Events[1].back().Text, "The connection to the other player was lost.");
+      }
+      ASSERT_EQ(s.Kinds(0).back(), K::Ended);
+      EXPECT_EQ(s.Events[0].back().Text, bLeave ? "The other player left." : "The connection to the other player was lost.");
     }
   }
 }
@@ -268,8 +277,12 @@ TEST(LobbySpectators, ALateSpectatorCatchesUpAndForgedSnapshotsAreRefused) {
   EXPECT_EQ(s.Kinds(2), (std::vector<K>{K::Joined, K::MatchStart, K::Relay}));
   EXPECT_EQ(s.Kinds(3), std::vector<K>{K::Joined});
 
-  auto Snapshot = [](std::uint16_t nMatch, std::size_t nBytes) {
-    return EncodeSnapshot({nMatch, 4, std::vector<std::uint8_t>(nBytes, 0x5A)});
+  // As if sent by someone who knows the spectator's token (the host's
+  // packets end in it).
+  const std::uint64_t nToken = s.Lobbies[2].Token();
+  ASSERT_NE(nToken, 0u);
+  auto Snapshot = [nToken](std::uint16_t nMatch, std::size_t nBytes) {
+    return SealPacket(EncodeSnapshot({nMatch, 4, std::vector<std::uint8_t>(nBytes, 0x5A)}), nToken);
   };
   struct Forged {
     int From, To;
@@ -285,7 +298,9 @@ TEST(LobbySpectators, ALateSpectatorCatchesUpAndForgedSnapshotsAreRefused) {
       {1, 2, LinkChannel::Reliable, Snapshot(1, StateBytes)},        // from the guest
       {3, 2, LinkChannel::Reliable, Snapshot(1, StateBytes)},        // from the other spectator
       {0, 1, LinkChannel::Reliable, Snapshot(1, StateBytes)},        // to the player
-      {0, 2, LinkChannel::Reliable, {'T', 'F', 7, 1, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0, 0}},  // a size beyond the bytes
+      {0, 2, LinkChannel::Reliable, SealPacket({'T', 'F', 7, 1, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0, 0}, nToken)},  // a size beyond the bytes
+      {0, 2, LinkChannel::Reliable, EncodeSnapshot({1, 4, std::vector<std::uint8_t>(StateBytes, 0x5A)})},  // without the token
+      {0, 2, LinkChannel::Reliable, SealPacket(EncodeSnapshot({1, 4, std::vector<std::uint8_t>(StateBytes, 0x5A)}), nToken + 1)},  // another token
   };
   for (const Forged& f : forged) s.Net.Inject(f.From, f.To, f.Channel, f.Bytes);
   s.Run(50);

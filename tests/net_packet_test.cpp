@@ -87,9 +87,25 @@ TEST(NetPacket, EveryMessageSurvivesItsWireForm) {
   bytes = EncodeSelectReady({4});
   ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
   EXPECT_EQ(p.SelectReady.Match, 4);
-  bytes = EncodeWelcome({2, true, 17});
+  bytes = EncodeWelcome({2, true, 17, 0x0123456789ABCDEFULL});
   ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
   EXPECT_EQ(p.Welcome.KeySeq, 17u);
+  EXPECT_EQ(p.Welcome.Token, 0x0123456789ABCDEFULL);
+  bytes = EncodeWelcome({2, true, 17, 0});  // a welcome always gives a token
+  EXPECT_FALSE(DecodePacket(bytes.data(), bytes.size(), p));
+  bytes = EncodeHello({NetProtocolVersion, NetRole::Player, 5, "0.1.0", 0xFEEDFACEULL});
+  ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_EQ(p.Hello.Rejoin, 0xFEEDFACEULL);
+  // A sealed packet opens with its token only, and only as a whole.
+  bytes = SealPacket(EncodeMatchOver({4, 321}), 0x1122334455667788ULL);
+  ASSERT_TRUE(DecodeSealed(bytes.data(), bytes.size(), 0x1122334455667788ULL, p));
+  EXPECT_EQ(p.MatchOver.Tick, 321u);
+  EXPECT_FALSE(DecodeSealed(bytes.data(), bytes.size(), 0x1122334455667789ULL, p));
+  EXPECT_FALSE(DecodeSealed(bytes.data(), bytes.size() - 1, 0x1122334455667788ULL, p));
+  EXPECT_FALSE(DecodeSealed(bytes.data(), 5, 0x1122334455667788ULL, p));
+  EXPECT_FALSE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_NE(NewSessionToken(), 0u);
+  EXPECT_NE(NewSessionToken(), NewSessionToken());
   start.Stamp = {'2', '0', '2', '6', '1', '2', '3', '1', '-', '1', '7', '5', '9', '0', '1', '-', '0', '4', '2'};
   bytes = EncodeMatchStart(start);
   ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));

@@ -32,22 +32,28 @@ struct Pair {
   }
   // Runs both sides on the virtual clock, 1 ms a step, until both have
   // confirmed nTicks or a session ends (bounded by the time the ticks need).
-  void Run(std::uint32_t nTicks, bool bGuestSilent = false) {
-    long long nEnd = Net.Now() + static_cast<long long>(nTicks) * 260 + 10000;
+  void Run(std::uint32_t nTicks, bool bGuestSilent = false) { RunUntil(Net.Now() + static_cast<long long>(nTicks) * 260 + 25000, nTicks, bGuestSilent); }
+  // The same until nEnd on the virtual clock (nTicks 0: no early stop but a
+  // session's end); notes the longest pause either side showed.
+  void RunUntil(long long nEnd, std::uint32_t nTicks, bool bGuestSilent = false) {
     while (Net.Now() < nEnd) {
       long long now = Net.Now();
       PumpRollbackLink(Net.Endpoint(HostEnd), GuestEnd, *Host, now);
       if (!bGuestSilent) PumpRollbackLink(Net.Endpoint(GuestEnd), HostEnd, *Guest, now);
       Host->Update(now, ToyPlayerInput(1, Host->TicksRun(), 7));
       if (!bGuestSilent) Guest->Update(now, ToyPlayerInput(2, Guest->TicksRun(), 7));
-      if (Host->GetState() != RollbackSession::State::Running) return;
-      if (Host->TicksConfirmed() >= nTicks && (bGuestSilent || Guest->TicksConfirmed() >= nTicks)) return;
+      HostWaited = std::max(HostWaited, Host->WaitingSeconds(now));
+      GuestWaited = std::max(GuestWaited, Guest->WaitingSeconds(now));
+      if (Host->GetState() != RollbackSession::State::Running && (bGuestSilent || Guest->GetState() != RollbackSession::State::Running))
+        return;
+      if (nTicks > 0 && Host->TicksConfirmed() >= nTicks && (bGuestSilent || Guest->TicksConfirmed() >= nTicks)) return;
       Net.AdvanceTo(now + 1);
     }
   }
   SimNetwork Net;
   ToyGame HostGame, GuestGame;
   std::unique_ptr<RollbackSession> Host, Guest;
+  int HostWaited = 0, GuestWaited = 0;  // the most seconds left a pause showed
 };
 
 std::vector<ToyTick> First(const std::vector<ToyTick>& ticks, std::size_t n) {
@@ -108,18 +114,61 @@ TEST(RollbackSession, TheSideAheadWaitsThenASilentPeerTimesOut) {
   Pair pair({10, 0, 0, 0, 1});
   pair.Run(100, /*bGuestSilent=*/true);
   EXPECT_EQ(pair.Host->GetState(), RollbackSession::State::TimedOut);
-  EXPECT_EQ(pair.Host->TicksRun(), static_cast<std::uint32_t>(MaxUnconfirmedTicks));
+  // It pauses after a few guessed ticks, and waits out the whole window.
+  EXPECT_GT(pair.Host->TicksRun(), 0u);
+  EXPECT_LE(pair.Host->TicksRun(), static_cast<std::uint32_t>(StallMs / 130 + 1));
   EXPECT_EQ(pair.Host->TicksConfirmed(), 0u);
   EXPECT_GT(pair.Host->Stats().Waits, 0);
+  EXPECT_GE(pair.Net.Now(), MatchLostMs);
+  EXPECT_EQ(pair.HostWaited, MatchLostMs / 1000);
 }
 
-TEST(RollbackSession, ACutLinkOrAByeEndsTheMatch) {
+TEST(RollbackSession, AByeEndsTheMatchACutLinkPausesItForTheWindow) {
   for (bool bBye : {false, true}) {
     Pair pair({20, 0, 0, 0, 1});
     pair.Run(30);
+    long long nCut = pair.Net.Now();
     if (bBye) pair.Guest->Leave(); else pair.Net.Cut(HostEnd, GuestEnd);
     pair.Run(1000);
-    EXPECT_EQ(pair.Host->GetState(), bBye ? RollbackSession::State::PeerLeft : RollbackSession::State::Disconnected);
+    EXPECT_EQ(pair.Host->GetState(), bBye ? RollbackSession::State::PeerLeft : RollbackSession::State::TimedOut);
+    if (!bBye) {
+      EXPECT_GE(pair.Net.Now() - nCut, MatchLostMs);
+      EXPECT_TRUE(pair.Host->LinkLost());
+      EXPECT_LE(pair.Host->TicksRun(), pair.Host->TicksConfirmed() + StallMs / 130 + 2);
+    }
+  }
+}
+
+TEST(RollbackSession, APartitionPausesBothSidesAndTheMatchGoesOnWithShortRollbacks) {
+  struct Case { const char* Name; int PartitionMs; bool Over; };
+  for (const Case& c : {Case{"3 s", 3000, false}, Case{"10 s", 10000, false}, Case{"25 s", 25000, true}}) {
+    Pair pair({40, 10, 5, 0, 11});
+    pair.Run(40);
+    ASSERT_GE(pair.Guest->TicksConfirmed(), 40u) << c.Name;
+    long long nStart = pair.Net.Now();
+    pair.Net.Partition(HostEnd, GuestEnd, true);
+    pair.RunUntil(nStart + c.PartitionMs, 0);
+    const std::uint32_t nRunDuring = pair.Host->TicksRun();
+    pair.Net.Partition(HostEnd, GuestEnd, false);
+    if (c.Over) {
+      // Both ended once the window was over (the partition outlasted it).
+      EXPECT_EQ(pair.Host->GetState(), RollbackSession::State::TimedOut) << c.Name;
+      EXPECT_EQ(pair.Guest->GetState(), RollbackSession::State::TimedOut) << c.Name;
+      continue;
+    }
+    // Both showed the pause, counting down from the window.
+    EXPECT_EQ(pair.HostWaited, MatchLostMs / 1000) << c.Name;
+    EXPECT_EQ(pair.GuestWaited, MatchLostMs / 1000) << c.Name;
+    EXPECT_LE(nRunDuring, pair.Host->TicksConfirmed() + StallMs / 130 + 2) << c.Name;
+    pair.Run(nRunDuring + 200);
+    ASSERT_EQ(pair.Host->GetState(), RollbackSession::State::Running) << c.Name;
+    ASSERT_GE(pair.GuestGame.Confirmed.size(), nRunDuring + 200) << c.Name;
+    const std::size_t n = nRunDuring + 200;
+    EXPECT_EQ(First(pair.HostGame.Confirmed, n), First(pair.GuestGame.Confirmed, n)) << c.Name;
+    EXPECT_EQ(First(ReplayToyGame(pair.HostGame.Inputs), n), First(pair.HostGame.Confirmed, n)) << c.Name;
+    // No side ran far on guesses: no second-long rollback after the stall.
+    EXPECT_LE(std::max(pair.Host->Stats().WorstRollback, pair.Guest->Stats().WorstRollback), StallMs / 130 + 3) << c.Name;
+    EXPECT_EQ(pair.Host->Stats().Resyncs + pair.Guest->Stats().Resyncs, 0) << c.Name;
   }
 }
 

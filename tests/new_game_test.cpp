@@ -17,6 +17,7 @@
 #include "content/content.h"
 #include "content_fixtures.h"
 #include "control/control.h"
+#include "match/new_game.h"
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
 #include "shell/game_state.h"

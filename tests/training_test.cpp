@@ -138,10 +138,10 @@ TEST_F(Training, ClockStandsNobodyIsBeatenEnergyRefillsAndEscLeadsToSelect) {
 }
 
 TEST_F(Training, HeavyBlowsKeepTheLastPointOnBothBarsOfASingleMatch) {
-  // Heavy punches every 400 ms for 40 s: far more than both bars hold.
+  // Heavy punches every 400 ms for 80 s: far more than both bars hold.
   std::string strScript;
-  for (int t = 3000; t < 43000; t += 400) strScript += std::to_string(t) + " tap PageUp\n";
-  const GameRun run = Play("ab", strScript + "44000 quit\n", CloseIn);
+  for (int t = 3000; t < 83000; t += 400) strScript += std::to_string(t) + " tap PageUp\n";
+  const GameRun run = Play("ab", strScript + "84000 quit\n", CloseIn);
   ASSERT_GT(run.Ticks.size(), 200u);
   int nLowestTrail = 1000;
   for (std::size_t i = 1; i < run.Ticks.size(); ++i) {

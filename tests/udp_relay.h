@@ -1,7 +1,8 @@
 // A simulated link between two real processes on loopback: a UDP relay on
 // 127.0.0.1 that the guest connects to in place of the host. It passes each
 // datagram on after a delay with jitter, drops some (seeded, so a run
-// repeats its pattern), and can cut the link for a while (a partition).
+// repeats its pattern), can cut the link for a while (a partition), and
+// can send to the host as the guest (a forged datagram).
 // One thread, bounded waits; it stops when the object goes.
 #pragma once
 
@@ -47,6 +48,11 @@ class UdpRelay {
   // While cut, every datagram either way is lost.
   void Cut(bool bCut) { m_bCut = bCut; }
   long long Passed() const { return m_nPassed; }
+  // Sends a datagram to the host from the relay's own socket there: to the
+  // host it comes from the guest's address and port (a forged one).
+  void SendToHost(const std::vector<std::uint8_t>& bytes) {
+    sendto(m_nInner, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&m_Host), sizeof m_Host);
+  }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -469,3 +469,109 @@ TEST(VbddSurface, BadNumberRaisesSubscriptOutOfRange) {
 }
 
 }  // namespace
+
+// A picture keeps only the part its surface's role draws (a portrait, a
+// face, a screen picture), and a picture within its role is kept whole; a
+// sprite sheet, whose drawn part the data files give, is kept whole.
+TEST(VbddCreate, APictureKeepsThePartItsRoleDraws) {
+  const struct {
+    int Surface;
+    int Width, Height;       // the file's picture
+    int KeptW, KeptH;        // the surface
+  } cases[] = {
+      {218, 100, 200, 78, 151},  // large portrait
+      {230, 90, 80, 86, 73},     // small portrait
+      {90, 71, 70, 70, 70},      // face
+      {90, 50, 60, 50, 60},      // a smaller face stays as it is
+      {200, 700, 500, 640, 480}, // title picture
+      {57, 151, 80, 150, 75},    // shadow
+      {11, 700, 30, 700, 30},    // sprite sheet: whole
+  };
+  Layer layer;
+  const auto table = TableOf(TestPalette());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Surface);
+    std::vector<std::uint8_t> pixels(std::size_t(c.Width) * c.Height);
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x) pixels[std::size_t(y) * c.Width + x] = static_cast<std::uint8_t>(1 + (x + 3 * y) % 200);
+    ASSERT_EQ(layer.Load8(c.Surface, c.Width, c.Height, pixels, table), VbTrue);
+    const SurfaceEntry& s = layer.gfx.Surface(c.Surface);
+    ASSERT_EQ(s.width, c.KeptW);
+    ASSERT_EQ(s.height, c.KeptH);
+    ASSERT_EQ(s.Pixels.size(), std::size_t(c.KeptW) * c.KeptH);
+    int nWrong = 0;
+    for (int y = 0; y < c.KeptH; ++y)
+      for (int x = 0; x < c.KeptW; ++x) nWrong += s.Pixels[std::size_t(y) * c.KeptW + x] != pixels[std::size_t(y) * c.Width + x];
+    EXPECT_EQ(nWrong, 0);
+  }
+  // A size the caller gives: the top left of it.
+  std::vector<std::uint8_t> pixels(20 * 10, 5);
+  pixels[0] = 7;
+  BmpSpec spec = BmpSpec();
+  spec.Width = 20, spec.Height = 10, spec.Table = table, spec.Pixels = pixels;
+  const std::string strFile = layer.folder.Write("fire1.bmp", BuildBmp(spec));
+  ASSERT_EQ(layer.gfx.CreateDDS(layer.gfx.dd, strFile, 21, VbFalse, PictureSize{6, 4}), VbTrue);
+  EXPECT_EQ(layer.gfx.Surface(21).width, 6);
+  EXPECT_EQ(layer.gfx.Surface(21).height, 4);
+  EXPECT_EQ(layer.gfx.Surface(21).Pixels.front(), 7);
+}
+
+// A file of a few bytes that claims 4096 x 4096 (RLE) costs a portrait's
+// memory in a portrait's surface, with its pixels where they were.
+TEST(VbddCreate, ATinyFileClaimingAHugePictureCostsOnlyItsRole) {
+  Layer layer;
+  BmpSpec spec;
+  spec.Width = 4096;
+  spec.Height = 4096;
+  spec.Table = TableOf(TestPalette());
+  spec.Compression = 1;
+  // Down to the top row (file rows run from the bottom), a run of 5 pixels of
+  // index 3, then the end.
+  for (int i = 0; i < 16; ++i) spec.Raw.insert(spec.Raw.end(), {0, 2, 0, 255});  // 16 x 255 rows: row 4080
+  for (int i = 0; i < 15; ++i) spec.Raw.insert(spec.Raw.end(), {0, 0});  // to row 4095, the top
+  spec.Raw.insert(spec.Raw.end(), {5, 3, 0, 1});
+  const std::string strFile = layer.folder.Write("logo/ju0.bmp", BuildBmp(spec));
+  ASSERT_LT(std::filesystem::file_size(strFile), 2048u);
+  ASSERT_EQ(layer.gfx.CreateDDS(layer.gfx.dd, strFile, 218, VbFalse), VbTrue) << layer.gfx.LastError();
+  const SurfaceEntry& s = layer.gfx.Surface(218);
+  EXPECT_EQ(s.width, 78);
+  EXPECT_EQ(s.height, 151);
+  ASSERT_EQ(s.Pixels.size(), 78u * 151u);
+  const std::vector<std::uint8_t> top(s.Pixels.begin(), s.Pixels.begin() + 6);
+  EXPECT_EQ(top, (std::vector<std::uint8_t>{3, 3, 3, 3, 3, 0}));
+  EXPECT_EQ(std::count(s.Pixels.begin(), s.Pixels.end(), 0), 78 * 151 - 5);
+  // Runs that leave the picture are still refused, whatever the role keeps.
+  spec.Raw.clear();
+  for (int i = 0; i < 16; ++i) spec.Raw.insert(spec.Raw.end(), {0, 2, 255, 0});  // to column 4080
+  spec.Raw.insert(spec.Raw.end(), {20, 3, 0, 1});
+  layer.folder.Write("logo/ju0.bmp", BuildBmp(spec));
+  EXPECT_EQ(layer.gfx.CreateDDS(layer.gfx.dd, strFile, 218, VbFalse), VbFalse);
+  EXPECT_NE(layer.gfx.LastError().find("compressed pixels outside the picture"), std::string::npos)
+      << layer.gfx.LastError();
+}
+
+// The same unchanged file loaded the same way into two surfaces is held
+// once (a character in both slots of a side); a changed file, another way of
+// loading or another palette loads again.
+TEST(VbddCreate, TheSamePictureInTwoSurfacesIsHeldOnce) {
+  Layer layer;
+  const auto table = TableOf(TestPalette());
+  ASSERT_EQ(layer.Load8(11, 3, 2, {1, 2, 3, 4, 5, 6}, table), VbTrue);
+  const std::string strFile = layer.folder.Path() + "/pic11.bmp";
+  ASSERT_EQ(layer.gfx.CreateDDS(layer.gfx.dd, strFile, 13, VbFalse), VbTrue);
+  ASSERT_EQ(layer.gfx.CreateDDS(layer.gfx.dd, strFile, 12, VbTrue), VbTrue);
+  ASSERT_EQ(layer.gfx.CreateDDS(layer.gfx.dd, strFile, 14, VbTrue), VbTrue);
+  EXPECT_EQ(layer.gfx.Surface(13).Pixels.data(), layer.gfx.Surface(11).Pixels.data());
+  EXPECT_EQ(layer.gfx.Surface(14).Pixels.data(), layer.gfx.Surface(12).Pixels.data());
+  EXPECT_NE(layer.gfx.Surface(12).Pixels.data(), layer.gfx.Surface(11).Pixels.data());
+  EXPECT_EQ(layer.gfx.Surface(13).width, 3);
+  EXPECT_EQ(layer.gfx.Surface(14).Pixels, (std::vector<std::uint8_t>{3, 2, 1, 6, 5, 4}));
+  // The file changes: the next surface reads it again, the others keep theirs.
+  ASSERT_EQ(layer.Load8(11, 2, 1, {7, 8}, table), VbTrue);
+  EXPECT_EQ(layer.gfx.Surface(11).Pixels, (std::vector<std::uint8_t>{7, 8}));
+  EXPECT_EQ(layer.gfx.Surface(13).Pixels, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+  // Another palette maps the picture again.
+  ASSERT_EQ(layer.gfx.Init(layer.folder.Write("logo/pallete.bmp", BuildPaletteFile(GreyPalette()))), VbTrue);
+  ASSERT_EQ(layer.gfx.CreateDDS(layer.gfx.dd, strFile, 15, VbFalse), VbTrue);
+  EXPECT_NE(layer.gfx.Surface(15).Pixels.data(), layer.gfx.Surface(11).Pixels.data());
+}

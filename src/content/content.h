@@ -1,6 +1,6 @@
 // Loading a match: the data-file readers (act.dat, spr.dat, fire.dat) with
-// NextToken, the slot and effect picture loaders, the stage, and NewGame,
-// which sets up a match and plays it.
+// NextToken, the slot and effect picture loaders, the stage. NewGame, which
+// sets up a match with them and plays it, is the match's (match/new_game.h).
 #pragma once
 
 #include <string>
@@ -21,10 +21,6 @@ void LoadFire(frmFld& fld);
 // an empty member counts as defeated for the other side). Used by
 // LoadActions and by the start of every later round of a match.
 void PlaceAtMatchStart(frmFld& fld, int side, int member);
-// The round's own values at the start of a match and of every later round:
-// no round over, no key pressed, no sparks, the clock at 99 (a second comes
-// off at the first tick), and the round-start caption.
-void SetRoundStartValues(frmFld& fld);
 
 // Load the changed slots' pictures and the shared effects into their surfaces.
 Integer LoadFighterSurfaces(frmFld& fld);
@@ -34,12 +30,3 @@ Integer LoadEffectSurfaces(frmFld& fld);
 // Creates a new Stage from the folder of slot (1, 1) and loads its pictures;
 // a missing picture closes the game screen.
 void LoadStage(frmFld& fld);
-
-// Milliseconds between two fight ticks, set by NewGame for every match.
-constexpr Integer FightTickMs = 130;
-
-// Sets up a match from four codes, loads what changed and, with PlayMatch
-// True, plays it. Returns the winning side (1 after a failed set-up).
-Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code12,
-                const std::string& Code21, const std::string& Code22, Integer PlayMatch,
-                Integer ControlArg);

@@ -2,6 +2,7 @@
 // face, its projectile images, and the shared effect pictures (shadow,
 // sparks, status frame, bars, round-start caption). Slots whose character
 // did not change keep their pictures; the effects are loaded once per run.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,16 +11,20 @@
 #include "base/game_path.h"
 #include "content/content.h"
 #include "content/data_file_reader.h"
+#include "media/picture_roles.h"
 #include "media/surface_numbers.h"
 #include "shell/game_state.h"
 
 namespace {
 
-// Loads one picture of the match. A failure is not shown to the player (the
+// Loads one picture of the match, keeping the part drawn (by default what
+// the surface's role draws). A failure is not shown to the player (the
 // set-up just stops), but the content maker finds the file on stderr.
-bool LoadPicture(frmFld& fld, const std::string& strName, int ddsIndex, bool bFlip) {
-  if (IsTrue(fld.Gfx->CreateDDS(fld.Gfx->dd, fld.GameFile(strName), static_cast<Integer>(ddsIndex),
-                                Flag(bFlip)))) {
+bool LoadPicture(frmFld& fld, const std::string& strName, int ddsIndex, bool bFlip,
+                 PictureSize keep = PictureSize{}) {
+  if (keep.Width == MaxBitmapSide && keep.Height == MaxBitmapSide) keep = RoleOfSurface(ddsIndex).Size;
+  if (IsTrue(fld.Gfx->CreateDDS(fld.Gfx->dd, fld.GameFile(strName), static_cast<Integer>(ddsIndex), Flag(bFlip),
+                                keep))) {
     return true;
   }
   std::fprintf(stderr, "tagfight: picture %s not loaded: %s\n", DisplayName(strName).c_str(),
@@ -49,13 +54,19 @@ bool LoadProjectileImages(frmFld& fld, int nFire) {
       auto& plain = nFire == 1 ? fld.FireSurf1 : fld.FireSurf2;
       auto& mirror = nFire == 1 ? fld.FireSurf1Mirror : fld.FireSurf2Mirror;
       const int nCount = fire.Count;
+      // A projectile is drawn W x H from its image's top left corner (one of
+      // no size, never drawn, keeps all); the mirrored copy's left columns
+      // are the file's right ones, so it keeps the file's width.
+      PictureSize drawn;
+      if (fire.W > 0 && fire.H > 0) drawn = {std::min<int>(fire.W, MaxBitmapSide), std::min<int>(fire.H, MaxBitmapSide)};
+      const PictureSize drawnMirrored{MaxBitmapSide, drawn.Height};
       for (int n = 1; n <= nCount; ++n) {
         const std::string strName = strStem + std::to_string(n) + ".bmp";
         const int nNumber = FireNumber(nFire, side, member, n);
-        if (!LoadPicture(fld, strName, nNumber, false)) return false;
+        if (!LoadPicture(fld, strName, nNumber, false, drawn)) return false;
         plain(side, member, n) = static_cast<Integer>(nNumber);
         if (IsTrue(fire.Mirror)) {
-          if (!LoadPicture(fld, strName, nNumber + 1, true)) return false;
+          if (!LoadPicture(fld, strName, nNumber + 1, true, drawnMirrored)) return false;
           mirror(side, member, n) = static_cast<Integer>(nNumber + 1);
         }
       }

@@ -154,10 +154,9 @@ bool DecideAction(frmFld& fld, Integer side) {
   const Integer nMember = fld.ActiveMember(side);
   FighterRecord& f = fld.Fighters(side, nMember);
   const FighterRecord& p = fld.PrevFighters(side, nMember);
-  const Integer nPartner = nMember == 1 ? 2 : 1;
   Integer nPicked = 0;  // the action the attack rule started
 
-  if (IsTrue(fld.HeldF1(side)) && IsTrue(fld.HeldF2(side)) && fld.Fighters(side, nPartner).Energy > 0 &&
+  if (IsTrue(fld.HeldF1(side)) && IsTrue(fld.HeldF2(side)) && RestingPartner(fld, side).Energy > 0 &&
       !IsTrue(fld.SingleMode) && !IsTrue(fld.Downed(side))) {
     // Both foot keys tag the partner in; a fighter already defeated this
     // round cannot: the round's own switch brings the partner in.

@@ -140,7 +140,7 @@ bool DecideComputer(frmFld& fld, Integer side) {
   const Integer nMember = fld.ActiveMember(side);
   FighterRecord& f = fld.Fighters(side, nMember);
   const FighterRecord& fp = fld.PrevFighters(side, nMember);
-  const FighterRecord& partner = fld.Fighters(side, nMember == 1 ? 2 : 1);
+  const FighterRecord& partner = RestingPartner(fld, side);
 
   // Tag out a fighter that has lost more than 100 points it could win back,
   // once the partner is back within 9 points of its own limit; never a

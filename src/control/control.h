@@ -11,6 +11,8 @@ class frmFld;
 // The fight branch of the key handlers (InFight True).
 void FightKeyDown(frmFld& fld, Integer KeyCode);
 void FightKeyUp(frmFld& fld, Integer KeyCode);
+// Esc during a match: side 2 forfeits the round while the fight bank is loaded.
+void ForfeitKeyPress(frmFld& fld, Integer KeyAscii);
 // Forgets the side's held keys and its Down latch; a match starts with none
 // held, whatever the last one left.
 void ReleaseFightKeys(frmFld& fld, Integer side);

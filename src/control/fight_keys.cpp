@@ -6,6 +6,7 @@
 
 #include "base/fixed_string.h"
 #include "control/control.h"
+#include "fight/fight.h"
 #include "fight/fight_geometry.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
@@ -83,6 +84,16 @@ void FightKeyDown(frmFld& fld, Integer KeyCode) {
   HeldFlags(fld, pKey->Held)(pKey->Side) = VbTrue;
   if (pKey->Held == HeldKey::Down) fld.DownLatch(pKey->Side) = VbTrue;
   fld.InputAge(pKey->Side) = 0;
+}
+
+void ForfeitKeyPress(frmFld& fld, Integer KeyAscii) {
+  if (KeyAscii != vk::Escape || !IsTrue(fld.SoundReloaded)) return;
+  // A round already lost by either side cannot be forfeited: a second
+  // knock-out from one round would skip side 2's partner or overshoot the
+  // count that ends the match, and after side 1's defeat it would take the
+  // round, or the match, from side 2, which has just won it.
+  if (IsTrue(fld.Downed(1)) || IsTrue(fld.Downed(2))) return;
+  Defeat(fld, fld.Sounds, 2);
 }
 
 void ReleaseFightKeys(frmFld& fld, Integer side) {

@@ -30,8 +30,6 @@ bool DrawBar(frmFld& fld, int nSide, Integer nEnergy, Long nY, Long nHeight, Lon
   return BltClipped(fld, nX, nY, 2 * nUnits, nHeight, fld.EnergySurf, 0, nSrcY);
 }
 
-FighterRecord& Partner(frmFld& fld, int nSide) { return fld.Fighters(nSide, 3 - fld.ActiveMember(nSide)); }
-
 bool DrawPowerGauges(frmFld& fld) {
   const Integer nPower1 = ActiveFighter(fld, 1).Power;
   if (!BltClipped(fld, 81, 53, 138, 15, fld.EnergySurf, 0, 70)) return false;
@@ -57,10 +55,10 @@ bool DrawEnergyBars(frmFld& fld) {
     if (!DrawBar(fld, nSide, f.Energy, 29, 14, EnergyRow)) return false;
   }
   for (int nSide = 1; nSide <= 2; ++nSide) {
-    if (!DrawBar(fld, nSide, Partner(fld, nSide).EnergyTrail, 17, 5, TrailRow)) return false;
+    if (!DrawBar(fld, nSide, RestingPartner(fld, static_cast<Integer>(nSide)).EnergyTrail, 17, 5, TrailRow)) return false;
   }
   for (int nSide = 1; nSide <= 2; ++nSide) {
-    if (!DrawBar(fld, nSide, Partner(fld, nSide).Energy, 17, 5, EnergyRow)) return false;
+    if (!DrawBar(fld, nSide, RestingPartner(fld, static_cast<Integer>(nSide)).Energy, 17, 5, EnergyRow)) return false;
   }
   return true;
 }

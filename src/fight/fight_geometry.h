@@ -22,6 +22,16 @@ inline const FighterRecord& PrevActiveFighter(const FightState& fld, Integer sid
   return fld.PrevFighters(side, fld.ActiveMember(side));
 }
 
+// A side's other member, resting while the active one fights: the one a tag
+// brings in.
+inline Integer PartnerMember(Integer member) { return member == 1 ? 2 : 1; }
+inline FighterRecord& RestingPartner(FightState& fld, Integer side) {
+  return fld.Fighters(side, PartnerMember(fld.ActiveMember(side)));
+}
+inline const FighterRecord& RestingPartner(const FightState& fld, Integer side) {
+  return fld.Fighters(side, PartnerMember(fld.ActiveMember(side)));
+}
+
 // Actions 15 and 22 hold their last pose while their projectile flies.
 inline bool IsProjectileAction(Integer nState) { return nState == 15 || nState == 22; }
 

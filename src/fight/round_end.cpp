@@ -79,7 +79,7 @@ void SnapshotFighters(FightState& fld) { fld.PrevFighters = fld.Fighters; }
 void SwitchMember(FightState& fld, Integer side) {
   fld.ActiveMember(side) = ToInteger(Mod(fld.ActiveMember(side), 2) + 1);
   FighterRecord& n = ActiveFighter(fld, side);
-  const FighterRecord& o = fld.Fighters(side, Mod(fld.ActiveMember(side), 2) + 1);
+  const FighterRecord& o = RestingPartner(fld, side);
   const FighterRecord& e = ActiveFighter(fld, OtherSide(side));
   n.State = 13;
   n.Frame = 3;

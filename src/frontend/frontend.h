@@ -11,6 +11,8 @@ void MenuTick(frmFld& fld);
 void MenuMoved(frmFld& fld);
 void MenuKeyDown(frmFld& fld, Integer KeyCode);
 
+// No character picked or confirmed in any of the four slots.
+void ClearPicks(frmFld& fld);
 void SelectScreen(frmFld& fld);
 void DrawSelect(frmFld& fld);
 void SelectTick(frmFld& fld);
@@ -22,5 +24,3 @@ void StartMatch(frmFld& fld);
 
 void ResultScreen(frmFld& fld);
 void ResultTick(frmFld& fld);
-// Esc during a match: side 2 forfeits the round while the fight bank is loaded.
-void ForfeitKeyPress(frmFld& fld, Integer KeyAscii);

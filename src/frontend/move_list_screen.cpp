@@ -94,3 +94,7 @@ void RunMoveListScreen(frmFld& fld, const std::vector<std::string>& codes, int n
   MoveListScreen screen(fld, codes, nFirst);
   RunOverlay(fld, screen);
 }
+
+std::shared_ptr<OverlayScreen> MakeMoveListScreen(frmFld& fld, const std::vector<std::string>& codes, int nFirst) {
+  return std::make_shared<MoveListScreen>(fld, codes, nFirst);
+}

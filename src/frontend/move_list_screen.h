@@ -6,14 +6,20 @@
 // own picture: the caller draws its own screen again afterwards.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class frmFld;
+class OverlayScreen;
 
 // Runs the screen until it closes. codes: the character codes to page
 // through ("a".."l"), in order; nFirst: the page it opens on. Traces
 // {"ev":"screen","name":"moves"} when it opens.
 void RunMoveListScreen(frmFld& fld, const std::vector<std::string>& codes, int nFirst = 0);
+// The same screen over a match that runs on (online), without a loop of
+// its own: the caller hands it the keys (as fld.Overlay.Open) and draws it
+// into each picture; it is done when it is no longer open.
+std::shared_ptr<OverlayScreen> MakeMoveListScreen(frmFld& fld, const std::vector<std::string>& codes, int nFirst);
 // The twelve character codes "a".."l".
 std::vector<std::string> AllCharacterCodes();

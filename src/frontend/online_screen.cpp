@@ -1,20 +1,30 @@
-// The online screen: its rows, typing the port and the address, and the
-// restart into online play.
+// The online screen: its table of entries, typing the port and the address,
+// the last addresses, the delay, and the sessions it plays in this window.
 #include "frontend/online_screen.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "draw/small_font.h"
 #include "frontend/overlay_screen.h"
+#include "frontend/recent_hosts.h"
+#include "net/content_hash.h"
 #include "net/enet_link.h"
 #include "net/packet.h"
+#include "net/rollback_session.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
+#include "shell/online_play.h"
 
 namespace {
 
 constexpr std::size_t MostAddressCharacters = 60;
-constexpr int RowTop = 120, RowHeight = 70, LabelX = 80;
+constexpr std::size_t ShownMessages = 4;
+constexpr int ListTop = 92, EntryStep = 26, LabelX = 76, TextX = 76;
+constexpr Integer BackspaceKey = 8;
 
 // The characters a host name, an IPv4 or bracketed IPv6 address and a port
 // are made of.
@@ -24,104 +34,269 @@ bool AddressCharacter(Integer KeyAscii) {
          KeyAscii == '[' || KeyAscii == ']';
 }
 
+std::string Joined(const std::vector<std::string>& parts, const std::string& strBetween) {
+  std::string strAll;
+  for (const std::string& strPart : parts) strAll += (strAll.empty() ? "" : strBetween) + strPart;
+  return strAll;
+}
+
+// The host's seed base for a session started here: from the clock, as a
+// --host without --seed has it.
+std::uint64_t SessionSeed() {
+  const auto nNow = std::chrono::system_clock::now().time_since_epoch().count();
+  return static_cast<std::uint64_t>(nNow) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+}
+
+class OnlineScreen;
+
+// One entry of the screen. Detail draws what the entry shows while it is
+// marked (from nY down); Side takes Left (-1) and Right (+1); Field is the
+// text typing changes while it is marked (none: typing is not taken);
+// Choose is Enter's.
+struct OnlineEntry {
+  const char* Label;
+  void (OnlineScreen::*Detail)(int nY);
+  void (OnlineScreen::*Side)(int nStep);
+  std::string* (OnlineScreen::*Field)();
+  void (OnlineScreen::*Choose)();
+};
+
 class OnlineScreen : public OverlayScreen {
  public:
-  explicit OnlineScreen(frmFld& fld) : OverlayScreen(fld) {
-    for (const std::string& strAddress : LocalAddresses())
-      m_strAddresses += (m_strAddresses.empty() ? "" : ", ") + strAddress;
-  }
+  explicit OnlineScreen(frmFld& fld);
   const char* Name() const override { return "online"; }
 
   bool KeyDown(Integer KeyCode) override {
-    // Typing: the letters and digits are the address's, not the sides' keys.
+    // Typing: letters and digits are the field's, not the sides' keys; the
+    // arrows, Enter, Esc and Tab keep their meaning.
     if (KeyCode == vk::Escape || KeyCode == vk::Enter || KeyCode == vk::Up || KeyCode == vk::Down ||
-        KeyCode == vk::Tab)
+        KeyCode == vk::Left || KeyCode == vk::Right || KeyCode == vk::Tab)
       return false;
-    return m_nRow != BackRow;
+    return Entry().Field != nullptr;
   }
 
   void KeyPress(Integer KeyAscii) override {
+    if (Entry().Field == nullptr) return;
+    // The key of ':' gives ';' without Shift: HOST;PORT is typed as HOST:PORT.
+    if (KeyAscii == ';') KeyAscii = ':';
+    std::string& strField = *(this->*Entry().Field)();
     m_strNote.clear();
-    if (m_nRow == HostRow) {
-      if (KeyAscii == 8 && !m_strPort.empty()) m_strPort.pop_back();
-      if (KeyAscii >= '0' && KeyAscii <= '9' && m_strPort.size() < 5) m_strPort += static_cast<char>(KeyAscii);
-    } else if (m_nRow == JoinRow) {
-      if (KeyAscii == 8 && !m_strJoin.empty()) m_strJoin.pop_back();
-      if (AddressCharacter(KeyAscii) && m_strJoin.size() < MostAddressCharacters)
-        m_strJoin += static_cast<char>(KeyAscii);
-    }
+    if (KeyAscii == BackspaceKey && !strField.empty()) strField.pop_back();
+    else if (&strField == &m_strPort && KeyAscii >= '0' && KeyAscii <= '9' && strField.size() < 5)
+      strField += static_cast<char>(KeyAscii);
+    else if (&strField == &m_strAddress && AddressCharacter(KeyAscii) && strField.size() < MostAddressCharacters)
+      strField += static_cast<char>(KeyAscii);
   }
 
-  void Input(MenuInput input) override {
-    switch (input) {
-      case MenuInput::Up: m_nRow = (m_nRow + RowCount - 1) % RowCount; break;
-      case MenuInput::Down: m_nRow = (m_nRow + 1) % RowCount; break;
-      case MenuInput::Choose: Choose(); break;
-      case MenuInput::Back: Close(); break;
-      default: break;
-    }
-  }
-
-  void Draw() override {
-    const PanelColours c = PanelColoursOf(m_Fld);
-    DrawPanel(m_Fld, "ONLINE");
-    const char* const labels[RowCount] = {"HOST A SESSION", "JOIN A SESSION", "BACK"};
-    for (int i = 0; i < RowCount; ++i) {
-      const int nY = RowTop + i * RowHeight;
-      if (i == m_nRow) PanelBox(m_Fld, LabelX - 12, nY - 8, 504, i == BackRow ? 28 : 56, c.Mark);
-      PanelText(m_Fld, LabelX, nY, labels[i], i == m_nRow ? c.Gold : c.Light, 2);
-    }
-    const std::string strCursor = (m_Fld.Sys.TickCount() / 500) % 2 == 0 ? "_" : " ";
-    PanelText(m_Fld, LabelX, RowTop + 22, "UDP PORT: " + m_strPort + (m_nRow == HostRow ? strCursor : ""), c.Light, 2);
-    PanelText(m_Fld, LabelX, RowTop + 40,
-              "THIS MACHINE: " + (m_strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : m_strAddresses), c.Grey, 1);
-    PanelText(m_Fld, LabelX, RowTop + RowHeight + 22, "ADDRESS: " + m_strJoin + (m_nRow == JoinRow ? strCursor : ""),
-              c.Light, 2);
-    PanelText(m_Fld, LabelX, RowTop + RowHeight + 40, "HOST OR HOST:PORT (PORT " + std::to_string(DefaultNetPort) + ")",
-              c.Grey, 1);
-    if (!m_strNote.empty()) PanelTextCentred(m_Fld, 340, m_strNote, c.Gold, 1);
-    PanelTextCentred(m_Fld, 364, "THE GAME STARTS AGAIN FOR ONLINE PLAY - ESC THERE GIVES UP", c.Grey, 1);
-    PanelTextCentred(m_Fld, PanelBottom - 22, "TYPE THE PORT OR ADDRESS   ENTER: START   ESC: BACK", c.Gold, 1);
-  }
+  void Input(MenuInput input) override;
+  void Draw() override;
 
   Long WakeMs() const override { return 500; }
   void Wake() override { Redraw(); }  // the cursor blinks
 
- private:
-  enum { HostRow, JoinRow, BackRow, RowCount };
+  // ---- the entries' handlers (g_Entries) ----
+  void HostDetail(int nY);
+  void HostSide(int nStep) { m_bTeam = !m_bTeam; (void)nStep; }
+  std::string* PortField() { return &m_strPort; }
+  void HostChoose();
+  void JoinDetail(int nY);
+  void JoinSide(int nStep);
+  std::string* AddressField() { return &m_strAddress; }
+  void JoinChoose() { StartWithAddress(false); }
+  void SpectateDetail(int nY);
+  void SpectateChoose() { StartWithAddress(true); }
+  void DelayDetail(int nY);
+  void DelaySide(int nStep);
+  void BackDetail(int nY);
+  void BackChoose() { Close(); }
 
-  void Choose() {
-    OnlineRestart restart;
-    if (m_nRow == BackRow) {
-      Close();
-      return;
-    }
-    if (m_nRow == HostRow) {
-      const long nPort = m_strPort.empty() ? 0 : std::stol(m_strPort);
-      if (nPort < 1 || nPort > 65535) {
-        m_strNote = "THE PORT IS A NUMBER FROM 1 TO 65535";
-        return;
-      }
-      restart.Host = true;
-      restart.Port = static_cast<std::uint16_t>(nPort);
-    } else {
-      if (!ValidJoinAddress(m_strJoin)) {
-        m_strNote = "TYPE THE HOST'S ADDRESS: HOST OR HOST:PORT";
-        return;
-      }
-      restart.Join = m_strJoin;
-    }
-    m_Fld.RestartArgs = OnlineRestartArgs(m_Fld, restart);
-    CloseAll();
-    m_Fld.CloseGameScreen(0);
+ private:
+  const OnlineEntry& Entry() const;
+  void StartWithAddress(bool bSpectate);
+  void Play(OnlineOptions options, const char* szScreen);
+  std::string Cursor(const std::string* pField) const;
+  void Line(int nY, const std::string& strText, std::uint8_t nColour, int nScale = 1) {
+    PanelText(m_Fld, TextX, nY, strText, nColour, nScale);
   }
 
-  int m_nRow = HostRow;
+  int m_nEntry = 0;
   std::string m_strPort = std::to_string(DefaultNetPort);
-  std::string m_strJoin;
-  std::string m_strAddresses;
+  bool m_bTeam = false;
+  std::string m_strAddress;
+  std::vector<std::string> m_Recent;  // the last addresses, newest first
+  int m_nRecent = -1;                 // the one shown in the field; -1: typed
+  int m_nDelay = AutoDelay;
+  std::string m_strAddresses;         // this machine's
+  std::vector<std::string> m_Messages;  // the last session's
   std::string m_strNote;
 };
+
+const OnlineEntry g_Entries[] = {
+    {"HOST A SESSION", &OnlineScreen::HostDetail, &OnlineScreen::HostSide, &OnlineScreen::PortField,
+     &OnlineScreen::HostChoose},
+    {"JOIN A SESSION", &OnlineScreen::JoinDetail, &OnlineScreen::JoinSide, &OnlineScreen::AddressField,
+     &OnlineScreen::JoinChoose},
+    {"SPECTATE", &OnlineScreen::SpectateDetail, nullptr, &OnlineScreen::AddressField, &OnlineScreen::SpectateChoose},
+    {"INPUT DELAY", &OnlineScreen::DelayDetail, &OnlineScreen::DelaySide, nullptr, nullptr},
+    {"BACK", &OnlineScreen::BackDetail, nullptr, nullptr, &OnlineScreen::BackChoose},
+};
+constexpr int EntryCount = static_cast<int>(sizeof g_Entries / sizeof g_Entries[0]);
+
+OnlineScreen::OnlineScreen(frmFld& fld) : OverlayScreen(fld) {
+  m_strAddresses = Joined(LocalAddresses(), ", ");
+  m_Recent = ReadRecentHosts(fld.Options.RecentHostsFile);
+  if (!m_Recent.empty()) {
+    m_nRecent = 0;
+    m_strAddress = m_Recent.front();
+  }
+}
+
+const OnlineEntry& OnlineScreen::Entry() const { return g_Entries[m_nEntry]; }
+
+void OnlineScreen::Input(MenuInput input) {
+  switch (input) {
+    case MenuInput::Up: m_nEntry = (m_nEntry + EntryCount - 1) % EntryCount; break;
+    case MenuInput::Down: m_nEntry = (m_nEntry + 1) % EntryCount; break;
+    case MenuInput::Left:
+    case MenuInput::Right:
+      if (Entry().Side) (this->*Entry().Side)(input == MenuInput::Right ? 1 : -1);
+      break;
+    case MenuInput::Choose:
+      m_strNote.clear();
+      if (Entry().Choose) (this->*Entry().Choose)();
+      break;
+    case MenuInput::Back: Close(); break;
+    case MenuInput::None: break;
+  }
+}
+
+std::string OnlineScreen::Cursor(const std::string* pField) const {
+  if (Entry().Field == nullptr || (const_cast<OnlineScreen*>(this)->*Entry().Field)() != pField) return "";
+  return (m_Fld.Sys.TickCount() / 500) % 2 == 0 ? "_" : " ";
+}
+
+void OnlineScreen::Draw() {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  DrawPanel(m_Fld, "ONLINE");
+  for (int i = 0; i < EntryCount; ++i) {
+    const int nY = ListTop + i * EntryStep;
+    if (i == m_nEntry) PanelBox(m_Fld, LabelX - 12, nY - 5, 300, 24, c.Mark);
+    PanelText(m_Fld, LabelX, nY, g_Entries[i].Label, i == m_nEntry ? c.Gold : c.Light, 2);
+  }
+  // What the marked entry holds, under the list.
+  const int nDetailTop = ListTop + EntryCount * EntryStep + 8;
+  PanelBox(m_Fld, LabelX - 12, nDetailTop - 6, PanelRight - PanelLeft - 40, 2, c.Grey);
+  (this->*Entry().Detail)(nDetailTop + 4);
+  // What the last session said.
+  int nY = nDetailTop + 72;
+  if (!m_strNote.empty()) {
+    PanelText(m_Fld, TextX, nY, m_strNote, c.Gold, 1);
+    nY += 14;
+  }
+  if (!m_Messages.empty()) {
+    PanelText(m_Fld, TextX, nY, "LAST SESSION:", c.Grey, 1);
+    const std::size_t nFirst = m_Messages.size() > ShownMessages ? m_Messages.size() - ShownMessages : 0;
+    for (std::size_t i = nFirst; i < m_Messages.size(); ++i) {
+      nY += 12;
+      PanelText(m_Fld, TextX + 12, nY, m_Messages[i], i + 1 == m_Messages.size() ? c.Light : c.Grey, 1);
+    }
+  }
+  PanelTextCentred(m_Fld, PanelBottom - 22, "UP / DOWN: CHOOSE   LEFT / RIGHT: CHANGE   ENTER: START   ESC: BACK", c.Gold, 1);
+}
+
+void OnlineScreen::HostDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  Line(nY, "UDP PORT: " + m_strPort + Cursor(&m_strPort), c.Light, 2);
+  Line(nY + 22, std::string("MATCHES: ") + (m_bTeam ? "TEAM" : "SINGLE") + "   (LEFT / RIGHT)", c.Light);
+  Line(nY + 36, "THIS MACHINE: " + (m_strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : m_strAddresses), c.Grey);
+  Line(nY + 50, "THE OTHER PLAYER JOINS AT ONE OF THESE ADDRESSES AND THIS PORT", c.Grey);
+}
+
+void OnlineScreen::JoinDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  Line(nY, "ADDRESS: " + m_strAddress + Cursor(&m_strAddress), c.Light, 2);
+  Line(nY + 22, "HOST OR HOST:PORT (PORT " + std::to_string(DefaultNetPort) + " IF NONE)", c.Grey);
+  if (m_Recent.empty())
+    Line(nY + 36, "THE LAST TEN ADDRESSES JOINED ARE KEPT HERE", c.Grey);
+  else
+    Line(nY + 36,
+         "LEFT / RIGHT: THE LAST ADDRESSES (" +
+             (m_nRecent >= 0 ? std::to_string(m_nRecent + 1) + " OF " : std::string("TYPED, ")) +
+             std::to_string(m_Recent.size()) + ")",
+         c.Light);
+}
+
+void OnlineScreen::JoinSide(int nStep) {
+  if (m_Recent.empty()) return;
+  const int nCount = static_cast<int>(m_Recent.size());
+  m_nRecent = m_nRecent < 0 ? (nStep > 0 ? 0 : nCount - 1) : (m_nRecent + nStep + nCount) % nCount;
+  m_strAddress = m_Recent[static_cast<std::size_t>(m_nRecent)];
+}
+
+void OnlineScreen::SpectateDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  Line(nY, "ADDRESS: " + m_strAddress + Cursor(&m_strAddress), c.Light, 2);
+  Line(nY + 22, "WATCH THE MATCHES OF THE SESSION AT THIS ADDRESS", c.Grey);
+  Line(nY + 36, "THE SAME ADDRESS AS FOR JOIN; ESC THERE STOPS WATCHING", c.Grey);
+}
+
+void OnlineScreen::DelayDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  Line(nY, m_nDelay == AutoDelay ? std::string("DELAY: AUTO") : "DELAY: " + std::to_string(m_nDelay) + " TICKS", c.Light, 2);
+  Line(nY + 22, "AUTO: HALF THE ROUND TRIP, MEASURED AS EACH MATCH STARTS", c.Grey);
+  Line(nY + 36, "LEFT / RIGHT: AUTO OR 0 TO " + std::to_string(MaxInputDelay) + " TICKS OF YOUR OWN KEYS", c.Grey);
+  Line(nY + 50, "THE PING AND THE DELAY SHOW ON THE SELECT SCREEN; F9 IN A MATCH", c.Grey);
+}
+
+void OnlineScreen::DelaySide(int nStep) {
+  // AUTO, 0, 1, ..., MaxInputDelay, round.
+  const int nValues = MaxInputDelay + 2;
+  const int nAt = m_nDelay == AutoDelay ? 0 : m_nDelay + 1;
+  const int nNext = (nAt + nStep + nValues) % nValues;
+  m_nDelay = nNext == 0 ? AutoDelay : nNext - 1;
+}
+
+void OnlineScreen::BackDetail(int nY) { Line(nY, "BACK TO THE GAME MENU", PanelColoursOf(m_Fld).Grey); }
+
+void OnlineScreen::HostChoose() {
+  const long nPort = m_strPort.empty() || m_strPort.size() > 5 ? 0 : std::stol(m_strPort);
+  if (nPort < 1 || nPort > 65535) {
+    m_strNote = "THE PORT IS A NUMBER FROM 1 TO 65535";
+    return;
+  }
+  OnlineOptions options;
+  options.Host = true;
+  options.Port = static_cast<std::uint16_t>(nPort);
+  options.Team = m_bTeam;
+  Play(options, "online_host");
+}
+
+void OnlineScreen::StartWithAddress(bool bSpectate) {
+  if (!ValidJoinAddress(m_strAddress)) {
+    m_strNote = "TYPE THE HOST'S ADDRESS: HOST OR HOST:PORT";
+    return;
+  }
+  std::string strError;
+  if (!RememberHost(m_Fld.Options.RecentHostsFile, m_strAddress, strError))
+    std::fprintf(stderr, "tagfight: the last addresses are not kept: %s\n", strError.c_str());
+  m_Recent = ReadRecentHosts(m_Fld.Options.RecentHostsFile);
+  OnlineOptions options;
+  (bSpectate ? options.Spectate : options.Join) = m_strAddress;
+  Play(options, bSpectate ? "online_spectate" : "online_join");
+}
+
+void OnlineScreen::Play(OnlineOptions options, const char* szScreen) {
+  options.InputDelay = m_nDelay;
+  options.ContentHash = ContentPackHash(m_Fld.AppPath);
+  options.SeedBase = SessionSeed();
+  options.ReplayDir = m_Fld.Options.ReplayDir;
+  m_Fld.Sys.GetTrace().Event("screen", {{"name", Trace::Str(szScreen)}});
+  const OnlineSessionEnd end = PlayOnlineSession(m_Fld, options);
+  m_Messages = end.Messages;
+  // Back here, whatever ended it.
+  m_Fld.Sys.GetTrace().Event("screen", {{"name", Trace::Str(Name())}});
+  Redraw();
+}
 
 }  // namespace
 
@@ -131,17 +306,6 @@ bool ValidJoinAddress(const std::string& strAddress) {
   return !strAddress.empty() && strAddress[0] != '-' && std::all_of(strAddress.begin(), strAddress.end(), [](char c) {
            return AddressCharacter(static_cast<unsigned char>(c));
          }) && ParseNetAddress(strAddress, DefaultNetPort, strHost, nPort);
-}
-
-std::vector<std::string> OnlineRestartArgs(const frmFld& fld, const OnlineRestart& restart) {
-  std::vector<std::string> args = {"--data", fld.AppPath};
-  if (!fld.Options.SettingsFile.empty()) args.insert(args.end(), {"--config", fld.Options.SettingsFile});
-  if (!fld.Options.ReplayDir.empty()) args.insert(args.end(), {"--replay-dir", fld.Options.ReplayDir});
-  if (fld.Options.Headless) args.push_back("--headless");
-  if (fld.Options.QuitAfterMs >= 0) args.insert(args.end(), {"--quit-after", std::to_string(fld.Options.QuitAfterMs)});
-  if (restart.Host) args.insert(args.end(), {"--host", std::to_string(restart.Port)});
-  else args.insert(args.end(), {"--join", restart.Join});
-  return args;
 }
 
 void RunOnlineScreen(frmFld& fld) {

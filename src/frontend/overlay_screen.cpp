@@ -88,13 +88,18 @@ void RunOverlay(frmFld& fld, OverlayScreen& screen) {
 }
 
 void OverlayKeyDown(frmFld& fld, Integer KeyCode) {
-  OverlayScreen* pScreen = fld.Overlay.Open;
-  if (!pScreen) return;
-  if (pScreen->KeyDown(KeyCode)) {
-    pScreen->Redraw();
+  if (OverlayScreen* pScreen = fld.Overlay.Open) ScreenKeyDown(fld, *pScreen, KeyCode);
+}
+
+void ScreenKeyDown(frmFld& fld, OverlayScreen& screen, Integer KeyCode) {
+  if (screen.KeyDown(KeyCode)) {
+    screen.Redraw();
     return;
   }
-  Deliver(fld, InputOfKey(fld, KeyCode));
+  const MenuInput input = InputOfKey(fld, KeyCode);
+  if (input == MenuInput::None) return;
+  screen.Input(input);
+  screen.Redraw();
 }
 
 void OverlayKeyPress(frmFld& fld, Integer KeyAscii) {

@@ -66,6 +66,9 @@ void RunOverlay(frmFld& fld, OverlayScreen& screen);
 void OverlayKeyDown(frmFld& fld, Integer KeyCode);
 void OverlayKeyPress(frmFld& fld, Integer KeyAscii);
 void OverlayPad(frmFld& fld, const PadEvent& event);
+// A key as the keyboard gave it, to one screen that runs without a loop of
+// its own (the move list over a running match).
+void ScreenKeyDown(frmFld& fld, OverlayScreen& screen, Integer KeyCode);
 
 // The colours of these screens, nearest in the game's palette.
 struct PanelColours {

@@ -9,11 +9,14 @@
 
 #include "frontend/controls_screen.h"
 #include "frontend/move_list_screen.h"
+#include "frontend/overlay_screen.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
 #include "shell/match_pause.h"
 
 namespace {
+
+bool MenuKeyDown(frmFld& fld, Integer KeyCode);
 
 bool IsPauseKey(Integer KeyCode) { return KeyCode == vk::Letter('p') || KeyCode == vk::Pause; }
 bool IsUpKey(Integer KeyCode) { return KeyCode == vk::Up || KeyCode == vk::Letter('w'); }
@@ -26,6 +29,7 @@ bool InTraining(const frmFld& fld) { return fld.TrainingSelected && (fld.GameMod
 
 // The entries this match offers: a restart only against the computer and in training.
 std::vector<PauseEntry> EntriesOf(const frmFld& fld) {
+  if (fld.PauseMenu.RunsOn) return {PauseEntry::Resume, PauseEntry::MoveList};
   std::vector<PauseEntry> entries = {PauseEntry::Resume, PauseEntry::MoveList, PauseEntry::Controls};
   if (InTraining(fld) || fld.Control(1) != 0 || fld.Control(2) != 0) entries.push_back(PauseEntry::Restart);
   entries.push_back(PauseEntry::Quit);
@@ -39,13 +43,20 @@ void OpenMenu(frmFld& fld) {
   menu.Item = 0;
   menu.Confirming = false;
   fld.Sys.GetTrace().Event("screen", {{"name", Trace::Str("pause_menu")}});
-  PauseMatch(fld);
+  if (!menu.RunsOn) PauseMatch(fld);
+}
+
+// The move list over a match that runs on is done.
+void CloseRunningScreen(frmFld& fld) {
+  PauseMenuState& menu = fld.PauseMenu;
+  menu.Screen.reset();
 }
 
 void CloseMenuAndResume(frmFld& fld) {
   fld.PauseMenu.Open = false;
   fld.PauseMenu.Confirming = false;
-  ResumeMatch(fld);
+  CloseRunningScreen(fld);
+  if (!fld.PauseMenu.RunsOn) ResumeMatch(fld);
 }
 
 // A screen of its own over the paused match (the move list, the
@@ -70,6 +81,11 @@ void OpenMoveList(frmFld& fld) {
       if (side == 2 && member == fld.ActiveMember(2)) nFirst = static_cast<int>(codes.size());
       codes.push_back(strCode);
     }
+  if (fld.PauseMenu.RunsOn) {
+    fld.PauseMenu.Screen = MakeMoveListScreen(fld, codes, nFirst);
+    fld.Sys.GetTrace().Event("screen", {{"name", Trace::Str(fld.PauseMenu.Screen->Name())}});
+    return;
+  }
   OverThePausedMatch(fld, [&] { RunMoveListScreen(fld, codes, nFirst); });
 }
 
@@ -142,6 +158,15 @@ void Back(frmFld& fld) {
 bool PauseMenuOpen(const frmFld& fld) { return fld.PauseMenu.Open; }
 
 bool PauseMenuKeyDown(frmFld& fld, Integer KeyCode) {
+  // Over a match that runs on, the fight's own keys (the ticks' inputs)
+  // pass; the session hands the menu this machine's keys itself.
+  if (fld.PauseMenu.RunsOn) return false;
+  return MenuKeyDown(fld, KeyCode);
+}
+
+namespace {
+
+bool MenuKeyDown(frmFld& fld, Integer KeyCode) {
   if (!fld.PauseMenu.Open) {
     if (!IsPauseKey(KeyCode)) return false;
     OpenMenu(fld);
@@ -165,7 +190,43 @@ bool PauseMenuKeyDown(frmFld& fld, Integer KeyCode) {
   return true;
 }
 
-bool PauseMenuKeyPress(frmFld& fld, Integer /*KeyAscii*/) { return fld.PauseMenu.Open || MatchPaused(fld); }
+}  // namespace
+
+bool PauseMenuKeyPress(frmFld& fld, Integer /*KeyAscii*/) {
+  return !fld.PauseMenu.RunsOn && (fld.PauseMenu.Open || MatchPaused(fld));
+}
+
+bool RunningPauseKeyDown(frmFld& fld, Integer KeyCode, bool& bSwallowPress) {
+  PauseMenuState& menu = fld.PauseMenu;
+  bSwallowPress = false;
+  if (menu.Screen) {
+    ScreenKeyDown(fld, *menu.Screen, KeyCode);
+    if (!menu.Screen->IsOpen()) {
+      CloseRunningScreen(fld);
+      // The key that closed it brings its character next: the screen's too.
+      bSwallowPress = true;
+    }
+    return true;
+  }
+  Integer GameKey = fld.Remap.GameKey(KeyCode);
+  if (GameKey == vk::PadStart) GameKey = vk::Pause;
+  const bool bSwallowBefore = fld.SwallowKeyPress;
+  const bool bTaken = MenuKeyDown(fld, GameKey);
+  bSwallowPress = fld.SwallowKeyPress && !bSwallowBefore;
+  fld.SwallowKeyPress = bSwallowBefore;
+  return bTaken || menu.Open;  // every key is held back while it is open
+}
+
+void DrawRunningPauseMenu(frmFld& fld) {
+  if (fld.PauseMenu.Screen) fld.PauseMenu.Screen->Draw();
+  else DrawPauseMenuOver(fld);
+}
+
+void ClosePauseMenu(frmFld& fld) {
+  CloseRunningScreen(fld);
+  fld.PauseMenu.Open = false;
+  fld.PauseMenu.Confirming = false;
+}
 
 bool PauseMenuPad(frmFld& fld, const PadEvent& event) {
   if (!fld.PauseMenu.Open || event.What != PadEvent::Kind::Down) return false;

@@ -3,7 +3,8 @@
 // first; yes forfeits as Esc does until the match is over), over the frozen
 // fight. The fight does not tick while it is open, and no key it takes
 // reaches the fight, so a match paused and resumed plays as one never
-// paused. Up/Down (either side), Enter, Space, a light punch or a pad's A
+// paused. Online only Resume and Move list are offered and the match runs
+// on under them. Up/Down (either side), Enter, Space, a light punch or a pad's A
 // choose; Esc or a pad's B go back. Used by the game screen's key handlers
 // during a match.
 #pragma once
@@ -24,3 +25,15 @@ bool PauseMenuKeyPress(frmFld& fld, Integer KeyAscii);
 bool PauseMenuPad(frmFld& fld, const PadEvent& event);
 // True while the menu is open.
 bool PauseMenuOpen(const frmFld& fld);
+
+// Online the match runs on under the menu (fld.PauseMenu.RunsOn): the
+// session hands it every key-down of this machine as the keyboard gave it;
+// true when the key is the menu's or the menu (or its move list) is open,
+// and the key must not reach the fight (bSwallowPress: nor its character).
+// Releases always reach the fight, and the ticks' inputs never reach the
+// menu.
+bool RunningPauseKeyDown(frmFld& fld, Integer KeyCode, bool& bSwallowPress);
+// Draws the open menu, or the move list opened from it, into the back buffer.
+void DrawRunningPauseMenu(frmFld& fld);
+// The match is over: the menu and its move list close.
+void ClosePauseMenu(frmFld& fld);

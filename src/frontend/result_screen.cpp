@@ -3,11 +3,9 @@
 // sliding title and lose/win text, a flashing background and the voice; then
 // the continue (select screen) or the title menu. Also the Esc forfeit.
 #include "draw/draw.h"
-#include "fight/fight.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
 #include "media/surface_numbers.h"
-#include "platform/keys.h"
 #include "shell/game_state.h"
 #include "shell/match_rules.h"
 #include "shell/tick_gate.h"
@@ -130,12 +128,3 @@ void ResultTick(frmFld& fld) {
   }
 }
 
-void ForfeitKeyPress(frmFld& fld, Integer KeyAscii) {
-  if (KeyAscii != vk::Escape || !IsTrue(fld.SoundReloaded)) return;
-  // A round already lost by either side cannot be forfeited: a second
-  // knock-out from one round would skip side 2's partner or overshoot the
-  // count that ends the match, and after side 1's defeat it would take the
-  // round, or the match, from side 2, which has just won it.
-  if (IsTrue(fld.Downed(1)) || IsTrue(fld.Downed(2))) return;
-  Defeat(fld, fld.Sounds, 2);
-}

@@ -1,6 +1,8 @@
 // The front end's short notices and the settings save that uses them.
 #include "frontend/screen_notice.h"
 
+#include <algorithm>
+
 #include "config/settings.h"
 #include "draw/small_font.h"
 #include "shell/game_state.h"
@@ -28,7 +30,28 @@ Long NoticeLeftMs(frmFld& fld) {
   return NoticeMs - nElapsed;
 }
 
+void DrawCornerLines(frmFld& fld, const std::string& strFirst, const std::string& strSecond) {
+  if (!fld.Gfx) return;
+  constexpr int Margin = 6, Pad = 4, LineStep = SmallFontHeight + 3;
+  const auto& palette = fld.Gfx->Palette();
+  const std::uint8_t nLight = NearestColour(palette, 255, 255, 255), nDark = NearestColour(palette, 0, 0, 0);
+  const int nLines = strSecond.empty() ? 1 : 2;
+  const int nWidth = std::max(SmallTextWidth(strFirst, 1), SmallTextWidth(strSecond, 1)) + 2 * Pad;
+  const int nHeight = nLines * LineStep + 2 * Pad - 3;
+  const int nX = vbdd::ScreenWidth - Margin - nWidth, nY = vbdd::ScreenHeight - Margin - nHeight;
+  std::uint8_t* pPixels = fld.Gfx->MutableBackBuffer();
+  FillPictureRect(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, nX, nY, nWidth, nHeight, nDark);
+  DrawSmallText(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, nX + Pad, nY + Pad, strFirst, nLight, 1);
+  if (nLines == 2)
+    DrawSmallText(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, nX + Pad, nY + Pad + LineStep, strSecond, nLight, 1);
+}
+
 void DrawNotice(frmFld& fld) {
+  if (fld.Gfx && !fld.Notice.Corner.empty()) {
+    const std::size_t nBreak = fld.Notice.Corner.find('\n');
+    DrawCornerLines(fld, fld.Notice.Corner.substr(0, nBreak),
+                    nBreak == std::string::npos ? std::string() : fld.Notice.Corner.substr(nBreak + 1));
+  }
   if (!fld.Gfx || NoticeLeftMs(fld) == 0) return;
   const auto& palette = fld.Gfx->Palette();
   std::uint8_t* pPixels = fld.Gfx->MutableBackBuffer();

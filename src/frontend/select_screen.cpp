@@ -128,6 +128,11 @@ bool Side2Confirm(Integer KeyCode) { return KeyCode >= vk::PageUp && KeyCode <= 
 
 }  // namespace
 
+void ClearPicks(frmFld& fld) {
+  fld.Pick11 = fld.Pick12 = fld.Pick21 = fld.Pick22 = surf::NoSelect;
+  fld.Picked11 = fld.Picked12 = fld.Picked21 = fld.Picked22 = VbFalse;
+}
+
 void SelectScreen(frmFld& fld) {
   fld.InFight = VbFalse;
   fld.Gfx->ClearBack();

@@ -8,6 +8,7 @@
 #include "content/content.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
+#include "match/new_game.h"
 #include "media/surface_numbers.h"
 #include "shell/game_state.h"
 #include "training/training.h"

@@ -41,8 +41,7 @@ void PlaceMarkers(frmFld& fld) {
 void TitleMenu(frmFld& fld) {
   // Back to the front end's start condition; MenuItem and the marker
   // animation step carry over.
-  fld.Pick11 = fld.Pick12 = fld.Pick21 = fld.Pick22 = surf::NoSelect;
-  fld.Picked11 = fld.Picked12 = fld.Picked21 = fld.Picked22 = VbFalse;
+  ClearPicks(fld);
   fld.BlinkPhase = 0;
   fld.WaitCount = 0;
   fld.ResultStep = 0;

@@ -110,8 +110,7 @@ void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
     return;
   }
   StepRoundClock(fld, now);
-  if (calls.LetEventsThrough) calls.LetEventsThrough(fld);
-  else fld.Sys.DoEvents();
+  if (calls.MidTickKeys) calls.MidTickKeys(fld);
   calls.SnapshotFighters(fld);
   if (!IsTrue(fld.SingleMode)) RecoverEnergy(fld);
   for (Integer side = 1; side <= 2; ++side) {

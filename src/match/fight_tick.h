@@ -21,10 +21,11 @@ struct FightTickCalls {
   std::function<void(frmFld&)> SnapshotFighters;
   std::function<bool(frmFld&, Integer)> ChooseAction;
   std::function<bool(frmFld&, Integer)> ComputerAction;
-  // The one pass inside the tick that lets window events through; when
-  // empty, the platform's own (a driver of recorded input hands the tick's
-  // keys over here instead).
-  std::function<void(frmFld&)> LetEventsThrough;
+  // Hands over a source's keys for the middle of the tick, after the round
+  // clock (a recorded tick's Mid keys, the training dummy's playback); when
+  // empty, none. The tick never lets window events through: the keyboard's
+  // keys of a tick all come before its gate.
+  std::function<void(frmFld&)> MidTickKeys;
 
   // The game's own procedures.
   static const FightTickCalls& Game();

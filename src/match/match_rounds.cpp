@@ -8,6 +8,7 @@
 #include "content/content.h"
 #include "control/control.h"
 #include "fight/fight.h"
+#include "match/new_game.h"
 #include "shell/game_state.h"
 
 bool RoundWinsMatch(frmFld& fld) {

@@ -15,6 +15,7 @@
 #include "base/game_path.h"
 #include "base/vb_error.h"
 #include "media/bitmap_decode.h"
+#include "media/picture_roles.h"
 
 namespace {
 
@@ -73,19 +74,21 @@ bool TableIsPalette(const std::vector<std::array<std::uint8_t, 3>>& table, const
   return true;
 }
 
-// The decoded picture as indices of the game palette.
-std::vector<std::uint8_t> MapToPalette(const DecodedBitmap& bitmap, const std::array<PaletteEntry, 256>& palette) {
+// The decoded picture as indices of the game palette; indices are mapped
+// where they lie.
+std::vector<std::uint8_t> MapToPalette(DecodedBitmap& bitmap, const std::array<PaletteEntry, 256>& palette) {
   const std::size_t nPixels = std::size_t(bitmap.Width) * bitmap.Height;
-  std::vector<std::uint8_t> pixels(nPixels);
   ColourMatcher matcher(palette);
   if (bitmap.Indexed) {
-    if (TableIsPalette(bitmap.ColourTable, palette)) return bitmap.Indices;
+    std::vector<std::uint8_t> pixels = std::move(bitmap.Indices);
+    if (TableIsPalette(bitmap.ColourTable, palette)) return pixels;
     std::array<std::uint8_t, 256> map{};
     for (std::size_t i = 0; i < bitmap.ColourTable.size() && i < map.size(); ++i)
       map[i] = matcher.Match(bitmap.ColourTable[i][0], bitmap.ColourTable[i][1], bitmap.ColourTable[i][2]);
-    for (std::size_t i = 0; i < nPixels; ++i) pixels[i] = map[bitmap.Indices[i]];
+    for (std::uint8_t& nIndex : pixels) nIndex = map[nIndex];
     return pixels;
   }
+  std::vector<std::uint8_t> pixels(nPixels);
   std::unordered_map<std::uint32_t, std::uint8_t> cache;
   const std::uint8_t* pRgb = bitmap.Rgb.data();
   for (std::size_t i = 0; i < nPixels; ++i, pRgb += 3) {
@@ -154,6 +157,7 @@ Integer vbdd::Init(const std::string& strFile) {
   m_strLastError.clear();
   m_bHasPalette = false;
   m_Palette = GreyRamp();
+  ++m_nPalette;
 
   const std::string strShown = DisplayName(strFile);
   GameFile file;
@@ -181,7 +185,12 @@ Integer vbdd::Init(const std::string& strFile) {
   return VbTrue;
 }
 
-Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, Integer ddsIndex, Integer bFlip) {
+Integer vbdd::CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Integer ddsIndex, Integer bFlip) {
+  return CreateDDS(pDevice, strFile, ddsIndex, bFlip, RoleOfSurface(ddsIndex).Size);
+}
+
+Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, Integer ddsIndex, Integer bFlip,
+                        PictureSize keep) {
   m_strLastError.clear();
   if (ddsIndex < 0 || ddsIndex > MaxSurface) {
     m_strLastError = DisplayName(strFile) + ": surface " + std::to_string(ddsIndex) + " outside 0.." +
@@ -191,14 +200,43 @@ Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, 
   SurfaceEntry& entry = m_Surfaces[ddsIndex];
   entry = SurfaceEntry();
 
+  // The same unchanged file, loaded the same way onto the same palette,
+  // shares the pixels already loaded.
+  std::string strKey;
+  std::error_code ec;
+  const std::string strResolved = ResolveGamePath(strFile);
+  const std::filesystem::path path = strResolved;
+  const auto nSize = std::filesystem::file_size(path, ec);
+  const auto time = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, ec);
+  if (!ec) {
+    strKey = path.string() + '\n' + std::to_string(nSize) + ' ' + std::to_string(time.time_since_epoch().count()) +
+             ' ' + std::to_string(IsTrue(bFlip)) + ' ' + std::to_string(keep.Width) + ' ' +
+             std::to_string(keep.Height) + ' ' + std::to_string(m_nPalette);
+    auto it = m_Loaded.find(strKey);
+    if (it != m_Loaded.end()) {
+      if (auto pShared = it->second.Pixels.lock()) {
+        entry.width = it->second.Width;
+        entry.height = it->second.Height;
+        entry.Pixels = SharedPixels(std::move(pShared));
+        entry.Loaded = true;
+        return VbTrue;
+      }
+    }
+  }
+
   DecodedBitmap bitmap;
-  if (!DecodeBitmapFile(strFile, bitmap, m_strLastError)) return VbFalse;
+  if (!DecodeBitmapAt(strResolved, DisplayName(strFile), keep, bitmap, m_strLastError)) return VbFalse;
   std::vector<std::uint8_t> pixels = MapToPalette(bitmap, m_Palette);
   if (IsTrue(bFlip)) MirrorRows(pixels, bitmap.Width, bitmap.Height);
   entry.width = static_cast<Integer>(bitmap.Width);
   entry.height = static_cast<Integer>(bitmap.Height);
-  entry.Pixels = std::move(pixels);
+  auto pShared = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+  entry.Pixels = SharedPixels(pShared);
   entry.Loaded = true;
+  if (!strKey.empty()) {
+    std::erase_if(m_Loaded, [](const auto& item) { return item.second.Pixels.expired(); });
+    m_Loaded[strKey] = LoadedPicture{pShared, entry.width, entry.height};
+  }
   return VbTrue;
 }
 
@@ -292,7 +330,7 @@ bool vbdd::SetSurface(int ddsIndex, int nWidth, int nHeight, const std::vector<s
   SurfaceEntry& entry = m_Surfaces[ddsIndex];
   entry.width = static_cast<Integer>(nWidth);
   entry.height = static_cast<Integer>(nHeight);
-  entry.Pixels = pixels;
+  entry.Pixels = SharedPixels(std::make_shared<const std::vector<std::uint8_t>>(pixels));
   entry.Loaded = true;
   return true;
 }

@@ -8,21 +8,49 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/vb_types.h"
+#include "media/bitmap_decode.h"
 #include "platform/platform.h"
 
 // The display device token that CreateDDS takes first (callers pass Gfx.dd).
 struct DisplayDevice {};
+
+// A surface's pixels, read only once loaded, and shared by every surface
+// loaded from the same unchanged file in the same way (a character in two
+// slots of a side holds its sheets once).
+class SharedPixels {
+ public:
+  SharedPixels() = default;
+  explicit SharedPixels(std::shared_ptr<const std::vector<std::uint8_t>> p) : m_p(std::move(p)) {}
+  const std::vector<std::uint8_t>& Get() const { return m_p ? *m_p : Empty(); }
+  std::size_t size() const { return Get().size(); }
+  bool empty() const { return Get().empty(); }
+  const std::uint8_t* data() const { return Get().data(); }
+  std::uint8_t front() const { return Get().front(); }
+  std::vector<std::uint8_t>::const_iterator begin() const { return Get().begin(); }
+  std::vector<std::uint8_t>::const_iterator end() const { return Get().end(); }
+  std::uint8_t operator[](std::size_t i) const { return Get()[i]; }
+  friend bool operator==(const SharedPixels& a, const std::vector<std::uint8_t>& b) { return a.Get() == b; }
+
+ private:
+  static const std::vector<std::uint8_t>& Empty() {
+    static const std::vector<std::uint8_t> none;
+    return none;
+  }
+  std::shared_ptr<const std::vector<std::uint8_t>> m_p;
+};
 
 // One numbered off-screen surface.
 struct SurfaceEntry {
   bool Loaded = false;
   Integer width = 0;
   Integer height = 0;
-  std::vector<std::uint8_t> Pixels;  // width x height palette indices, rows top to bottom
+  SharedPixels Pixels;  // width x height palette indices, rows top to bottom
 };
 
 class vbdd {
@@ -43,8 +71,13 @@ class vbdd {
   // leaves no palette and Init still succeeds.
   Integer Init(const std::string& strFile);
   // Loads a bitmap file into surface ddsIndex (0..300), replacing it;
-  // bFlip stores it mirrored left to right. Index 0 is the colour key.
+  // bFlip stores it mirrored left to right. Index 0 is the colour key. Only
+  // the part of the picture the surface's role draws is kept
+  // (media/picture_roles.h); the second form keeps the top left keep.Width x
+  // keep.Height, for pictures whose drawn size the data files give.
   Integer CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Integer ddsIndex, Integer bFlip);
+  Integer CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Integer ddsIndex, Integer bFlip,
+                    PictureSize keep);
   // Copies Width x Height from (SrcX, SrcY) of surface ddsIndex to
   // (TargetX, TargetY) of the back buffer, skipping index-0 pixels.
   Integer BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex, Long SrcX, Long SrcY);
@@ -95,6 +128,14 @@ class vbdd {
   std::array<PaletteEntry, 256> m_Palette{};
   bool m_bHasPalette = false;
   std::array<SurfaceEntry, MaxSurface + 1> m_Surfaces;
+  // Pixels of loaded pictures by file, its size and time, the way it was
+  // loaded and the palette: a second surface of the same picture shares them.
+  struct LoadedPicture {
+    std::weak_ptr<const std::vector<std::uint8_t>> Pixels;
+    Integer Width = 0, Height = 0;
+  };
+  std::map<std::string, LoadedPicture> m_Loaded;
+  int m_nPalette = 0;  // counts Init calls: pictures are mapped onto the palette
   std::vector<std::uint8_t> m_BackBuffer;
   std::string m_strFramesDir;
   long long m_nFlips = 0;

@@ -24,6 +24,9 @@ constexpr std::size_t PeersPerAddress = 8;
 // A connection whose handshake is not done by then (a connect that is never
 // acknowledged) gives its slot back.
 constexpr enet_uint32 HandshakeMs = 2000;
+// Unacknowledged packets for this long end a connection (the session then
+// waits for the guest to connect again).
+constexpr enet_uint32 EnetTimeoutMs = 5000;
 
 // ENet's global set-up, once per program.
 bool StartEnet() {
@@ -81,7 +84,10 @@ class EnetLink : public NetLink, public DatagramPort {
     }
     enet_host_destroy(m_pHost);
   }
-  void SetServer(ENetPeer* pServer) { m_pServer = pServer; }
+  void SetServer(ENetPeer* pServer, const ENetAddress& address) {
+    m_pServer = pServer;
+    m_ServerAddress = address;
+  }
   bool HasServer() const { return m_pServer != nullptr; }
   ENetHost* Host() const { return m_pHost; }
 
@@ -145,11 +151,43 @@ class EnetLink : public NetLink, public DatagramPort {
     return pPeer != nullptr && m_Accepted[static_cast<std::size_t>(nPeer)] && pPeer->state == ENET_PEER_STATE_CONNECTED;
   }
 
+  int RoundTripMs(int nPeer) const override {
+    return Connected(nPeer) ? static_cast<int>(PeerAt(nPeer)->roundTripTime) : -1;
+  }
+
   void Disconnect(int nPeer) override {
     ENetPeer* pPeer = PeerAt(nPeer);
     if (pPeer == nullptr || !m_Accepted[static_cast<std::size_t>(nPeer)]) return;
     enet_peer_disconnect_later(pPeer, 0);
     enet_host_flush(m_pHost);
+  }
+
+  void Drop(int nPeer) override {
+    ENetPeer* pPeer = PeerAt(nPeer);
+    if (pPeer == nullptr) return;
+    enet_peer_reset(pPeer);
+    m_Accepted[static_cast<std::size_t>(nPeer)] = false;
+  }
+
+  bool Reconnect(int nPeer) override {
+    if (!m_bGuest || m_pServer == nullptr || PeerAt(nPeer) != m_pServer) return false;
+    enet_peer_reset(m_pServer);
+    m_Accepted[static_cast<std::size_t>(nPeer)] = false;
+    // The guest's host has one slot: the new connection takes the same one.
+    ENetPeer* pServer = enet_host_connect(m_pHost, &m_ServerAddress, ChannelCount, 0);
+    if (pServer == nullptr) return false;
+    enet_peer_timeout(pServer, 0, EnetTimeoutMs, EnetTimeoutMs);
+    m_pServer = pServer;
+    enet_host_flush(m_pHost);
+    return true;
+  }
+
+  std::string PeerAddress(int nPeer) const override {
+    ENetPeer* pPeer = PeerAt(nPeer);
+    if (pPeer == nullptr) return "";
+    char szText[64] = {};
+    if (enet_address_get_host_ip(&pPeer->address, szText, sizeof szText) != 0) return "";
+    return szText;
   }
 
  private:
@@ -190,7 +228,7 @@ class EnetLink : public NetLink, public DatagramPort {
           return false;
         }
         m_Accepted[nSlot] = true;
-        enet_peer_timeout(event.peer, 0, 5000, 5000);
+        enet_peer_timeout(event.peer, 0, EnetTimeoutMs, EnetTimeoutMs);
         out = LinkEvent{LinkEvent::Kind::Connected, nPeer, LinkChannel::Reliable, {}};
         return true;
       case ENET_EVENT_TYPE_DISCONNECT: {
@@ -236,6 +274,7 @@ class EnetLink : public NetLink, public DatagramPort {
   bool m_bGuest;
   std::deque<std::pair<RoomEndpoint, std::vector<std::uint8_t>>> m_Datagrams;
   ENetPeer* m_pServer = nullptr;
+  ENetAddress m_ServerAddress{};
   std::vector<bool> m_Accepted;
   std::vector<std::optional<enet_uint32>> m_HandshakeSince;  // host: when each slot's handshake began
 };
@@ -289,8 +328,8 @@ std::unique_ptr<NetLink> ConnectEnet(const std::string& strHost, std::uint16_t n
     strError = "no connection could be started";
     return nullptr;
   }
-  enet_peer_timeout(pServer, 0, 5000, 5000);
-  link->SetServer(pServer);
+  enet_peer_timeout(pServer, 0, EnetTimeoutMs, EnetTimeoutMs);
+  link->SetServer(pServer, address);
   return link;
 }
 
@@ -352,8 +391,8 @@ bool ConnectEnetGuest(NetLink& link, const RoomEndpoint& to) {
   address.port = to.Port;
   ENetPeer* pServer = enet_host_connect(pLink->Host(), &address, ChannelCount, 0);
   if (pServer == nullptr) return false;
-  enet_peer_timeout(pServer, 0, 5000, 5000);
-  pLink->SetServer(pServer);
+  enet_peer_timeout(pServer, 0, EnetTimeoutMs, EnetTimeoutMs);
+  pLink->SetServer(pServer, address);
   return true;
 }
 

@@ -138,6 +138,11 @@ bool FightRollback::ImportState(const std::vector<std::uint8_t>& state) {
 bool FightRollback::TakeStartState(const std::vector<std::uint8_t>& state) {
   FightSnapshot start;
   start.Bytes = state;
+  std::string strError;
+  if (!CheckFightState(start, strError)) {
+    std::fprintf(stderr, "tagfight: online: the host's start state is refused: %s\n", strError.c_str());
+    return false;
+  }
   if (!LoadFightState(m_Fld, start)) return false;
   // The replay starts from it too.
   SaveFightState(m_Fld, m_Start);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum class LinkChannel : std::uint8_t { Reliable = 0, Unsequenced = 1 };
@@ -37,7 +38,20 @@ class NetLink {
   virtual bool WaitForPacket(int nWaitMs) { (void)nWaitMs; return false; }
   // Whether nPeer is connected now.
   virtual bool Connected(int nPeer) const = 0;
+  // The link's own measure of the round trip to nPeer in milliseconds; -1
+  // when it has none (not connected, or a link that does not measure it).
+  virtual int RoundTripMs(int /*nPeer*/) const { return -1; }
   // Ends the connection to nPeer after its queued packets are sent; a
   // Disconnected event follows on the other side.
   virtual void Disconnect(int nPeer) = 0;
+  // Forgets nPeer at once, sending nothing (a guest that came back on a new
+  // connection replaces its old one).
+  virtual void Drop(int nPeer) { Disconnect(nPeer); }
+  // A guest's link: gives up the connection to the host nPeer (without a
+  // word) and connects to the same address again from the same socket; a
+  // Connected event follows when the host answers. False when it cannot.
+  virtual bool Reconnect(int nPeer) { (void)nPeer; return false; }
+  // The address nPeer connects from (no port), to check that a rejoin comes
+  // from where the peer was; "" when unknown.
+  virtual std::string PeerAddress(int nPeer) const { (void)nPeer; return ""; }
 };

@@ -30,8 +30,18 @@ Lobby Lobby::Guest(NetLink& link, int nHostPeer, NetRole role, const LobbySettin
   return lobby;
 }
 
-void Lobby::Send(int nPeer, const std::vector<std::uint8_t>& bytes) {
+void Lobby::SendRaw(int nPeer, const std::vector<std::uint8_t>& bytes) {
   m_Link.Send(nPeer, LinkChannel::Reliable, bytes.data(), bytes.size());
+}
+
+void Lobby::Send(int nPeer, const std::vector<std::uint8_t>& bytes) {
+  SendRaw(nPeer, SealPacket(bytes, m_bHost ? TokenOf(nPeer) : m_nToken));
+}
+
+std::uint64_t Lobby::TokenOf(int nPeer) const {
+  for (const auto& [n, nToken] : m_Tokens)
+    if (n == nPeer) return nToken;
+  return 0;
 }
 
 bool Lobby::IsSpectator(int nPeer) const {
@@ -54,7 +64,9 @@ void Lobby::Take(LinkEvent& event, long long nNowMs) {
     if (m_bHost) {
       m_Pending.push_back({nPeer, nNowMs});
     } else if (nPeer == m_nHostPeer) {
-      Send(nPeer, EncodeHello({NetProtocolVersion, m_Role, m_Settings.ContentHash, m_Settings.GameVersion}));
+      // Coming back after a lost link, the guest shows its token.
+      SendRaw(nPeer, EncodeHello({NetProtocolVersion, m_Role, m_Settings.ContentHash, m_Settings.GameVersion,
+                                  Rejoining() ? m_nToken : 0}));
     }
     return;
   }
@@ -62,14 +74,31 @@ void Lobby::Take(LinkEvent& event, long long nNowMs) {
     std::erase_if(m_Pending, [nPeer](const Pending& p) { return p.Peer == nPeer; });
     std::erase(m_Spectators, nPeer);
     std::erase(m_Late, nPeer);
+    if (m_bHost && nPeer != m_nGuest) std::erase_if(m_Tokens, [nPeer](const auto& t) { return t.first == nPeer; });
+    // A lost link (or a disconnect anyone could have forged) ends nothing
+    // by itself once a match was played: the guest may come back.
     if (m_bHost && nPeer == m_nGuest && !m_bGuestPlayed)
       GuestGone();
-    else if (m_bHost ? nPeer == m_nGuest : nPeer == m_nHostPeer)
-      End(m_bJoined || m_bHost ? "The connection to the other player was lost." : "The host could not be reached.");
+    else if (m_bHost && nPeer == m_nGuest)
+      LinkLost(nNowMs);
+    else if (!m_bHost && nPeer == m_nHostPeer && m_bJoined && m_Role == NetRole::Player)
+      Reconnect(nNowMs);
+    else if (!m_bHost && nPeer == m_nHostPeer)
+      End(m_bJoined ? "The connection to the other player was lost." : "The host could not be reached.");
     return;
   }
+  // Every packet of a welcomed peer ends in its token; unsealed ones are
+  // only those that come before: a hello (host), a welcome or a refusal
+  // (guest).
   NetPacket packet;
-  if (!DecodePacket(event.Bytes.data(), event.Bytes.size(), packet) || event.Channel != LinkChannel::Reliable) {
+  std::uint64_t nToken = m_bHost ? TokenOf(nPeer) : m_nToken;
+  bool bOk = event.Channel == LinkChannel::Reliable;
+  if (bOk && !(nToken != 0 && DecodeSealed(event.Bytes.data(), event.Bytes.size(), nToken, packet))) {
+    bOk = DecodePacket(event.Bytes.data(), event.Bytes.size(), packet) &&
+          (m_bHost ? packet.Type == PacketType::Hello
+                   : packet.Type == PacketType::Welcome || (packet.Type == PacketType::Bye && !m_bJoined));
+  }
+  if (!bOk) {
     ++m_nIgnored;
     return;
   }
@@ -89,11 +118,11 @@ std::string Lobby::MismatchText(const HelloMsg& hello) const {
 }
 
 void Lobby::Refuse(int nPeer, ByeReason reason, const std::string& strText) {
-  Send(nPeer, EncodeBye({reason, strText}));
+  SendRaw(nPeer, EncodeBye({reason, strText}));
   m_Link.Disconnect(nPeer);
 }
 
-void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
+void Lobby::HostTake(int nPeer, const NetPacket& packet, long long nNowMs) {
   auto itPending = std::find_if(m_Pending.begin(), m_Pending.end(), [nPeer](const Pending& p) { return p.Peer == nPeer; });
   if (itPending != m_Pending.end()) {
     if (packet.Type != PacketType::Hello) {
@@ -115,6 +144,7 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
     // Only that they differ: a stranger learns nothing it could join with.
     if (hello.GameVersion != m_Settings.GameVersion) return Refuse(nPeer, ByeReason::VersionMismatch, "");
     if (hello.ContentHash != m_Settings.ContentHash) return Refuse(nPeer, ByeReason::ContentMismatch, "");
+    if (hello.Rejoin != 0) return TakeRejoin(nPeer, hello, nNowMs);
     LobbyEvent event;
     event.Peer = nPeer;
     if (hello.Role == NetRole::Player && m_nGuest < 0) {
@@ -123,13 +153,17 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
       m_bGuestPlayed = false;
       m_bGuestReady = false;
       m_nReceivedSeq = 0;
-      Send(nPeer, EncodeWelcome({2, m_Settings.Team, m_nSentSeq}));
+      m_nLostMs = -1;
+      m_strGuestAddress = m_Link.PeerAddress(nPeer);
+      m_Tokens.emplace_back(nPeer, NewSessionToken());
+      SendRaw(nPeer, EncodeWelcome({2, m_Settings.Team, m_nSentSeq, TokenOf(nPeer)}));
       event.What = LobbyEvent::Kind::Joined;
       event.Team = m_Settings.Team;
     } else if (hello.Role == NetRole::Spectator && static_cast<int>(m_Spectators.size()) < m_Settings.Spectators) {
       m_Spectators.push_back(nPeer);
       m_Late.push_back(nPeer);
-      Send(nPeer, EncodeWelcome({0, m_Settings.Team, m_nSentSeq}));
+      m_Tokens.emplace_back(nPeer, NewSessionToken());
+      SendRaw(nPeer, EncodeWelcome({0, m_Settings.Team, m_nSentSeq, TokenOf(nPeer)}));
       event.What = LobbyEvent::Kind::Spectator;
     } else {
       return Refuse(nPeer, ByeReason::SessionFull, "");
@@ -180,9 +214,52 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long) {
   ++m_nIgnored;
 }
 
+void Lobby::TakeRejoin(int nPeer, const HelloMsg& hello, long long) {
+  // Only the guest of this session, from where it played, with its token;
+  // its old connection (if the host still has it) goes without a word.
+  std::uint64_t nToken = TokenOf(m_nGuest);
+  if (hello.Role != NetRole::Player || m_nGuest < 0 || !m_bGuestPlayed || nToken == 0 || hello.Rejoin != nToken ||
+      m_Link.PeerAddress(nPeer) != m_strGuestAddress) {
+    // Sealed with the token it showed: a guest whose token this host does
+    // not know (the session it played in is over) hears why.
+    SendRaw(nPeer, SealPacket(EncodeBye({ByeReason::SessionFull, ""}), hello.Rejoin));
+    m_Link.Disconnect(nPeer);
+    return;
+  }
+  int nOld = m_nGuest;
+  if (nOld != nPeer) m_Link.Drop(nOld);
+  std::erase_if(m_Tokens, [nOld](const auto& t) { return t.first == nOld; });
+  m_Tokens.emplace_back(nPeer, nToken);
+  m_nGuest = nPeer;
+  m_nLostMs = -1;
+  ++m_nRejoins;
+  SendRaw(nPeer, EncodeWelcome({2, m_Settings.Team, m_nSentSeq, nToken}));
+  LobbyEvent event;
+  event.What = LobbyEvent::Kind::Rejoined;
+  event.Peer = nPeer;
+  m_Events.push_back(event);
+}
+
+void Lobby::LinkLost(long long nNowMs) {
+  if (m_nLostMs >= 0) return;
+  m_nLostMs = nNowMs;
+  LobbyEvent event;
+  event.What = LobbyEvent::Kind::Lost;
+  event.Peer = m_bHost ? m_nGuest : m_nHostPeer;
+  m_Events.push_back(event);
+}
+
+void Lobby::Reconnect(long long nNowMs) {
+  if (m_bHost || m_bOver || !m_bJoined || m_Role != NetRole::Player || Rejoining()) return;
+  LinkLost(nNowMs);
+  m_nAttemptMs = nNowMs;
+  m_Link.Reconnect(m_nHostPeer);
+}
+
 void Lobby::GuestGone() {
   // Nothing was played yet: the host waits for the next player.
   m_Link.Disconnect(m_nGuest);
+  std::erase_if(m_Tokens, [n = m_nGuest](const auto& t) { return t.first == n; });
   LobbyEvent event;
   event.What = LobbyEvent::Kind::GuestLeft;
   event.Peer = m_nGuest;
@@ -202,8 +279,20 @@ void Lobby::GuestTake(const NetPacket& packet) {
   LobbyEvent event;
   switch (packet.Type) {
     case PacketType::Welcome:
-      if (m_bJoined || packet.Welcome.Side != (m_Role == NetRole::Player ? 2 : 0)) break;
+      if (packet.Welcome.Side != (m_Role == NetRole::Player ? 2 : 0)) break;
+      if (m_bJoined) {
+        // Back after a lost link: the host shows it knows our token.
+        if (!Rejoining() || packet.Welcome.Token != m_nToken) break;
+        m_nLostMs = -1;
+        ++m_nRejoins;
+        m_nReceivedSeq = packet.Welcome.KeySeq;
+        event.What = LobbyEvent::Kind::Rejoined;
+        event.Peer = m_nHostPeer;
+        m_Events.push_back(event);
+        return;
+      }
       m_bJoined = true;
+      m_nToken = packet.Welcome.Token;
       m_Settings.Team = packet.Welcome.Team;
       m_nReceivedSeq = packet.Welcome.KeySeq;
       event.What = LobbyEvent::Kind::Joined;
@@ -271,9 +360,17 @@ void Lobby::Update(long long nNowMs) {
     for (const Pending& p : m_Pending)
       if (nNowMs - p.SinceMs > PendingHelloMs) m_Link.Disconnect(p.Peer);
     std::erase_if(m_Pending, [nNowMs](const Pending& p) { return nNowMs - p.SinceMs > PendingHelloMs; });
-  } else if (!m_bJoined && nNowMs - m_nStartMs > HelloTimeoutMs) {
-    End("The host did not answer.");
   }
+  if (Rejoining()) {
+    if (nNowMs - m_nLostMs > ReconnectWindowMs) {
+      End("The connection to the other player was lost.");
+    } else if (!m_bHost && !m_Link.Connected(m_nHostPeer) && nNowMs - m_nAttemptMs >= ReconnectEveryMs) {
+      m_nAttemptMs = nNowMs;
+      m_Link.Reconnect(m_nHostPeer);
+    }
+    return;
+  }
+  if (!m_bHost && !m_bJoined && nNowMs - m_nStartMs > HelloTimeoutMs) End("The host did not answer.");
 }
 
 bool Lobby::Next(LobbyEvent& out) {

@@ -20,6 +20,11 @@ constexpr int MaxSpectators = 4;
 // welcomed.
 constexpr int PendingHelloMs = 2000;
 constexpr int HelloTimeoutMs = 5000;
+// A guest whose link was lost may come back (same address, same session
+// token) for this long; then the session is over.
+constexpr int ReconnectWindowMs = 20000;
+// A guest trying to come back starts a new connection this often.
+constexpr int ReconnectEveryMs = 2000;
 
 struct LobbySettings {
   std::uint64_t ContentHash = 0;
@@ -40,6 +45,8 @@ struct LobbyEvent {
     Snapshot,    // spectator: the running match's state at a confirmed tick; guest: its start (Snapshot)
     Refused,     // host: a peer was turned away; Text says why (the host waits on)
     GuestLeft,   // host: the guest left before a match started; the host waits for the next
+    Lost,        // the link to the other player is lost; it may come back (Rejoined) within the window
+    Rejoined,    // the other player's link is back (host: on a new Peer)
     Ended,       // the session is over; Text says why, for the message box
   };
   Kind What = Kind::Ended;
@@ -94,6 +101,18 @@ class Lobby {
   void CatchUp(int nPeer, const SnapshotMsg& snapshot, const std::vector<RelayMsg>& backlog);
   // Leaves the session: the other side (and every spectator) gets a Bye.
   void Leave();
+  // Guest: the host has not been heard for a while (or its link went): give
+  // up the connection and connect again, showing the session token, and
+  // again every ReconnectEveryMs until the host takes us back or the window
+  // is over. Nothing when already doing so.
+  void Reconnect(long long nNowMs);
+  // The link to the other player is lost and may still come back.
+  bool Rejoining() const { return m_nLostMs >= 0; }
+  // How often the other player came back so far.
+  int Rejoins() const { return m_nRejoins; }
+  // The session token of the other player (host: the guest's; guest: its
+  // own), which every packet of a match ends in; 0 before the Welcome.
+  std::uint64_t Token() const { return m_bHost ? TokenOf(m_nGuest) : m_nToken; }
 
   bool IsHost() const { return m_bHost; }
   bool HasGuest() const { return m_nGuest >= 0; }
@@ -113,8 +132,14 @@ class Lobby {
   void Refuse(int nPeer, ByeReason reason, const std::string& strText);
   std::string MismatchText(const HelloMsg& hello) const;
   void End(const std::string& strText);
+  // Sends to a welcomed peer, sealed with its token.
   void Send(int nPeer, const std::vector<std::uint8_t>& bytes);
+  // Sends as it is (the hello, welcomes and refusals).
+  void SendRaw(int nPeer, const std::vector<std::uint8_t>& bytes);
   bool IsSpectator(int nPeer) const;
+  std::uint64_t TokenOf(int nPeer) const;
+  void TakeRejoin(int nPeer, const HelloMsg& hello, long long nNowMs);
+  void LinkLost(long long nNowMs);
 
   struct Pending {
     int Peer;
@@ -145,6 +170,12 @@ class Lobby {
   std::uint16_t m_nLastMatch = 0;
   std::deque<LobbyEvent> m_Events;
   long long m_nIgnored = 0;
+  std::vector<std::pair<int, std::uint64_t>> m_Tokens;  // host: each welcomed peer's token
+  std::uint64_t m_nToken = 0;  // guest: ours, from the Welcome
+  std::string m_strGuestAddress;  // host: where the guest connected from
+  long long m_nLostMs = -1;     // when the link to the other player was lost (-1: it is not)
+  long long m_nAttemptMs = 0;   // guest: when the last new connection was started
+  int m_nRejoins = 0;
 };
 
 // Why the other side ended the session, in words for the message box;

@@ -3,6 +3,7 @@
 #include "net/packet.h"
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -90,6 +91,7 @@ bool DecodeHello(Reader& in, HelloMsg& msg) {
   std::uint8_t nRole = in.U8();
   msg.ContentHash = in.U64();
   in.Text(msg.GameVersion);
+  msg.Rejoin = in.U64();
   if (nRole != static_cast<std::uint8_t>(NetRole::Player) && nRole != static_cast<std::uint8_t>(NetRole::Spectator))
     return false;
   msg.Role = static_cast<NetRole>(nRole);
@@ -101,7 +103,8 @@ bool DecodeWelcome(Reader& in, WelcomeMsg& msg) {
   std::uint8_t nTeam = in.U8();
   msg.Team = nTeam != 0;
   msg.KeySeq = in.U32();
-  return in.Done() && (msg.Side == 0 || msg.Side == 2) && nTeam <= 1;
+  msg.Token = in.U64();
+  return in.Done() && (msg.Side == 0 || msg.Side == 2) && nTeam <= 1 && msg.Token != 0;
 }
 
 bool DecodeBye(Reader& in, ByeMsg& msg) {
@@ -198,6 +201,26 @@ std::string CleanPeerText(const std::string& strText) {
   return out;
 }
 
+std::uint64_t NewSessionToken() {
+  std::random_device source;
+  std::uint64_t nToken = 0;
+  while (nToken == 0) nToken = (static_cast<std::uint64_t>(source()) << 32) ^ source();
+  return nToken;
+}
+
+std::vector<std::uint8_t> SealPacket(std::vector<std::uint8_t> bytes, std::uint64_t nToken) {
+  for (std::size_t i = 0; i < SessionTokenBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(nToken >> (8 * i)));
+  return bytes;
+}
+
+bool DecodeSealed(const std::uint8_t* pBytes, std::size_t nBytes, std::uint64_t nToken, NetPacket& out) {
+  if (pBytes == nullptr || nBytes < SessionTokenBytes) return false;
+  std::size_t nBody = nBytes - SessionTokenBytes;
+  std::uint64_t nGot = 0;
+  for (std::size_t i = 0; i < SessionTokenBytes; ++i) nGot |= static_cast<std::uint64_t>(pBytes[nBody + i]) << (8 * i);
+  return nGot == nToken && DecodePacket(pBytes, nBody, out);
+}
+
 bool NetInput::operator==(const NetInput& other) const {
   return Size == other.Size && std::memcmp(Bytes.data(), other.Bytes.data(), Size) == 0;
 }
@@ -208,6 +231,7 @@ std::vector<std::uint8_t> EncodeHello(const HelloMsg& msg) {
   out.U8(static_cast<std::uint8_t>(msg.Role));
   out.U64(msg.ContentHash);
   out.Text(msg.GameVersion);
+  out.U64(msg.Rejoin);
   return out.Take();
 }
 
@@ -216,6 +240,7 @@ std::vector<std::uint8_t> EncodeWelcome(const WelcomeMsg& msg) {
   out.U8(msg.Side);
   out.U8(msg.Team ? 1 : 0);
   out.U32(msg.KeySeq);
+  out.U64(msg.Token);
   return out.Take();
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 // Bumped whenever a message changes.
-constexpr std::uint16_t NetProtocolVersion = 2;
+constexpr std::uint16_t NetProtocolVersion = 3;
 // Default UDP port of --host and --join.
 constexpr std::uint16_t DefaultNetPort = 7370;
 
@@ -60,12 +60,14 @@ struct HelloMsg {
   NetRole Role = NetRole::Player;
   std::uint64_t ContentHash = 0;
   std::string GameVersion;  // at most MaxNetTextBytes
+  std::uint64_t Rejoin = 0;  // a guest coming back after a lost link: its session token (0: a new peer)
 };
 
 struct WelcomeMsg {
   std::uint8_t Side = 2;  // 2 for the guest, 0 for a spectator
   bool Team = false;      // team session (mode 4) instead of single (mode 3)
   std::uint32_t KeySeq = 0;  // select keys the host has applied so far
+  std::uint64_t Token = 0;   // the session token every later packet ends with (never 0)
 };
 
 struct ByeMsg {
@@ -156,6 +158,18 @@ std::vector<std::uint8_t> EncodeSnapshot(const SnapshotMsg& msg);
 std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg);
 std::vector<std::uint8_t> EncodeMatchOver(const MatchOverMsg& msg);
 std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg);
+
+// The session token: the host draws one at random for each peer it
+// welcomes; every packet after the Welcome, either way, ends in it, and a
+// packet that does not is dropped, so nobody who has not seen the Welcome can
+// speak for either side (and a rejoin after a lost link must show it).
+constexpr std::size_t SessionTokenBytes = 8;
+std::uint64_t NewSessionToken();
+// The packet with nToken appended.
+std::vector<std::uint8_t> SealPacket(std::vector<std::uint8_t> bytes, std::uint64_t nToken);
+// Decodes a sealed packet: false when it does not end in nToken or what
+// comes before does not decode.
+bool DecodeSealed(const std::uint8_t* pBytes, std::size_t nBytes, std::uint64_t nToken, NetPacket& out);
 
 // Text a peer sent, fit to be shown or traced: printable ASCII only (any
 // other byte becomes '?'), at most MaxNetTextBytes.

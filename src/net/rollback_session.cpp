@@ -23,7 +23,7 @@ const NetInput NoInput{};
 }  // namespace
 
 RollbackSession::RollbackSession(RollbackGame& game, NetLink& link, const RollbackSettings& settings, long long nNowMs)
-    : m_Game(game), m_Link(link), m_Settings(settings), m_nNextDueMs(nNowMs), m_nLastHeardMs(nNowMs) {
+    : m_Game(game), m_Link(link), m_Settings(settings), m_nNextDueMs(nNowMs), m_nLastHeardMs(nNowMs), m_nLastNewsMs(nNowMs) {
   m_Settings.InputDelay = std::clamp(m_Settings.InputDelay, 0, MaxInputDelay);
   if (m_Settings.IntervalMs < 1) m_Settings.IntervalMs = 1;
 }
@@ -75,14 +75,18 @@ void RollbackSession::Receive(const NetPacket& packet, long long nNowMs) {
         // The shared start: the host's state before tick 0, taken once.
         if (packet.Snapshot.Tick != 0 || m_nTick != 0 || !m_Game.TakeStartState(packet.Snapshot.State)) break;
         m_bStartTaken = true;
+        m_nLastNewsMs = nNowMs;
         return;
       }
+      // A start sent again after a rejoin, already taken.
+      if (packet.Snapshot.Tick == 0 && m_Settings.SharedStart && m_nTick == 0) return;
       TakeSnapshot(packet.Snapshot);
       return;
     case PacketType::MatchOver:
       // Both sides confirm the same ticks, so the same last one.
       if (packet.MatchOver.Match != m_Settings.Match || packet.MatchOver.Tick >= m_nRemoteKnown + RemoteAheadLimit) break;
       m_nLastHeardMs = nNowMs;
+      m_nLastNewsMs = nNowMs;
       m_bPeerOver = true;
       return;
     case PacketType::Bye:
@@ -96,8 +100,37 @@ void RollbackSession::Receive(const NetPacket& packet, long long nNowMs) {
 
 void RollbackSession::ConfirmOver(std::uint32_t nOverTick) {
   if (m_bOverSent || m_State != State::Running) return;
-  std::vector<std::uint8_t> bytes = EncodeMatchOver({m_Settings.Match, nOverTick});
+  m_nOverTick = nOverTick;
+  std::vector<std::uint8_t> bytes = SealPacket(EncodeMatchOver({m_Settings.Match, nOverTick}), m_Settings.Token);
   m_bOverSent = m_Link.Send(m_Settings.Peer, LinkChannel::Reliable, bytes.data(), bytes.size());
+}
+
+void RollbackSession::Send(LinkChannel channel, const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> sealed = SealPacket(bytes, m_Settings.Token);
+  m_Link.Send(m_Settings.Peer, channel, sealed.data(), sealed.size());
+}
+
+void RollbackSession::Rejoined(int nPeer, long long nNowMs) {
+  m_Settings.Peer = nPeer;
+  m_bLinkLost = false;
+  m_nLastHeardMs = std::max(m_nLastHeardMs, nNowMs);
+  // Reliable messages in flight on the old connection are gone with it.
+  if (m_bOverSent) Send(LinkChannel::Reliable, EncodeMatchOver({m_Settings.Match, m_nOverTick}));
+  if (m_bStartSent && m_nRemoteKnown == 0) SendStart();
+}
+
+bool RollbackSession::Stalled(long long nNowMs) const {
+  // Paused when the next tick would run on a guess and the other side has
+  // fallen silent, or still speaks but is stuck behind us (our inputs do
+  // not reach it). Two sides that only waited for each other are neither.
+  if (m_nTick < m_nRemoteKnown) return false;
+  return nNowMs - m_nLastHeardMs > StallMs || (nNowMs - m_nLastNewsMs > StallMs && m_nRemoteRan < m_nTick);
+}
+
+int RollbackSession::WaitingSeconds(long long nNowMs) const {
+  if (m_State != State::Running || !Stalled(nNowMs)) return 0;
+  long long nLeft = MatchLostMs - (nNowMs - m_nLastNewsMs);
+  return static_cast<int>(std::clamp<long long>((nLeft + 999) / 1000, 1, MatchLostMs / 1000));
 }
 
 void RollbackSession::TakeInputs(const InputsMsg& msg, long long nNowMs) {
@@ -130,6 +163,7 @@ void RollbackSession::TakeInputs(const InputsMsg& msg, long long nNowMs) {
     if (bKnown) continue;
     m_Remote[At(t)] = input;
     ++m_nRemoteKnown;
+    m_nLastNewsMs = nNowMs;
     if (t < m_nTick && !(m_Used[At(t)] == input)) nEarliestWrong = std::min(nEarliestWrong, t);
   }
   if (nEarliestWrong < m_nTick) RollBackTo(nEarliestWrong);
@@ -183,7 +217,7 @@ void RollbackSession::SendResync(long long nNowMs) {
     m_Game.LoadState(SpareSlot);
   }
   if (!bOk || msg.State.size() > MaxSnapshotBytes) return;
-  std::vector<std::uint8_t> bytes = EncodeSnapshot(msg);
+  std::vector<std::uint8_t> bytes = SealPacket(EncodeSnapshot(msg), m_Settings.Token);
   if (!m_Link.Send(m_Settings.Peer, LinkChannel::Reliable, bytes.data(), bytes.size())) return;
   m_nResyncFrom = nTick;
   m_nResyncHoldUntilMs = nNowMs + 2LL * m_Stats.RoundTripMs + 500;
@@ -218,16 +252,26 @@ void RollbackSession::TakeSnapshot(const SnapshotMsg& msg) {
 
 bool RollbackSession::Update(long long nNowMs, const NetInput& localInput) {
   if (m_State != State::Running) return false;
-  if (nNowMs - m_nLastHeardMs > PeerTimeoutMs) {
+  if (nNowMs - m_nLastNewsMs > MatchLostMs) {
     m_State = State::TimedOut;
     return false;
   }
   bool bRan = false;
   if (!StartReady()) return false;  // the host's start state has not come yet
+  // A pause: nothing new of the other side for a while. Once it speaks
+  // again, the side that ran ahead waits until the other has caught up.
+  bool bStalled = m_nTick > 0 && Stalled(nNowMs);
+  if (bStalled) m_bCatchUp = true;
+  if (m_bCatchUp && !bStalled && m_nRemoteRan + 1 >= m_nTick) m_bCatchUp = false;
   if (nNowMs >= m_nNextDueMs) {
-    if (m_nTick >= m_nRemoteKnown + MaxUnconfirmedTicks) {
+    if (m_nTick >= m_nRemoteKnown + MaxUnconfirmedTicks || bStalled || m_bCatchUp) {
       ++m_Stats.Waits;
+      // The tick goes as soon as the other side is back (a packet wakes
+      // the loop); until then only the resends are due.
+      m_nNextDueMs = nNowMs;
+      m_bWaiting = true;
     } else {
+      m_bWaiting = false;
       // This side's input for a tick InputDelay ahead; the first ticks run without.
       std::uint32_t nDelay = static_cast<std::uint32_t>(m_Settings.InputDelay);
       if (m_nTick == 0)
@@ -277,12 +321,13 @@ void RollbackSession::SendInputs(long long nNowMs) {
   msg.FirstHashTick = m_nConfirmed - nHashes;
   msg.HashCount = static_cast<std::uint8_t>(nHashes);
   for (std::uint32_t i = 0; i < nHashes; ++i) msg.Hashes[i] = m_Hash[At(msg.FirstHashTick + i)];
-  std::vector<std::uint8_t> bytes = EncodeInputs(msg);
-  m_Link.Send(m_Settings.Peer, LinkChannel::Unsequenced, bytes.data(), bytes.size());
+  Send(LinkChannel::Unsequenced, EncodeInputs(msg));
   m_nLastSentMs = nNowMs;
 }
 
-long long RollbackSession::NextWakeMs() const { return std::min(m_nNextDueMs, m_nLastSentMs + ResendMs); }
+long long RollbackSession::NextWakeMs() const {
+  return m_bWaiting ? m_nLastSentMs + ResendMs : std::min(m_nNextDueMs, m_nLastSentMs + ResendMs);
+}
 
 void RollbackSession::Greet(long long nNowMs) {
   if (m_State != State::Running || m_nTick != 0) return;
@@ -296,13 +341,12 @@ void RollbackSession::SendStart() {
   msg.Match = m_Settings.Match;
   msg.Tick = 0;
   if (!m_Game.ExportState(msg.State) || msg.State.size() > MaxSnapshotBytes) return;
-  std::vector<std::uint8_t> bytes = EncodeSnapshot(msg);
+  std::vector<std::uint8_t> bytes = SealPacket(EncodeSnapshot(msg), m_Settings.Token);
   m_bStartSent = m_Link.Send(m_Settings.Peer, LinkChannel::Reliable, bytes.data(), bytes.size());
 }
 
 void RollbackSession::Leave() {
-  std::vector<std::uint8_t> bytes = EncodeBye({ByeReason::Left, ""});
-  m_Link.Send(m_Settings.Peer, LinkChannel::Reliable, bytes.data(), bytes.size());
+  Send(LinkChannel::Reliable, EncodeBye({ByeReason::Left, ""}));
   m_State = State::PeerLeft;
 }
 
@@ -315,14 +359,22 @@ void PumpRollbackLink(NetLink& link, int nPeer, RollbackSession& session, long l
       if (fnOther) fnOther(event);
       continue;
     }
-    if (event.What == LinkEvent::Kind::Disconnected) {
-      session.PeerDisconnected();
+    if (event.What != LinkEvent::Kind::Packet) {
+      // The lobby hears of the link too (a guest connects again).
+      if (event.What == LinkEvent::Kind::Disconnected) session.PeerDisconnected();
+      if (fnOther) fnOther(event);
       continue;
     }
-    if (event.What != LinkEvent::Kind::Packet) continue;
     NetPacket packet;
-    if (!DecodePacket(event.Bytes.data(), event.Bytes.size(), packet)) {
-      session.CountIgnored();
+    if (!DecodeSealed(event.Bytes.data(), event.Bytes.size(), session.Token(), packet)) {
+      // A peer coming back on a connection of the same number says hello,
+      // and is welcomed back, unsealed: the lobby checks both.
+      bool bGreeting = DecodePacket(event.Bytes.data(), event.Bytes.size(), packet) &&
+                       (packet.Type == PacketType::Hello || packet.Type == PacketType::Welcome);
+      if (bGreeting && fnOther)
+        fnOther(event);
+      else
+        session.CountIgnored();
       continue;
     }
     // A peer that left the match first is on its select screen already.

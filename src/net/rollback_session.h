@@ -53,7 +53,16 @@ class RollbackGame {
 constexpr int MaxUnconfirmedTicks = 8;  // the side ahead waits beyond this
 constexpr int MaxInputDelay = 4;
 constexpr int RollbackSlots = 16;       // saved states, plus one spare
-constexpr int PeerTimeoutMs = 5000;     // silence that ends the match
+constexpr int PeerTimeoutMs = 5000;     // a spectator's host silent this long is gone
+// Without a new input of the other side for this long (and none for the
+// next tick), the match pauses: no side runs far ahead on guesses, so no
+// long rollback follows a stall.
+constexpr int StallMs = 300;
+// Without a new input of the other side for this long the match is over
+// (the link may come back within it: the match then goes on).
+constexpr int MatchLostMs = 20000;
+// A guest that has not heard the host for this long connects again.
+constexpr int ReconnectSilenceMs = 2000;
 
 struct RollbackSettings {
   int LocalSide = 1;          // 1 on the host, 2 on the guest
@@ -64,6 +73,8 @@ struct RollbackSettings {
   // The host sends its state before the first tick and the guest starts
   // from it, so nothing left over on either machine can differ.
   bool SharedStart = false;
+  // The session token every packet of the match ends in (the lobby's).
+  std::uint64_t Token = 0;
 };
 
 // What happened so far, for the trace, stderr and the benchmarks.
@@ -81,7 +92,7 @@ struct RollbackStats {
 
 class RollbackSession {
  public:
-  enum class State { Running, PeerLeft, Disconnected, TimedOut };
+  enum class State { Running, PeerLeft, TimedOut };
 
   RollbackSession(RollbackGame& game, NetLink& link, const RollbackSettings& settings, long long nNowMs);
 
@@ -89,8 +100,21 @@ class RollbackSession {
   // peer number and decoded it); packets that fail the checks are counted
   // and change nothing.
   void Receive(const NetPacket& packet, long long nNowMs);
-  // The peer's link went away.
-  void PeerDisconnected() { if (m_State == State::Running) m_State = State::Disconnected; }
+  // The peer's link went away: the match pauses until it comes back (or
+  // MatchLostMs pass); a disconnect is no word of the peer's.
+  void PeerDisconnected() { m_bLinkLost = true; }
+  // The peer came back on a new connection (nPeer): what may have been lost
+  // with the old one goes out again.
+  // (The welcome or hello that brought it back counts as word from it.)
+  void Rejoined(int nPeer, long long nNowMs);
+  bool LinkLost() const { return m_bLinkLost; }
+  int Peer() const { return m_Settings.Peer; }
+  std::uint64_t Token() const { return m_Settings.Token; }
+  // How long no packet of the peer has come.
+  long long SilentMs(long long nNowMs) const { return nNowMs - m_nLastHeardMs; }
+  // While the match is paused for want of the other side's inputs: the
+  // whole seconds left before it is over (1..20); 0 while it runs.
+  int WaitingSeconds(long long nNowMs) const;
   // A packet of the peer that did not decode.
   void CountIgnored() { ++m_Stats.PacketsIgnored; }
 
@@ -108,7 +132,7 @@ class RollbackSession {
   bool HeardFromPeer() const { return m_bHeard && StartReady(); }
   // The first tick is due at nNowMs (both sides start when they have heard
   // of each other); the silence timer starts again too.
-  void StartClock(long long nNowMs) { m_nNextDueMs = nNowMs; m_nLastHeardMs = nNowMs; }
+  void StartClock(long long nNowMs) { m_nNextDueMs = nNowMs; m_nLastHeardMs = nNowMs; m_nLastNewsMs = nNowMs; }
 
   // The end of the match: once this side has confirmed its last tick
   // (nOverTick), it tells the peer (reliably) and both leave the match when
@@ -153,6 +177,8 @@ class RollbackSession {
   int LocalInputIndex() const { return m_Settings.LocalSide - 1; }
   bool StartReady() const { return !m_Settings.SharedStart || m_Settings.LocalSide == 1 || m_bStartTaken; }
   void SendStart();
+  void Send(LinkChannel channel, const std::vector<std::uint8_t>& bytes);
+  bool Stalled(long long nNowMs) const;
 
   RollbackGame& m_Game;
   NetLink& m_Link;
@@ -177,8 +203,13 @@ class RollbackSession {
   bool m_bStartSent = false;   // host: its state before the first tick went out
   bool m_bStartTaken = false;  // guest: and came in
   bool m_bPeerOver = false;
+  bool m_bLinkLost = false;
+  bool m_bCatchUp = false;
+  bool m_bWaiting = false;     // the last due tick waits for the other side     // after a pause: the side ahead waits for the other
+  std::uint32_t m_nOverTick = 0;
   long long m_nNextDueMs;
   long long m_nLastHeardMs;
+  long long m_nLastNewsMs;     // when the peer's inputs last moved on
   long long m_nLastSentMs = -1000000;
   long long m_nRemoteHeardAtMs = 0;    // when the last packet of the peer arrived
   std::uint32_t m_nRemoteSentMs = 0;   // its SentMs

@@ -47,6 +47,7 @@ SimNetwork::SimNetwork(int nEndpoints, const SimLinkSettings& settings)
   for (int i = 0; i < nEndpoints; ++i) m_Ends.push_back(std::make_unique<End>(*this, i));
   m_Joined.assign(n, std::vector<bool>(n, false));
   m_LastReliableDue.assign(n, std::vector<long long>(n, 0));
+  m_Partitioned.assign(n, std::vector<bool>(n, false));
   m_InFlight.resize(n);
 }
 
@@ -85,6 +86,20 @@ void SimNetwork::Cut(int nA, int nB) {
   }
 }
 
+void SimNetwork::Partition(int nA, int nB, bool bOn) {
+  std::size_t a = static_cast<std::size_t>(nA), b = static_cast<std::size_t>(nB);
+  m_Partitioned.at(a).at(b) = m_Partitioned.at(b).at(a) = bOn;
+  if (bOn) return;
+  std::vector<Held> held;
+  std::swap(held, m_Held);
+  for (Held& h : held) {
+    if ((h.From == nA && h.To == nB) || (h.From == nB && h.To == nA))
+      Queue(h.From, h.To, LinkChannel::Reliable, h.Bytes.data(), h.Bytes.size());
+    else
+      m_Held.push_back(std::move(h));
+  }
+}
+
 void SimNetwork::Inject(int nFrom, int nTo, LinkChannel channel, std::vector<std::uint8_t> bytes) {
   LinkEvent packet;
   packet.Peer = nFrom;
@@ -103,6 +118,10 @@ std::uint32_t SimNetwork::Draw() {
 
 void SimNetwork::Queue(int nFrom, int nTo, LinkChannel channel, const std::uint8_t* p, std::size_t n) {
   ++m_nSent;
+  if (m_Partitioned[static_cast<std::size_t>(nFrom)][static_cast<std::size_t>(nTo)]) {
+    if (channel == LinkChannel::Reliable) m_Held.push_back({nFrom, nTo, {p, p + n}});
+    return;
+  }
   auto travel = [this]() {
     long long nJitter = m_Settings.JitterMs > 0 ? Draw() % static_cast<std::uint32_t>(m_Settings.JitterMs + 1) : 0;
     return m_nNow + m_Settings.DelayMs + nJitter;

@@ -32,6 +32,10 @@ class SimNetwork {
   // Cuts two endpoints apart at once: both get a Disconnected event, nothing
   // in flight arrives.
   void Cut(int nA, int nB);
+  // While on, nothing gets through between two endpoints that stay
+  // connected (a partition): unsequenced packets are lost, reliable ones
+  // arrive once it is over, in order.
+  void Partition(int nA, int nB, bool bOn);
   // Delivers a packet to nTo as if nFrom had sent it (a forged or garbage
   // packet in the tests); nFrom need not be connected to nTo.
   void Inject(int nFrom, int nTo, LinkChannel channel, std::vector<std::uint8_t> bytes);
@@ -59,6 +63,12 @@ class SimNetwork {
   std::vector<std::vector<bool>> m_Joined;
   std::vector<std::vector<long long>> m_LastReliableDue;
   std::vector<std::deque<InFlight>> m_InFlight;  // per receiving endpoint
+  struct Held {
+    int From, To;
+    std::vector<std::uint8_t> Bytes;
+  };
+  std::vector<std::vector<bool>> m_Partitioned;
+  std::vector<Held> m_Held;  // reliable packets sent across a partition
   long long m_nNow = 0;
   long long m_nOrder = 0;
   long long m_nSent = 0;

@@ -126,6 +126,12 @@ class HeadlessPlatform final : public InputPlatform {
   // The rate the length of a blocking sound is measured at.
   static constexpr int OutputRate = 44100;
 
+  void FollowRealTime() override {
+    if (m_bRealClock) return;
+    m_bRealClock = true;
+    m_Start = std::chrono::steady_clock::now() - std::chrono::milliseconds(m_nNow);
+  }
+
   // On the real clock, game time is the time since the start.
   void FollowRealClock() {
     if (!m_bRealClock) return;

@@ -123,6 +123,11 @@ class Platform {
   // (0..100) and full screen or a window. Nothing to change headless.
   virtual void SetMixVolumes(int /*nMusic*/, int /*nEffects*/) {}
   virtual void SetFullScreen(bool /*bFull*/) {}
+  // From now on game time follows the real clock (an online session started
+  // from the screens: the other machine's clock is real). The window's
+  // clock always is; the headless harness's switches, going on from the
+  // game time it has reached.
+  virtual void FollowRealTime() {}
 
   // Work that runs at the end of every pass that lets window events through
   // (the network of an online session), and the longest Idle may wait

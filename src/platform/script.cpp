@@ -28,6 +28,7 @@ const NamedKey g_NamedKeys[] = {
     {"F4", vk::Function(4)}, {"F5", vk::Function(5)},   {"F6", vk::Function(6)}, {"F7", vk::Function(7)},
     {"F8", vk::Function(8)}, {"F9", vk::Function(9)},   {"F10", vk::Function(10)}, {"F11", vk::Function(11)},
     {"F12", vk::Function(12)}, {"Pause", vk::Pause},     {"Delete", 46},        {"Backspace", 8},
+    {"Semicolon", 186},     {"Minus", 189},
 };
 
 // Longest script file accepted; a real script is a few kilobytes.
@@ -166,6 +167,8 @@ Integer KeyAsciiOf(Integer KeyCode) {
   if (KeyCode >= '0' && KeyCode <= '9') return KeyCode;
   if (KeyCode == vk::Enter || KeyCode == vk::Escape || KeyCode == vk::Space || KeyCode == vk::Tab) return KeyCode;
   if (KeyCode == vk::Period) return '.';
+  if (KeyCode == 186) return ';';
+  if (KeyCode == 189) return '-';
   if (KeyCode == 8) return 8;
   return 0;
 }

@@ -35,9 +35,8 @@ struct TickOutput {
 };
 
 // Runs one tick of the loaded match as if its gate opened at input.Now:
-// first the keys of input.Before, then the tick, whose one pass of window
-// events hands over input.Mid (the platform's own events are not let
-// through). Returns !FightOver(fld).
+// first the keys of input.Before, then the tick, which takes input.Mid in
+// its middle. Returns !FightOver(fld).
 bool AdvanceFightTick(frmFld& fld, const TickInput& input, const TickOutput& output = TickOutput::Shown());
 
 // The match is over: the fight loop ends (TickSkip is 1).

@@ -1,6 +1,7 @@
 // The fight loop of NewGame with a recorder on the fight keys: the key
-// events go to the tick being gathered (before its gate, or at its pass
-// inside), and a tick that ran past its gate closes its input.
+// events go to the tick being gathered (all before its gate: the tick lets
+// no window events through), and a tick that ran past its gate closes its
+// input.
 #include "replay/record_fight.h"
 
 #include "match/fight_tick.h"
@@ -16,7 +17,7 @@ class KeyRecorder {
     fld.OnFightKey = [this, &current](frmFld::FightKeyEvent what, Integer code) {
       if (!Listening) return;
       TickKey key{static_cast<TickKey::Kind>(what), code};
-      if (IsTickKey(key)) (InsideTick ? current.Mid : current.Before).push_back(key);
+      if (IsTickKey(key)) current.Before.push_back(key);
     };
   }
   ~KeyRecorder() { m_Fld.OnFightKey = nullptr; }
@@ -24,7 +25,6 @@ class KeyRecorder {
   KeyRecorder& operator=(const KeyRecorder&) = delete;
 
   bool Listening = true;
-  bool InsideTick = false;
 
  private:
   frmFld& m_Fld;
@@ -42,12 +42,7 @@ void RecordFight(frmFld& fld, FightSnapshot& start, FightInputs& inputs,
   inputs = FightInputs();
   TickInput current;
   KeyRecorder recorder(fld, current);
-  FightTickCalls calls = FightTickCalls::Game();
-  calls.LetEventsThrough = [&recorder](frmFld& f) {
-    recorder.InsideTick = true;
-    f.Sys.DoEvents();
-    recorder.InsideTick = false;
-  };
+  const FightTickCalls& calls = FightTickCalls::Game();
   while (fld.TickSkip != 1) {
     const long long nTicks = fld.FightTicksRun;
     FightTickWith(fld, calls);

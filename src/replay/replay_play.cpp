@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "content/content.h"
+#include "match/new_game.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "media/sound_bank.h"

@@ -1,7 +1,10 @@
-// The fight as data, part two: tick inputs. A fight reads input only as key
-// events that reach the fight keys where the fight lets window events
-// through: in the passes of NewGame's loop before a tick's gate opens (also
-// the pass after the previous tick), and in the one pass inside the tick.
+// The fight as data, part two: tick inputs. A fight reads input only as the
+// key events of its fight keys, each tick's as one value: the keys that came
+// before its gate opened (since the previous tick) and those a source hands
+// over in the middle of the tick (recorded matches of older builds, the
+// training dummy's playback; the tick itself lets no window events through).
+// Every source makes them alike: the keyboard, pads and scripts through the
+// game screen's key router, replays, the network, the training dummy.
 // With the match's start (its saved state after set-up), the tick inputs of
 // every tick and the keys after the last one determine the whole match.
 // Recording, replays, the sync test and online play use these types.
@@ -27,7 +30,7 @@ struct TickKey {
 struct TickInput {
   Long Now = 0;                // tick count at which the gate opened
   std::vector<TickKey> Before;  // keys delivered before the gate opened
-  std::vector<TickKey> Mid;     // keys delivered at the pass inside the tick
+  std::vector<TickKey> Mid;     // keys handed over in the middle of the tick
   bool operator==(const TickInput&) const = default;
 };
 
@@ -42,6 +45,6 @@ struct FightInputs {
 // Whether a key event reaching the fight is part of its input; characters
 // other than Esc change nothing in a fight and are left out.
 bool IsTickKey(const TickKey& key);
-// Hands the keys to the game screen's key handlers in order, as the window
-// would (the fight keys take them while InFight is set).
+// Hands the keys to the fight keys in order, while InFight is set; no window
+// handler sees them.
 void DeliverTickKeys(frmFld& fld, const std::vector<TickKey>& keys);

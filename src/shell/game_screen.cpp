@@ -8,6 +8,7 @@
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "frontend/frontend.h"
+#include "match/new_game.h"
 #include "media/sound_bank.h"
 #include "media/surface_numbers.h"
 #include "shell/game_state.h"
@@ -91,8 +92,7 @@ void DrawTitle(frmFld& fld) {
 // Step 7: the front end's start values.
 void SetFrontEndStartValues(frmFld& fld) {
   fld.GameMode = 0;
-  fld.Pick11 = fld.Pick12 = fld.Pick21 = fld.Pick22 = surf::NoSelect;
-  fld.Picked11 = fld.Picked12 = fld.Picked21 = fld.Picked22 = VbFalse;
+  ClearPicks(fld);
   fld.Cursor1X = 124;
   fld.Cursor1Y = 184;
   fld.Cursor2X = 415;
@@ -180,12 +180,14 @@ void frmFld::Form_Activate() {
   if (!Options.TrainingCodes.empty()) EnterTrainingFromCommandLine(*this);
   TraceScreenState();
   if (BeforeMainLoop) BeforeMainLoop(*this);
-  while (!IsTrue(QuitFlag)) {
-    RunScreen(*this);
-    TraceScreenState();
-    Sys.ParkPointer();
-  }
+  while (!IsTrue(QuitFlag)) RunMainLoopPass(*this);
   CloseGameScreen(0);
+}
+
+void RunMainLoopPass(frmFld& fld) {
+  RunScreen(fld);
+  fld.TraceScreenState();
+  fld.Sys.ParkPointer();
 }
 
 void frmFld::Form_Unload() {

@@ -47,6 +47,7 @@ struct GameOptions {
   bool HasMotion = false;
   MotionMode Motion = MotionMode::Ticks;
   std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
+  std::string RecentHostsFile;  // the online screen's last addresses; empty: none kept
 };
 
 class OverlayScreen;
@@ -102,7 +103,6 @@ class frmFld : public WindowEvents, public FightState {
   Long PortraitTemp = 0;
   Integer Picked11 = VbFalse, Picked12 = VbFalse, Picked21 = VbFalse, Picked22 = VbFalse;
   Integer SndResult = 0;
-  Integer BufTemp = 0;
   Integer MenuItem = 1;
   Integer Cursor1Cell = 1, Cursor2Cell = 12;
   Long MenuMarkerLeftX = 111, MenuMarkerRightX = 491, MenuMarkerY = 169;
@@ -112,7 +112,6 @@ class frmFld : public WindowEvents, public FightState {
   GameFightSounds Sounds{*this};  // where the fight steps' sounds go
   Integer PlayMatch = VbFalse;
   Integer LoopSide = 0;
-  Integer CodeSide = 0, CodeMember = 0;
   Integer LoopItem = 0;
   Integer CursorPortrait = 0;
   Integer ResultFlash = 0;
@@ -163,9 +162,6 @@ class frmFld : public WindowEvents, public FightState {
   bool SwallowKeyPress = false;  // the character of the key that closed the controls screen or an overlay
   OverlayState Overlay;          // the game menu and the screens it opens
   ScreenNotice Notice;           // a line over the front end for a few seconds
-  // The online screen chose online play: the game ends and main starts it
-  // again with these options (online_screen.h).
-  std::vector<std::string> RestartArgs;
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
   PauseMenuState PauseMenu;    // the menu over a paused match (frontend/pause_menu.h)

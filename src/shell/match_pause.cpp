@@ -123,7 +123,15 @@ void EndMatchPace(frmFld& fld) {
   if (fld.Clock.Rate() != 1) fld.Clock.SetRate(1, fld.Sys.TickCount());
 }
 
-void ShowPauseMenu(frmFld& fld) { ShowLastPicture(fld, true); }
+void ShowPauseMenu(frmFld& fld) {
+  if (!fld.PauseMenu.RunsOn) ShowLastPicture(fld, true);
+}
+
+void DrawPauseMenuOver(frmFld& fld) {
+  if (!fld.Gfx || !fld.PauseMenu.Open) return;
+  const auto& palette = fld.Gfx->Palette();
+  DrawMenu(fld.Gfx->MutableBackBuffer(), fld.PauseMenu, NearestColour(palette, 255, 255, 255), NearestColour(palette, 0, 0, 0));
+}
 
 void PassQuitForfeit(frmFld& fld) {
   if (!fld.PauseMenu.QuitPending || fld.MatchIsPaused || !IsTrue(fld.InFight) || fld.TickSkip != 0) return;

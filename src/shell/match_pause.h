@@ -6,11 +6,14 @@
 // match (P, Pause, a pad's Start) and by the modes that play a match back.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/vb_types.h"
 
 class frmFld;
+class OverlayScreen;
 
 // The pause menu over a paused match (its keys and actions are the front
 // end's, frontend/pause_menu.h); drawn here, over the last picture.
@@ -24,6 +27,11 @@ struct PauseMenuState {
   // The player quit the match: side 2 forfeits (as Esc does) at every
   // moment the fight takes a forfeit, until the match is over.
   bool QuitPending = false;
+  // Online: the match runs on under the menu (Resume and Move list only),
+  // which is drawn into every picture; the move list opened from it is a
+  // screen without a loop of its own, taking the keys while it is open.
+  bool RunsOn = false;
+  std::shared_ptr<OverlayScreen> Screen;
 };
 
 // True while the running match is paused.
@@ -49,8 +57,11 @@ void ShowPauseNotice(frmFld& fld);
 // the normal rate for the screens after it.
 void EndMatchPace(frmFld& fld);
 
-// Shows the pause menu (or, without it, the notice) over the last picture.
+// Shows the pause menu (or, without it, the notice) over the last picture;
+// over a match that runs on, the next picture shows it.
 void ShowPauseMenu(frmFld& fld);
+// Draws the open pause menu into the back buffer (a match that runs on).
+void DrawPauseMenuOver(frmFld& fld);
 // Called by the fight loops between ticks: a match the player quit takes
 // side 2's next forfeit, delivered as the Esc key, whenever the fight can
 // take one (so a replay holds it as any Esc).

@@ -15,12 +15,16 @@
 #include "control/control.h"
 #include "draw/small_font.h"
 #include "frontend/front_draw.h"
+#include "frontend/frontend.h"
+#include "frontend/pause_menu.h"
+#include "frontend/screen_notice.h"
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
 #include "net/enet_link.h"
 #include "net/fight_rollback.h"
 #include "net/lobby.h"
 #include "net/rooms_client.h"
+#include "net/match_link.h"
 #include "net/rollback_session.h"
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
@@ -28,6 +32,7 @@
 #include "replay/fight_driver.h"
 #include "replay/fight_state.h"
 #include "shell/game_state.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -89,6 +94,13 @@ char PickCode(Integer nPick) {
 class OnlineSession : public WindowEvents {
  public:
   OnlineSession(frmFld& fld, const OnlineOptions& options) : m_Fld(fld), m_Options(options) {}
+  OnlineSession(const OnlineSession&) = delete;
+  OnlineSession& operator=(const OnlineSession&) = delete;
+  // From the online screen the game screen outlives the session: nothing
+  // of it stays hooked in (a closed window ends both at once).
+  ~OnlineSession() override {
+    if (m_Options.OnScreen) Unhook();
+  }
 
   void Hook() {
     m_Fld.BeforeMainLoop = [this](frmFld&) { Connect(); };
@@ -99,6 +111,9 @@ class OnlineSession : public WindowEvents {
     if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
     if (m_pRoomHost) m_pRoomHost->Close();
   }
+  void Connect();
+  bool IsOver() const { return m_Phase == Phase::Over; }
+  OnlineSessionEnd Result() const { return m_Result; }
 
   // ---- the window's events while online ----
   void Form_KeyDown(Integer KeyCode, Integer Shift) override;
@@ -119,19 +134,29 @@ class OnlineSession : public WindowEvents {
   bool OnSelectScreen() const { return m_Fld.ScreenState == 1 && !IsTrue(m_Fld.InFight) && m_Phase == Phase::Select; }
   void NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields);
 
-  void Connect();
   bool StartRooms(long long nNowMs, std::string& strError);
   void UpdateRooms();
   void ShowWaiting();
   void Pump();
+  // A line for the player: on stderr as "tagfight: online: ...", and for
+  // the online screen.
+  void Say(const std::string& strStderr, const std::string& strScreen);
+  void Unhook();
+  int DelayNow() const;
   void TakeLobbyEvents();
   bool WaitOver();
   void RunMatch();
   void RunWatch();
   void SaveReplay(const FightRollback& game);
+  void KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs);
+  void ShowWaiting(int nSeconds);
   void BeginWatch();
   void LeaveToTitle();
   void ClearPicks();
+  // What is drawn over the running match: the pause menu (or its move
+  // list) and, with F9, the ping and rollback depth.
+  void UpdateViews();
+  void DrawViews();
 
   frmFld& m_Fld;
   OnlineOptions m_Options;
@@ -150,6 +175,14 @@ class OnlineSession : public WindowEvents {
   RoomCode m_RoomCode{};
   std::vector<std::string> m_WaitLines;  // the waiting screen's lines
   std::size_t m_nRoomLine = 0;           // the one that tells the room code or the path
+  bool m_bFightHooked = false;  // the game's RunFight is RunMatch
+  const RollbackSession* m_pRunning = nullptr;  // the running match's, for F9's view
+  bool m_bNetView = false;                      // F9: ping and rollback depth shown
+  bool m_bSwallowPress = false;                 // the character of a key the pause menu took
+  OnlineSessionEnd m_Result;                    // what the online screen shows afterwards
+  int m_nDelay = 0;                             // the running match's input delay
+  int m_nRecentDepth = 0;                       // the last rollback's depth
+  long long m_nRecentDepthMs = -1000000;        // and when it was
 };
 
 void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields) {
@@ -191,7 +224,8 @@ void OnlineSession::Connect() {
   }
   if (!m_pLobby && !m_pRoomGuest) {
     m_Phase = Phase::Over;
-    m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
+    if (m_Options.OnScreen) m_Result.Messages.push_back("Online play cannot start: " + strError);
+    else m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
     return;
   }
   // The waiting screen: the title picture with what it waits for, the same
@@ -234,6 +268,7 @@ void OnlineSession::Connect() {
   // As if the two-player entry of the title menu had been chosen (a
   // spectator's select screen follows the keys the host applies).
   m_fnOfflineFight = m_Fld.RunFight;
+  m_bFightHooked = true;
   m_Fld.RunFight = [this](frmFld&) { RunMatch(); };
   // Both machines play matches of one round, whatever each one's
   // match rules say.
@@ -296,13 +331,14 @@ void OnlineSession::UpdateRooms() {
     while (m_pRoomHost && m_pRoomHost->Next(event)) {
       switch (event.What) {
         case RoomEvent::Kind::Registered:
-          std::fprintf(stderr, "tagfight: room code %s (lobby %s); your friend joins with --join %s --lobby %s\n",
-                       event.Code.c_str(), m_Options.Lobby.c_str(), event.Code.c_str(), m_Options.Lobby.c_str());
+          Say("room code " + event.Code + " (lobby " + m_Options.Lobby + "); your friend joins with --join " + event.Code +
+                  " --lobby " + m_Options.Lobby,
+              "Room code: " + event.Code);
           NetEvent("room", {{"code", Trace::Str(event.Code)}});
           SetLine("ROOM CODE: " + event.Code);
           break;
         case RoomEvent::Kind::LobbySilent:
-          std::fprintf(stderr, "tagfight: online: %s\n", event.Text.c_str());
+          Say(event.Text, "The room: " + event.Text + ".");
           NetEvent("lobby", {{"text", Trace::Str(event.Text)}});
           if (event.Code.empty()) SetLine("ROOM CODE: THE LOBBY DOES NOT ANSWER");
           break;
@@ -327,9 +363,9 @@ void OnlineSession::UpdateRooms() {
         return;
       }
       if (event.What != RoomEvent::Kind::Path) continue;
-      std::fprintf(stderr, "tagfight: online: room %s: %s to %s\n", event.Code.c_str(),
-                   event.Path == NetPath::Relayed ? "relayed" : event.Path == NetPath::Punched ? "punched through" : "direct",
-                   FormatEndpoint(event.Target).c_str());
+      Say("room " + event.Code + ": " + (event.Path == NetPath::Relayed ? "relayed" : event.Path == NetPath::Punched ? "punched through" : "direct") +
+              " to " + FormatEndpoint(event.Target),
+          std::string("Path to the room's host: ") + NetPathName(event.Path) + ".");
       NetEvent("path", {{"path", Trace::Str(NetPathName(event.Path))}});
       SetLine(std::string("PATH: ") + NetPathName(event.Path));
       if (!ConnectEnetGuest(*m_pLink, event.Target)) {
@@ -359,6 +395,15 @@ void OnlineSession::Pump() {
   m_pLobby->Update(m_Fld.Sys.GameTime());
   if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen());
   else if (!Spectator() && OnSelectScreen()) m_pLobby->SelectReady(m_nMatch);
+  // The other player's ping and the delay the next match plays with, over
+  // the select screen.
+  if (!Spectator() && m_Phase == Phase::Select) {
+    const int nRoundTrip = m_pLink->RoundTripMs(Peer());
+    m_Fld.Notice.Corner = nRoundTrip < 0 ? std::string()
+                                         : (m_Options.Host ? "GUEST PING " : "HOST PING ") + std::to_string(nRoundTrip) +
+                                               " MS\nDELAY " + std::to_string(DelayNow()) +
+                                               (m_Options.InputDelay == AutoDelay ? " (AUTO)" : "");
+  }
   TakeLobbyEvents();
   if (Spectator() && m_PendingStart && OnSelectScreen()) BeginWatch();
 }
@@ -459,17 +504,19 @@ void OnlineSession::TakeLobbyEvents() {
     switch (event.What) {
       case LobbyEvent::Kind::Joined:
         if (m_Phase == Phase::Waiting) m_Phase = Phase::Select;
-        std::fprintf(stderr, "tagfight: online: %s\n", m_Options.Host ? "a player joined" : "joined the host");
+        Say(m_Options.Host ? "a player joined" : "joined the host",
+            m_Options.Host ? "A player joined." : Spectator() ? "Watching the host's session." : "Joined the host.");
         NetEvent("connect", {{"side", Trace::Num(Side())}, {"team", Trace::Bool(event.Team)}});
         break;
       case LobbyEvent::Kind::GuestLeft:
         // Nothing was played: the host waits for the next player on a fresh select screen.
-        std::fprintf(stderr, "tagfight: online: the player left before a match; waiting for the next one\n");
+        Say("the player left before a match; waiting for the next one",
+            "The player left before a match; waiting for the next one.");
         NetEvent("left", {});
         ClearPicks();
         break;
       case LobbyEvent::Kind::Refused:
-        std::fprintf(stderr, "tagfight: online: %s\n", event.Text.c_str());
+        Say(event.Text, "Turned away: " + event.Text);
         NetEvent("refused", {{"text", Trace::Str(event.Text)}});
         break;
       case LobbyEvent::Kind::SelectKey:
@@ -487,6 +534,14 @@ void OnlineSession::TakeLobbyEvents() {
       case LobbyEvent::Kind::Ended:
         End(event.Text);
         return;
+      case LobbyEvent::Kind::Lost:
+        std::fprintf(stderr, "tagfight: online: the link to the other player is lost; waiting up to %d s for it\n",
+                     ReconnectWindowMs / 1000);
+        NetEvent("lost", {});
+        break;
+      case LobbyEvent::Kind::Rejoined:
+        std::fprintf(stderr, "tagfight: online: the other player is back\n");
+        break;
       case LobbyEvent::Kind::Spectator:
       case LobbyEvent::Kind::Relay:  // a spectator's watch takes these itself
         break;
@@ -536,14 +591,25 @@ void OnlineSession::RunMatch() {
   }
   if (Spectator()) return RunWatch();
   m_Phase = Phase::Match;
+  m_Result.Played = true;
   m_LocalKeys.clear();
   Platform& sys = m_Fld.Sys;
   FightRollback game(m_Fld);
-  RollbackSettings settings{Side(), Peer(), m_Options.InputDelay, m_Fld.FightInterval, m_nMatch, true};
+  m_nDelay = DelayNow();
+  RollbackSettings settings{Side(), Peer(), m_nDelay, m_Fld.FightInterval, m_nMatch, true, m_pLobby->Token()};
   RollbackSession session(game, *m_pLink, settings, sys.GameTime());
   session.OnNetEvent = [this](const char* szWhat, long long nValue) {
-    NetEvent(szWhat, {{std::string(szWhat) == "rollback" ? "depth" : "tick", Trace::Num(nValue)}});
+    const bool bRollback = std::string(szWhat) == "rollback";
+    if (bRollback) {
+      m_nRecentDepth = static_cast<int>(nValue);
+      m_nRecentDepthMs = m_Fld.Sys.GameTime();
+    }
+    NetEvent(szWhat, {{bRollback ? "depth" : "tick", Trace::Num(nValue)}});
   };
+  // The pause menu offers Resume and Move list, and the match runs on.
+  m_Fld.PauseMenu.RunsOn = true;
+  m_pRunning = &session;
+  UpdateViews();
   auto Wait = [&](long long nUntilMs) {
     if (m_pRoomHost) UpdateRooms();  // the room lives on, and spectators can find it
     long long nWait = std::clamp<long long>(nUntilMs - sys.GameTime(), 0, NetPassMs);
@@ -559,10 +625,13 @@ void OnlineSession::RunMatch() {
     session.Receive(start, sys.GameTime());
   }
   m_PendingSnapshot.reset();
+  MatchLink keep;
   // Both sides start the clock once they have heard of each other.
   while (session.GetState() == RollbackSession::State::Running && !session.HeardFromPeer()) {
     long long nNow = sys.GameTime();
-    PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
+    PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
+    KeepLink(keep, session, nNow);
+    if (m_pLobby->Over()) break;
     session.Greet(nNow);
     session.Update(nNow, NetInput{});  // only notices a silent peer before the first tick
     if (session.TicksRun() > 0) break;
@@ -570,10 +639,18 @@ void OnlineSession::RunMatch() {
   }
   session.StartClock(sys.GameTime());
   SpectatorFeed feed(*m_pLobby, game, m_nMatch);
+  int nShownWait = 0;
   while (session.GetState() == RollbackSession::State::Running) {
     long long nNow = sys.GameTime();
-    PumpRollbackLink(*m_pLink, Peer(), session, nNow, Others);
+    PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
+    KeepLink(keep, session, nNow);
+    if (m_pLobby->Over()) break;
     if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
+    // A pause for want of the other side: said over the fight, counting down.
+    if (int nWait = session.WaitingSeconds(nNow); nWait != nShownWait) {
+      nShownWait = nWait;
+      ShowWaiting(nWait);
+    }
     // Spectators get the confirmed inputs of both sides, in order; one who
     // came in late first gets a recent confirmed state.
     if (m_Options.Host) feed.Update();
@@ -582,6 +659,10 @@ void OnlineSession::RunMatch() {
     if (session.BothOver()) break;
     Wait(session.NextWakeMs());
   }
+  m_pRunning = nullptr;
+  ClosePauseMenu(m_Fld);
+  m_Fld.PauseMenu.RunsOn = false;
+  m_Fld.DrawOverFight = nullptr;
   const RollbackStats& stats = session.Stats();
   NetEvent("summary", {{"rollbacks", Trace::Num(stats.Rollbacks)},
                        {"worst", Trace::Num(stats.WorstRollback)},
@@ -595,12 +676,44 @@ void OnlineSession::RunMatch() {
   }
   switch (session.GetState()) {
     case RollbackSession::State::PeerLeft: End(Spectator() ? SpectatedSessionEnded : "The other player left."); break;
-    case RollbackSession::State::TimedOut: End("No word from the other player for 5 seconds; the match is over."); break;
-    default: End("The connection to the other player was lost."); break;
+    case RollbackSession::State::TimedOut:
+      // What both sides confirmed is kept: the replay ends at the last confirmed tick.
+      SaveReplay(game);
+      End("No word from the other player for 20 seconds; the match is over.");
+      break;
+    default:
+      SaveReplay(game);
+      End("The connection to the other player was lost.");
+      break;
   }
   // The fight loop ends, and the match start goes on to the title menu.
   m_Fld.TickSkip = 1;
   m_Fld.GameMode = 0;
+}
+
+void OnlineSession::KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs) {
+  switch (keep.Update(*m_pLobby, session, nNowMs)) {
+    case MatchLink::News::Reconnecting:
+      std::fprintf(stderr, "tagfight: online: no word from the other player; connecting again\n");
+      NetEvent("reconnect", {{"tick", Trace::Num(session.TicksConfirmed())}});
+      break;
+    case MatchLink::News::Rejoined:
+      NetEvent("rejoined", {{"tick", Trace::Num(session.TicksConfirmed())}});
+      break;
+    case MatchLink::News::None:
+      break;
+  }
+}
+
+void OnlineSession::ShowWaiting(int nSeconds) {
+  if (nSeconds == 0) {
+    NetEvent("resumed", {});
+    return;  // the next tick draws the fight again
+  }
+  const std::string strText = "Waiting for the other player... " + std::to_string(nSeconds);
+  NetEvent("waiting", {{"seconds", Trace::Num(nSeconds)}, {"text", Trace::Str(strText)}});
+  DrawWaitingNotice(*m_Fld.Gfx, {strText});
+  FrontFlip(m_Fld);
 }
 
 // The match's replay, the same inputs on both sides; it plays back offline
@@ -621,19 +734,54 @@ void OnlineSession::End(const std::string& strText) {
   m_pRoomHost.reset();
   m_pRoomGuest.reset();
   NetEvent("bye", {{"text", Trace::Str(strText)}});
-  if (!strText.empty()) m_Fld.Sys.MessageBox("Online", strText);
-  m_Fld.Sys.SetBackgroundWork(nullptr, 0);
-  m_Fld.Sys.SetWindowEvents(&m_Fld);
-  m_Fld.RunFight = m_fnOfflineFight;
-  m_Fld.OneRoundMatches = false;
-  m_Fld.SelectWaitOver = nullptr;
+  if (m_Options.OnScreen) {
+    m_Result.Messages.push_back(strText.empty() ? "You left the session." : strText);
+  } else if (!strText.empty()) {
+    m_Fld.Sys.MessageBox("Online", strText);
+  }
+  Unhook();
   if (!bInMatch) LeaveToTitle();
 }
 
-void OnlineSession::ClearPicks() {
-  m_Fld.Pick11 = m_Fld.Pick12 = m_Fld.Pick21 = m_Fld.Pick22 = surf::NoSelect;
-  m_Fld.Picked11 = m_Fld.Picked12 = m_Fld.Picked21 = m_Fld.Picked22 = VbFalse;
+void OnlineSession::Unhook() {
+  m_Fld.Sys.SetBackgroundWork(nullptr, 0);
+  m_Fld.Sys.SetWindowEvents(&m_Fld);
+  if (m_bFightHooked) m_Fld.RunFight = m_fnOfflineFight;
+  m_bFightHooked = false;
+  m_Fld.OneRoundMatches = false;
+  m_Fld.SelectWaitOver = nullptr;
+  m_Fld.Notice.Corner.clear();
 }
+
+void OnlineSession::Say(const std::string& strStderr, const std::string& strScreen) {
+  std::fprintf(stderr, "tagfight: online: %s\n", strStderr.c_str());
+  m_Result.Messages.push_back(strScreen);
+}
+
+int OnlineSession::DelayNow() const {
+  if (m_Options.InputDelay != AutoDelay) return std::clamp(m_Options.InputDelay, 0, MaxInputDelay);
+  const int nRoundTrip = m_pLobby ? m_pLink->RoundTripMs(Peer()) : -1;
+  return nRoundTrip < 0 ? 0 : DelayForRoundTrip(nRoundTrip, m_Fld.FightInterval);
+}
+
+void OnlineSession::UpdateViews() {
+  if (PauseMenuOpen(m_Fld) || m_bNetView) m_Fld.DrawOverFight = [this](frmFld&) { DrawViews(); };
+  else m_Fld.DrawOverFight = nullptr;
+}
+
+void OnlineSession::DrawViews() {
+  if (PauseMenuOpen(m_Fld)) DrawRunningPauseMenu(m_Fld);
+  if (!m_bNetView || !m_pRunning || !m_Fld.Gfx) return;
+  // Top right, over the picture: the round trip and the depth of the
+  // rollbacks of the last second.
+  constexpr long long RecentMs = 1000;
+  const int nDepth = m_Fld.Sys.GameTime() - m_nRecentDepthMs <= RecentMs ? m_nRecentDepth : 0;
+  const std::string strLines[2] = {"PING " + std::to_string(m_pRunning->Stats().RoundTripMs) + " MS",
+                                   "ROLLBACK " + std::to_string(nDepth) + "  DELAY " + std::to_string(m_nDelay)};
+  DrawCornerLines(m_Fld, strLines[0], strLines[1]);
+}
+
+void OnlineSession::ClearPicks() { ::ClearPicks(m_Fld); }
 
 void OnlineSession::LeaveToTitle() {
   SetScreenState(m_Fld, 0);
@@ -654,8 +802,17 @@ void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
       return;
     case Phase::Match:
       if (Spectator()) return;
-      if (KeyCode == vk::Function(3)) m_Fld.Form_KeyDown(KeyCode, Shift);  // the hitbox view only draws
-      else if (FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Down, KeyCode});
+      if (RunningPauseKeyDown(m_Fld, KeyCode, m_bSwallowPress)) {
+        // The menu's keys (and every key while it is open) stay out of the fight.
+        UpdateViews();
+      } else if (KeyCode == vk::Function(9)) {
+        m_bNetView = !m_bNetView;
+        UpdateViews();
+      } else if (KeyCode == vk::Function(3)) {
+        m_Fld.Form_KeyDown(KeyCode, Shift);  // the hitbox view only draws
+      } else if (FightKeyNumber(KeyCode) >= 0) {
+        m_LocalKeys.push_back({TickKey::Kind::Down, KeyCode});
+      }
       return;
   }
 }
@@ -677,6 +834,12 @@ void OnlineSession::Form_KeyPress(Integer KeyAscii) {
       }
       return;
     case Phase::Match:
+      // The character of a key the pause menu took is the menu's.
+      if (m_bSwallowPress) {
+        m_bSwallowPress = false;
+        return;
+      }
+      if (PauseMenuOpen(m_Fld)) return;
       // A spectator's Esc stops watching; only side 2's Esc forfeits, as in
       // the local two-player modes.
       if (KeyAscii == vk::Escape && Spectator()) End("");
@@ -694,3 +857,29 @@ OnlineSessionPtr StartOnlineSession(frmFld& fld, const OnlineOptions& options) {
 void OnlineSessionDeleter::operator()(OnlineSession* pSession) const { delete pSession; }
 
 void EndOnlineSession(OnlineSession& session) { session.Close(); }
+
+int DelayForRoundTrip(int nRoundTripMs, int nTickMs) {
+  if (nRoundTripMs <= 0 || nTickMs <= 0) return 0;
+  // Half the round trip in ticks, to the nearest tick.
+  const long long nTicks = (static_cast<long long>(nRoundTripMs) + nTickMs) / (2LL * nTickMs);
+  return static_cast<int>(std::min<long long>(nTicks, MaxInputDelay));
+}
+
+OnlineSessionEnd PlayOnlineSession(frmFld& fld, const OnlineOptions& options) {
+  OnlineOptions onScreen = options;
+  onScreen.OnScreen = true;
+  fld.Sys.FollowRealTime();
+  OnlineSession session(fld, onScreen);
+  // The session's screens take the keys, not the screens it was started from.
+  OverlayScreen* pOverlay = fld.Overlay.Open;
+  fld.Overlay.Open = nullptr;
+  fld.TrainingSelected = false;
+  session.Connect();
+  while (!session.IsOver() && !IsTrue(fld.QuitFlag)) RunMainLoopPass(fld);
+  session.Close();
+  fld.Overlay.Open = pOverlay;
+  OnlineSessionEnd result = session.Result();
+  // The title menu's music, stopped by a match.
+  if (result.Played) FrontPlay(fld, 21, VbTrue);
+  return result;
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/content.h"
+#include "match/new_game.h"
 #include "media/sound_bank.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"

@@ -2,6 +2,7 @@
 // as key events at the same points a keyboard's would (before a tick's gate,
 // or at the tick's own event pass), so the fight plays them exactly as it
 // would play a player's.
+#include "match/new_game.h"
 #include "training/training_session.h"
 
 #include <algorithm>
@@ -133,10 +134,10 @@ void TrainingSession::Run() {
     f.ClockSecond = static_cast<Long>(static_cast<std::uint32_t>(f.LastTick.Fight) / 1000u);
     return bShown;
   };
-  calls.LetEventsThrough = [this](frmFld& f) {
+  // The dummy's recorded keys of the middle of a tick come back there.
+  calls.MidTickKeys = [this](frmFld&) {
     m_bInside = true;
     InsideTick();
-    f.Sys.DoEvents();
     m_bInside = false;
   };
   BeforeTick();

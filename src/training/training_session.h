@@ -20,7 +20,8 @@ class frmFld;
 // A key event of the dummy at its point of a tick.
 struct DummyKey {
   int Tick = 0;        // ticks since the recording started
-  bool Inside = false; // at the tick's own event pass, else before its gate
+  bool Inside = false; // in the middle of its tick, else before its gate (keys
+                       // come only before a gate now; the trace still names it)
   bool Down = false;
   Integer KeyCode = 0; // side 1's fight key
   bool operator==(const DummyKey&) const = default;
@@ -93,7 +94,7 @@ class TrainingSession {
   DummyMode m_eMode = DummyMode::Stand;
   bool m_bLeave = false;
   bool m_bHelp = false;
-  bool m_bInside = false;      // the tick's own event pass is running
+  bool m_bInside = false;      // the tick's middle keys are being handed over
   int m_nTick = 0;             // fight ticks run in this training match
   Integer m_nTimer = 99;       // the clock as the match started
   std::uint8_t m_nDummyHeld = 0;  // side 1 keys the dummy holds

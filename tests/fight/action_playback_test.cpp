@@ -298,7 +298,9 @@ TEST_P(ProjectileWithoutImagesTest, MoveEndsAtOnce) {
   EXPECT_EQ(step.XOff, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ProjectileWithoutImagesTest, ::testing::Values(0, -2));
+INSTANTIATE_TEST_SUITE_P(Counts, ProjectileWithoutImagesTest, ::testing::Values(0, -2), [](const auto& info) {
+  return "count_" + (info.param < 0 ? "minus_" + std::to_string(-info.param) : std::to_string(info.param));
+});
 
 TEST(PlayActions, ProjectileImageBeyondItsStepsIsARunTimeError) {
   ProjectileMatch m(9, 5);

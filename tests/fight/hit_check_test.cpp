@@ -406,7 +406,8 @@ TEST_P(StoppedProjectileTest, ActionTwentyTwoTakesNothingAndLeavesHitFlag) {
   EXPECT_EQ(m.F(1).State, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(HitFlagBefore, StoppedProjectileTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(HitFlagBefore, StoppedProjectileTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "set" : "clear"); });
 
 TEST(CheckHit, ProjectileIgnoredWhileDefenderPaused) {
   ProjectileHitMatch m(22, 2, 200, 100, 30);

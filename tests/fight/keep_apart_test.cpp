@@ -164,7 +164,8 @@ TEST_P(KeepApartExcludedTest, NoSeparationButStageEnds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, KeepApartExcludedTest, ::testing::Values(11, 12, 13, 14, 15, 22));
+INSTANTIATE_TEST_SUITE_P(States, KeepApartExcludedTest, ::testing::Values(11, 12, 13, 14, 15, 22),
+                         [](const auto& info) { return "state_" + std::to_string(info.param); });
 
 TEST(KeepApart, CurrentSpriteHoldsTheLastFrameInFlight) {
   ApartMatch m(160, 700);

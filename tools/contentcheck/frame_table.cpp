@@ -13,6 +13,7 @@
 
 #include "content/content.h"
 #include "content/frame_data.h"
+#include "match/new_game.h"
 #include "platform/headless_platform.h"
 #include "shell/game_state.h"
 

@@ -79,10 +79,19 @@ DEFAULT_NAMES = {
 # hits for less than its base, so that throwing it again and again does not
 # win a match by itself. The computer's own guarded moves hit harder than
 # the same blows pressed by a player: they are how it makes a player who
-# repeats one move pay for it.
+# repeats one move pay for it. The keyed normals (jab, straight, front and
+# spinning kick, the crouching blows and the shove) hit for half the pace:
+# they are quick and safe, so a player who only taps one of them trades
+# blows with the computer at a loss; the command strike hits lighter than
+# the other specials, since it ends on its blow and no reaction guards it.
+# The straight and the spinning kick take two frames to wind up, so that
+# the computer sees them coming and attacks into them.
 PACE = 1.6
 FIRE_PACE = 0.45
-CPU_PACE = 2.1
+CPU_PACE = 3.0
+NORMAL_PACE = 0.8
+STRIKE_PACE = 1.0
+THROW_PACE = 1.2
 
 
 def _d(m, base, kick=False, pace=PACE):
@@ -141,28 +150,28 @@ def build(m: Moves):
     A[13] = Act([F(p, arc[i], jdx[i], d1=jk if p == "jump_kick" else 0) for i, p in
                  enumerate(["crouch", "jump_rise"] + ["jump_kick"] * 4 + ["jump_rise", "jump_rise", "crouch"])],
                 name="Jump kick")
-    A[14] = Act([F("grab"), F("lift", d2=int(round(m.throw * PACE))), F("toss", dx=-4), F("toss"), F("stand1")], name=names["throw"])
+    A[14] = Act([F("grab"), F("lift", d2=int(round(m.throw * THROW_PACE))), F("toss", dx=-4), F("toss"), F("stand1")], name=names["throw"])
     # The super opens with a flash and gathers its glow before the release.
     A[15] = Act([F("super_flash"), F("charge1"), F("charge2"), F("fire_wind"),
                  F("super_push", d1=_d(m, m.super_) if not m.super_low else 9,
                                                  d2=_d(m, m.super_) if m.super_low else 0)],
                 keys=keys["super"], name=names["super"])
-    A[16] = Act([F("cross_wind"), F("jab", dx=4, d1=_d(m, 31)), F("stand1")], keys=("H1",), name=names["jab"])
-    A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 55))], keys=keys["cmd"],
+    A[16] = Act([F("cross_wind"), F("jab", dx=4, d1=_d(m, 31, pace=NORMAL_PACE)), F("stand1")], keys=("H1",), name=names["jab"])
+    A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 55, pace=STRIKE_PACE))], keys=keys["cmd"],
                 name=names["cmd"])
     # A grab that finds nobody to throw (or a fighter that cannot be thrown
     # just then) turns into a shove.
-    A[18] = Act([F("grab", dx=4), F("cross", dx=2, d1=_d(m, 34)), F("stand1")], keys=keys["throw"],
+    A[18] = Act([F("grab", dx=4), F("cross", dx=2, d1=_d(m, 34, pace=NORMAL_PACE)), F("stand1")], keys=keys["throw"],
                 name=names["throw"])
-    A[19] = Act([F("cross_wind"), F("cross", dx=6, d1=_d(m, 60)), F("cross_wind")], keys=("H2",),
+    A[19] = Act([F("cross_wind"), F("cross_wind"), F("cross", dx=6, d1=_d(m, 60, pace=NORMAL_PACE)), F("cross_wind")], keys=("H2",),
                 name=names["cross"])
-    A[20] = Act([F("crouch"), F("crouch_punch", d1=_d(m, 28)), F("crouch")], name=names["cpunch"])
-    A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 44, True)), F("crouch"), F("crouch")], name=names["sweep"])
+    A[20] = Act([F("crouch"), F("crouch_punch", d1=_d(m, 28, pace=NORMAL_PACE)), F("crouch")], name=names["cpunch"])
+    A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 44, True, NORMAL_PACE)), F("crouch"), F("crouch")], name=names["sweep"])
     A[22] = Act([F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_push", d1=0 if m.fire_low else _d(m, m.fire, pace=FIRE_PACE),
                                                   d2=_d(m, m.fire, pace=FIRE_PACE) if m.fire_low else 0)],
                 keys=keys["fire"], name=names["fire"])
-    A[23] = Act([F("chamber"), F("snap", dx=4, d1=_d(m, 42, True)), F("chamber")], keys=("F1",), name=names["snap"])
-    A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 64, True))), F("chamber"), F("stand1")],
+    A[23] = Act([F("chamber"), F("snap", dx=4, d1=_d(m, 42, True, NORMAL_PACE)), F("chamber")], keys=("F1",), name=names["snap"])
+    A[24] = Act([F("chamber"), F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 64, True, NORMAL_PACE))), F("chamber"), F("stand1")],
                 keys=("F2",), name=names["round"])
     u1, u2 = m.upper_h
     A[25] = Act([F("crouch", g1=True), F("uppercut", u1, 6, d1=_ko(_d(m, 50))), F("uppercut", u2, 4, d1=_ko(_d(m, 36))),

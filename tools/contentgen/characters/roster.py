@@ -9,7 +9,7 @@ the move parameters and any action of its own.
 
 from dataclasses import dataclass, field, replace
 
-from .moves import Act, F, Moves, _d, _ko
+from .moves import NORMAL_PACE, STRIKE_PACE, Act, F, Moves, _d, _ko
 from .painter import Look
 from .poses import Style
 from .skeleton import Build, Pose
@@ -257,22 +257,22 @@ def _vaelgrim(P):
 
 def _monk_actions(A, m):
     # Still Water: a parry that stops every blow, then a palm strike.
-    A[17] = Act([F("guard", g1=True, g2=True), F("guard", g1=True, g2=True), F("cmd", dx=10, d1=_ko(_d(m, 56)))],
+    A[17] = Act([F("guard", g1=True, g2=True), F("guard", g1=True, g2=True), F("cmd", dx=10, d1=_ko(_d(m, 56, pace=STRIKE_PACE)))],
                 keys=A[17].keys, name=A[17].name)
     return A
 
 
 def _boxer_actions(A, m):
-    A[23] = Act([F("chamber"), F("snap", dx=6, d1=_d(m, 44)), F("chamber")], keys=("F1",), name=A[23].name)
-    A[24] = Act([F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 66))), F("cross_wind"), F("stand1")],
+    A[23] = Act([F("chamber"), F("snap", dx=6, d1=_d(m, 44, pace=NORMAL_PACE)), F("chamber")], keys=("F1",), name=A[23].name)
+    A[24] = Act([F("chamber"), F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 66, pace=NORMAL_PACE))), F("cross_wind"), F("stand1")],
                 keys=("F2",), name=A[24].name)
-    A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 38)), F("crouch")], name=A[21].name)
+    A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 38, pace=NORMAL_PACE)), F("crouch")], name=A[21].name)
     A[13].name = "Jump hook"
     return A
 
 
 def _wrestler_actions(A, m):
-    A[17] = Act([F("cross_wind"), F("cmd", dx=8, d1=_ko(_d(m, 60)))], keys=A[17].keys, name=A[17].name)
+    A[17] = Act([F("cross_wind"), F("cmd", dx=8, d1=_ko(_d(m, 60, pace=STRIKE_PACE)))], keys=A[17].keys, name=A[17].name)
     return A
 
 
@@ -285,20 +285,20 @@ def _ninja_actions(A, m):
 
 def _dancer_actions(A, m):
     # the handstand kick comes from a cartwheel
-    A[17] = Act([F("crouch"), F("cmd", 0, 10, d1=_d(m, 36)), F("cmd", 0, 6, d1=_ko(_d(m, 32)))],
+    A[17] = Act([F("crouch"), F("cmd", 0, 10, d1=_d(m, 36, pace=STRIKE_PACE)), F("cmd", 0, 6, d1=_ko(_d(m, 32, pace=STRIKE_PACE)))],
                 keys=A[17].keys, name=A[17].name)
     return A
 
 
 def _staff_actions(A, m):
     # the staff thrust reaches far, so it is drawn back first and hits lighter
-    A[16] = Act([F("cross_wind"), F("cross_wind"), F("jab", dx=4, d1=_d(m, 24)), F("stand1")], keys=A[16].keys,
+    A[16] = Act([F("cross_wind"), F("cross_wind"), F("jab", dx=4, d1=_d(m, 24, pace=NORMAL_PACE)), F("stand1")], keys=A[16].keys,
                 name=A[16].name)
     return A
 
 
 def _sorcerer_actions(A, m):
-    A[17] = Act([F("fire_wind"), F("cmd", dx=14, d1=_ko(_d(m, 50)))], keys=A[17].keys,
+    A[17] = Act([F("fire_wind"), F("cmd", dx=14, d1=_ko(_d(m, 50, pace=STRIKE_PACE)))], keys=A[17].keys,
                 name=A[17].name)
     return A
 

@@ -2,6 +2,8 @@
 // since the last match (data files, pictures) and always a new stage, and
 // with PlayMatch True runs the fight loop until the fight tick ends it.
 // Called at start-up to preload without playing, and by StartMatch.
+#include "match/new_game.h"
+
 #include <malloc.h>
 
 #include <exception>

@@ -2,17 +2,14 @@
 // first (it exists, its headers are sane, its size is 1..4096 in both
 // directions, its pixel data lies inside the file, RLE runs stay inside the
 // picture), so that a broken or hostile file is refused with a clear message
-// before anything large is allocated. SDL then decodes the checked bytes
-// from memory; 16 and 32-bit pictures with colour masks are unpacked here,
-// since SDL knows only a few mask layouts.
+// before anything large is allocated. Then only the part of the picture its
+// caller keeps is decoded, straight into the picture it returns: a small
+// file claiming a large picture costs no more than the part kept.
 #include <algorithm>
 #include "media/bitmap_decode.h"
 
-#include <SDL.h>
-
 #include <bit>
 #include <cstring>
-#include <memory>
 
 #include "base/game_file.h"
 #include "base/game_path.h"
@@ -50,6 +47,7 @@ struct BitmapHeader {
   std::uint32_t Compression = BiRgb;
   std::uint32_t ImageSize = 0;
   std::uint32_t Masks[3] = {0, 0, 0};
+  std::uint32_t ColoursUsed = 0;  // entries of the colour table; 0: all the depth allows
   std::uint64_t DataEnd = 0;  // bytes of the file needed to decode it
 };
 
@@ -97,6 +95,7 @@ bool ReadHeader(const std::vector<std::uint8_t>& head, BitmapHeader& h, std::str
     nDensityX = static_cast<std::int32_t>(Field(24));
     nDensityY = static_cast<std::int32_t>(Field(28));
     nColoursUsed = Field(32);
+    h.ColoursUsed = nColoursUsed;
   }
   if (h.Height < 0) {
     h.TopDown = true;
@@ -189,25 +188,150 @@ bool ReadHeader(const std::vector<std::uint8_t>& head, BitmapHeader& h, std::str
   return true;
 }
 
-// Walks RLE data and refuses runs that leave the picture. Data that ends
-// early is left to the decoder (the rest of the picture stays index 0).
-bool CheckRle(const std::vector<std::uint8_t>& file, const BitmapHeader& h, std::string& strFault) {
-  const bool bRle4 = h.Compression == BiRle4;
-  std::uint64_t i = h.Offset, nEnd = h.DataEnd;
-  std::int64_t x = 0, y = 0;
-  auto Outside = [&](std::int64_t nCount) {
-    if (y >= h.Height || x + nCount > h.Width) {
-      strFault = "compressed pixels outside the picture";
-      return true;
+int MaskShift(std::uint32_t nMask) { return std::countr_zero(nMask); }
+int MaskBits(std::uint32_t nMask) { return std::popcount(nMask); }
+bool MaskContiguous(std::uint32_t nMask) {
+  std::uint32_t nLow = nMask >> MaskShift(nMask);
+  return (nLow & (nLow + 1)) == 0;
+}
+
+// The part of the picture decoded: its top left Width x Height.
+struct Kept {
+  int Width = 0;
+  int Height = 0;
+};
+
+std::uint64_t RowStride(const BitmapHeader& h) { return ((std::uint64_t(h.Width) * h.Bits + 31) / 32) * 4; }
+
+// Where picture row nRow (0 at the top) starts in the file.
+std::uint64_t RowStart(const BitmapHeader& h, int nRow) {
+  const std::uint64_t nFileRow = h.TopDown ? std::uint64_t(nRow) : std::uint64_t(h.Height - 1 - nRow);
+  return h.Offset + RowStride(h) * nFileRow;
+}
+
+// 16 and 32-bit pictures with colour masks (a 16-bit picture without masks
+// has five bits of each).
+bool DecodeMasked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+                  const std::uint32_t (&masks)[3], DecodedBitmap& out, std::string& strFault) {
+  std::uint32_t nUsed = 0;
+  std::uint64_t nLimit = h.Bits == 32 ? 0xFFFFFFFFull : 0xFFFFull;
+  for (std::uint32_t nMask : masks) {
+    if (nMask == 0 || nMask > nLimit || !MaskContiguous(nMask) || (nMask & nUsed)) {
+      strFault = "colour masks that do not describe red, green and blue";
+      return false;
     }
-    return false;
+    nUsed |= nMask;
+  }
+  out.Indexed = false;
+  out.Rgb.assign(std::size_t(kept.Width) * kept.Height * 3, 0);
+  for (int nRow = 0; nRow < kept.Height; ++nRow) {
+    const std::uint64_t nAt = RowStart(h, nRow);
+    std::uint8_t* pOut = out.Rgb.data() + std::size_t(nRow) * kept.Width * 3;
+    for (int x = 0; x < kept.Width; ++x) {
+      std::uint32_t v = h.Bits == 32 ? Get32(file, nAt + 4 * std::uint64_t(x))
+                                     : Get16(file, nAt + 2 * std::uint64_t(x));
+      for (int c = 0; c < 3; ++c) {
+        std::uint64_t nMax = (1ull << MaskBits(masks[c])) - 1;
+        std::uint64_t nValue = (v & masks[c]) >> MaskShift(masks[c]);
+        pOut[3 * x + c] = static_cast<std::uint8_t>((nValue * 255 + nMax / 2) / nMax);
+      }
+    }
+  }
+  return true;
+}
+
+// 24 and 32-bit pictures without masks: blue, green, red (and a byte unused).
+void DecodeTrueColour(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+                      DecodedBitmap& out) {
+  const std::size_t nBytes = h.Bits / 8;
+  out.Indexed = false;
+  out.Rgb.assign(std::size_t(kept.Width) * kept.Height * 3, 0);
+  for (int nRow = 0; nRow < kept.Height; ++nRow) {
+    const std::uint8_t* pIn = file.data() + RowStart(h, nRow);
+    std::uint8_t* pOut = out.Rgb.data() + std::size_t(nRow) * kept.Width * 3;
+    for (int x = 0; x < kept.Width; ++x, pIn += nBytes, pOut += 3) {
+      pOut[0] = pIn[2];
+      pOut[1] = pIn[1];
+      pOut[2] = pIn[0];
+    }
+  }
+}
+
+// The colour table of a picture of 8 bits or less (checked by ReadHeader to
+// lie inside the file).
+void ReadColourTable(const std::vector<std::uint8_t>& file, const BitmapHeader& h, std::uint32_t nEntries,
+                     DecodedBitmap& out) {
+  const std::size_t nAt = 14 + h.HeaderSize, nEntry = h.HeaderSize == 12 ? 3 : 4;
+  out.ColourTable.resize(nEntries);
+  for (std::size_t i = 0; i < nEntries; ++i) {
+    const std::uint8_t* p = file.data() + nAt + nEntry * i;
+    out.ColourTable[i] = {p[2], p[1], p[0]};
+  }
+}
+
+bool IndexFault(int nIndex, std::size_t nColours, std::string& strFault) {
+  strFault = "pixel index " + std::to_string(nIndex) + " beyond its " + std::to_string(nColours) + "-colour table";
+  return false;
+}
+
+// 1, 2, 4 and 8 bits a pixel, uncompressed; the leftmost pixel in the high bits.
+bool DecodePacked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+                  DecodedBitmap& out, std::string& strFault) {
+  const int nBits = h.Bits, nPerByte = 8 / nBits, nMask = (1 << nBits) - 1;
+  const std::size_t nColours = out.ColourTable.size();
+  for (int nRow = 0; nRow < kept.Height; ++nRow) {
+    const std::uint8_t* pIn = file.data() + RowStart(h, nRow);
+    std::uint8_t* pOut = out.Indices.data() + std::size_t(nRow) * kept.Width;
+    if (nBits == 8) {
+      // Whole rows at once: sprite sheets are large 8-bit pictures.
+      std::memcpy(pOut, pIn, static_cast<std::size_t>(kept.Width));
+      const int nHighest = *std::max_element(pOut, pOut + kept.Width);
+      if (std::size_t(nHighest) >= nColours) return IndexFault(nHighest, nColours, strFault);
+      continue;
+    }
+    for (int x = 0; x < kept.Width; ++x) {
+      const int nShift = 8 - nBits * (x % nPerByte + 1);
+      const int nIndex = (pIn[x / nPerByte] >> nShift) & nMask;
+      if (std::size_t(nIndex) >= nColours) return IndexFault(nIndex, nColours, strFault);
+      pOut[x] = static_cast<std::uint8_t>(nIndex);
+    }
+  }
+  return true;
+}
+
+// RLE8 and RLE4: runs that leave the picture are refused; pixels outside
+// the kept part are passed over; data that ends early leaves the rest of
+// the picture at index 0.
+bool DecodeRle(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept, DecodedBitmap& out,
+               std::string& strFault) {
+  const bool bRle4 = h.Compression == BiRle4;
+  const std::size_t nColours = out.ColourTable.size();
+  std::uint64_t i = h.Offset;
+  const std::uint64_t nEnd = std::min<std::uint64_t>(h.DataEnd, file.size());
+  std::int64_t x = 0, y = 0;  // y counts file rows, from the bottom
+  auto Outside = [&](std::int64_t nCount) {
+    if (y < h.Height && x + nCount <= h.Width) return false;
+    strFault = "compressed pixels outside the picture";
+    return true;
+  };
+  // Pixels n = 0 .. nCount - 1 from x on, of index Index(n).
+  auto PutRun = [&](int nCount, auto Index) {
+    const std::int64_t nRow = h.Height - 1 - y;
+    for (int n = 0; n < nCount; ++n, ++x) {
+      if (nRow >= kept.Height || x >= kept.Width) continue;
+      const int nIndex = Index(n);
+      if (std::size_t(nIndex) >= nColours) return IndexFault(nIndex, nColours, strFault);
+      out.Indices[std::size_t(nRow) * kept.Width + std::size_t(x)] = static_cast<std::uint8_t>(nIndex);
+    }
+    return true;
   };
   while (i + 2 <= nEnd) {
-    std::uint8_t nCount = file[i], nValue = file[i + 1];
+    const std::uint8_t nCount = file[i], nValue = file[i + 1];
     i += 2;
     if (nCount > 0) {
       if (Outside(nCount)) return false;
-      x += nCount;
+      if (!PutRun(nCount, [&](int n) { return bRle4 ? ((n % 2) ? nValue & 15 : nValue >> 4) : int(nValue); }))
+        return false;
     } else if (nValue == 0) {
       x = 0;
       ++y;
@@ -224,134 +348,59 @@ bool CheckRle(const std::vector<std::uint8_t>& file, const BitmapHeader& h, std:
       }
     } else {
       if (Outside(nValue)) return false;
-      x += nValue;
-      std::uint64_t nBytes = bRle4 ? (nValue + 1u) / 2u : nValue;
+      const std::uint64_t nBytes = bRle4 ? (nValue + 1u) / 2u : nValue;
+      if (i + nBytes > nEnd) return true;
+      const std::uint8_t* pRun = file.data() + i;
+      if (!PutRun(nValue, [&](int n) { return bRle4 ? ((n % 2) ? pRun[n / 2] & 15 : pRun[n / 2] >> 4) : int(pRun[n]); }))
+        return false;
       i += (nBytes + 1) & ~std::uint64_t(1);
     }
   }
   return true;
 }
 
-int MaskShift(std::uint32_t nMask) { return std::countr_zero(nMask); }
-int MaskBits(std::uint32_t nMask) { return std::popcount(nMask); }
-bool MaskContiguous(std::uint32_t nMask) {
-  std::uint32_t nLow = nMask >> MaskShift(nMask);
-  return (nLow & (nLow + 1)) == 0;
-}
-
-// 16 and 32-bit pictures with colour masks.
-bool DecodeBitfields(const std::vector<std::uint8_t>& file, const BitmapHeader& h, DecodedBitmap& out,
-                     std::string& strFault) {
-  std::uint32_t nUsed = 0;
-  std::uint64_t nLimit = h.Bits == 32 ? 0xFFFFFFFFull : 0xFFFFull;
-  for (std::uint32_t nMask : h.Masks) {
-    if (nMask == 0 || nMask > nLimit || !MaskContiguous(nMask) || (nMask & nUsed)) {
-      strFault = "colour masks that do not describe red, green and blue";
-      return false;
-    }
-    nUsed |= nMask;
+bool DecodeChecked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+                   DecodedBitmap& out, std::string& strFault) {
+  out.Width = kept.Width;
+  out.Height = kept.Height;
+  if (h.Compression == BiBitfields || h.Compression == BiAlphaBitfields)
+    return DecodeMasked(file, h, kept, h.Masks, out, strFault);
+  if (h.Bits == 16) {
+    const std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+    return DecodeMasked(file, h, kept, masks, out, strFault);
   }
-  const int nWidth = static_cast<int>(h.Width), nHeight = static_cast<int>(h.Height);
-  const std::uint64_t nStride = ((std::uint64_t(nWidth) * h.Bits + 31) / 32) * 4;
-  out.Width = nWidth;
-  out.Height = nHeight;
-  out.Indexed = false;
-  out.Rgb.assign(std::size_t(nWidth) * nHeight * 3, 0);
-  for (int nRow = 0; nRow < nHeight; ++nRow) {
-    int nFileRow = h.TopDown ? nRow : nHeight - 1 - nRow;
-    std::uint64_t nAt = h.Offset + nStride * std::uint64_t(nFileRow);
-    std::uint8_t* pOut = out.Rgb.data() + std::size_t(nRow) * nWidth * 3;
-    for (int x = 0; x < nWidth; ++x) {
-      std::uint32_t v = h.Bits == 32 ? Get32(file, nAt + 4 * std::uint64_t(x))
-                                     : Get16(file, nAt + 2 * std::uint64_t(x));
-      for (int c = 0; c < 3; ++c) {
-        std::uint64_t nMax = (1ull << MaskBits(h.Masks[c])) - 1;
-        std::uint64_t nValue = (v & h.Masks[c]) >> MaskShift(h.Masks[c]);
-        pOut[3 * x + c] = static_cast<std::uint8_t>((nValue * 255 + nMax / 2) / nMax);
-      }
-    }
-  }
-  return true;
-}
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-// Copies an SDL surface into the decoded picture.
-bool FromSurface(SDL_Surface* pSurface, DecodedBitmap& out, std::string& strFault) {
-  const int nWidth = pSurface->w, nHeight = pSurface->h;
-  out.Width = nWidth;
-  out.Height = nHeight;
-  SDL_Palette* pPalette = pSurface->format->palette;
-  if (SDL_ISPIXELFORMAT_INDEXED(pSurface->format->format) && pPalette) {
-    const int nBits = pSurface->format->BitsPerPixel;
-    const bool bLsb = SDL_PIXELORDER(pSurface->format->format) == SDL_BITMAPORDER_4321;
-    out.Indexed = true;
-    out.ColourTable.resize(static_cast<std::size_t>(pPalette->ncolors));
-    for (int i = 0; i < pPalette->ncolors; ++i)
-      out.ColourTable[i] = {pPalette->colors[i].r, pPalette->colors[i].g, pPalette->colors[i].b};
-    out.Indices.assign(std::size_t(nWidth) * nHeight, 0);
-    const auto* pPixels = static_cast<const std::uint8_t*>(pSurface->pixels);
-    for (int y = 0; y < nHeight; ++y) {
-      const std::uint8_t* pRow = pPixels + std::size_t(y) * pSurface->pitch;
-      if (nBits == 8) {
-        // Whole rows at once: sprite sheets are large 8-bit pictures.
-        std::uint8_t* pOut = out.Indices.data() + std::size_t(y) * nWidth;
-        std::memcpy(pOut, pRow, static_cast<std::size_t>(nWidth));
-        int nHighest = nWidth > 0 ? *std::max_element(pOut, pOut + nWidth) : 0;
-        if (nHighest >= pPalette->ncolors) {
-          strFault = "pixel index " + std::to_string(nHighest) + " beyond its " +
-                     std::to_string(pPalette->ncolors) + "-colour table";
-          return false;
-        }
-        continue;
-      }
-      for (int x = 0; x < nWidth; ++x) {
-        int nIndex;
-        if (nBits == 8) {
-          nIndex = pRow[x];
-        } else {
-          int nPerByte = 8 / nBits, nSlot = x % nPerByte;
-          int nShift = bLsb ? nSlot * nBits : 8 - nBits * (nSlot + 1);
-          nIndex = (pRow[x / nPerByte] >> nShift) & ((1 << nBits) - 1);
-        }
-        if (nIndex >= pPalette->ncolors) {
-          strFault = "pixel index " + std::to_string(nIndex) + " beyond its " + std::to_string(pPalette->ncolors) +
-                     "-colour table";
-          return false;
-        }
-        out.Indices[std::size_t(y) * nWidth + x] = static_cast<std::uint8_t>(nIndex);
-      }
-    }
+  if (h.Bits > 8) {
+    DecodeTrueColour(file, h, kept, out);
     return true;
   }
-  SurfacePtr pRgb(SDL_ConvertSurfaceFormat(pSurface, SDL_PIXELFORMAT_RGB24, 0));
-  if (!pRgb) {
-    strFault = SDL_GetError();
-    return false;
-  }
-  out.Indexed = false;
-  out.Rgb.resize(std::size_t(nWidth) * nHeight * 3);
-  const auto* pPixels = static_cast<const std::uint8_t*>(pRgb->pixels);
-  for (int y = 0; y < nHeight; ++y)
-    std::memcpy(out.Rgb.data() + std::size_t(y) * nWidth * 3, pPixels + std::size_t(y) * pRgb->pitch,
-                std::size_t(nWidth) * 3);
-  return true;
+  const std::uint32_t nEntries = h.ColoursUsed ? h.ColoursUsed : (1u << h.Bits);
+  ReadColourTable(file, h, nEntries, out);
+  out.Indexed = true;
+  out.Indices.assign(std::size_t(kept.Width) * kept.Height, 0);
+  if (h.Compression == BiRle8 || h.Compression == BiRle4) return DecodeRle(file, h, kept, out, strFault);
+  return DecodePacked(file, h, kept, out, strFault);
 }
 
 }  // namespace
 
 bool DecodeBitmapFile(const std::string& strPath, DecodedBitmap& out, std::string& strError) {
+  return DecodeBitmapFile(strPath, PictureSize{MaxBitmapSide, MaxBitmapSide}, out, strError);
+}
+
+bool DecodeBitmapFile(const std::string& strPath, PictureSize keep, DecodedBitmap& out, std::string& strError) {
+  return DecodeBitmapAt(ResolveGamePath(strPath), DisplayName(strPath), keep, out, strError);
+}
+
+bool DecodeBitmapAt(const std::string& strResolved, const std::string& strShown, PictureSize keep, DecodedBitmap& out,
+                    std::string& strError) {
   out = DecodedBitmap();
-  const std::string strShown = DisplayName(strPath);
   auto Fail = [&](const std::string& strFault) {
+    out = DecodedBitmap();
     strError = strShown + ": " + strFault;
     return false;
   };
   GameFile file;
-  if (!file.Open(ResolveGamePath(strPath))) return Fail(file.FaultText());
+  if (!file.Open(strResolved)) return Fail(file.FaultText());
   auto ReadInto = [&](std::uint8_t* p, std::size_t n) {
     std::size_t nGot = 0;
     if (!file.Read(p, n, nGot)) return Fail(file.FaultText());
@@ -373,20 +422,8 @@ bool DecodeBitmapFile(const std::string& strPath, DecodedBitmap& out, std::strin
     bytes.resize(static_cast<std::size_t>(h.DataEnd));
     if (!ReadInto(bytes.data() + nHave, static_cast<std::size_t>(h.DataEnd - nHave))) return false;
   }
-  if ((h.Compression == BiRle8 || h.Compression == BiRle4) && !CheckRle(bytes, h, strFault)) return Fail(strFault);
-  if (h.Compression == BiBitfields || h.Compression == BiAlphaBitfields) {
-    if (!DecodeBitfields(bytes, h, out, strFault)) return Fail(strFault);
-    return true;
-  }
-
-  SDL_RWops* pStream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::uint64_t>(h.DataEnd, bytes.size())));
-  if (!pStream) return Fail(SDL_GetError());
-  SurfacePtr pSurface(SDL_LoadBMP_RW(pStream, 1));
-  if (!pSurface) return Fail(SDL_GetError());
-  if (pSurface->w != h.Width || pSurface->h != h.Height) return Fail("decoded to an unexpected size");
-  if (!FromSurface(pSurface.get(), out, strFault)) {
-    out = DecodedBitmap();
-    return Fail(strFault);
-  }
+  const Kept kept{static_cast<int>(std::min<std::int64_t>(h.Width, std::clamp(keep.Width, 1, MaxBitmapSide))),
+                  static_cast<int>(std::min<std::int64_t>(h.Height, std::clamp(keep.Height, 1, MaxBitmapSide)))};
+  if (!DecodeChecked(bytes, h, kept, out, strFault)) return Fail(strFault);
   return true;
 }
