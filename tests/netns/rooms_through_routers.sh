@@ -6,7 +6,9 @@
 #   1. both routers port-restricted (Linux conntrack): the two headless games
 #      meet by room code, punch through, and play a match to its end with the
 #      same confirmed ticks;
-#   2. router B maps every destination to a new random port and drops
+#   2. a second machine behind router A meets the host at its own address
+#      ("direct");
+#   3. router B maps every destination to a new random port and drops
 #      unsolicited inbound UDP (symmetric-like): punching cannot work, the
 #      match goes through the lobby's relay and still ends identically.
 # Prints the time from --join CODE to the select screen of each case.
@@ -28,10 +30,19 @@ tag="tf-i24a-$$"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tagfight-test-XXXXXX")
 pids=()
 namespaces=()
+# Every process left in one of this test's namespaces is this test's own.
+remove_namespaces() {
+  local n pid
+  for n in "${namespaces[@]}"; do
+    for pid in $(ip netns pids "$n" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
+    ip netns del "$n" 2>/dev/null
+  done
+  namespaces=()
+}
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  for ns in "${namespaces[@]}"; do ip netns del "$ns" 2>/dev/null; done
+  remove_namespaces
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -77,10 +88,11 @@ NFT
 }
 
 # The networks: public 10.99.0.0/24 (lobby .1, router A .2, router B .3),
-# home A 192.168.1.0/24, home B 192.168.2.0/24.
+# home A 192.168.1.0/24 (ha .2 and a second machine hc .3), home B
+# 192.168.2.0/24 (hb .2).
 build() {
   local symmetric_b=$1
-  for n in pub ra rb ha hb; do make_ns $n; done
+  for n in pub ra rb ha hb hc; do make_ns $n; done
   ip -n "$(ns pub)" link add br0 type bridge
   ip -n "$(ns pub)" addr add 10.99.0.1/24 dev br0
   ip -n "$(ns pub)" link set br0 up
@@ -90,13 +102,18 @@ build() {
     ip -n "$(ns pub)" link set p$r master br0 up
     ip -n "$(ns r$r)" addr add 10.99.0.$i/24 dev wan
     ip -n "$(ns r$r)" link set wan up
-    ip -n "$(ns r$r)" link add lan type veth peer name eth0 netns "$(ns h$r)"
-    local net=$([ $r = a ] && echo 1 || echo 2)
+    local net=$([ $r = a ] && echo 1 || echo 2) homes=$([ $r = a ] && echo "a:2 c:3" || echo "b:2") home
+    ip -n "$(ns r$r)" link add lan type bridge
     ip -n "$(ns r$r)" addr add 192.168.$net.1/24 dev lan
     ip -n "$(ns r$r)" link set lan up
-    ip -n "$(ns h$r)" addr add 192.168.$net.2/24 dev eth0
-    ip -n "$(ns h$r)" link set eth0 up
-    ip -n "$(ns h$r)" route add default via 192.168.$net.1
+    for home in $homes; do
+      h=${home%:*}
+      ip -n "$(ns r$r)" link add l$h type veth peer name eth0 netns "$(ns h$h)"
+      ip -n "$(ns r$r)" link set l$h master lan up
+      ip -n "$(ns h$h)" addr add 192.168.$net.${home#*:}/24 dev eth0
+      ip -n "$(ns h$h)" link set eth0 up
+      ip -n "$(ns h$h)" route add default via 192.168.$net.1
+    done
     in_ns r$r sysctl -qw net.ipv4.ip_forward=1
     i=$((i + 1))
   done
@@ -111,15 +128,14 @@ build() {
 teardown() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
   pids=()
-  for n in "${namespaces[@]}"; do ip netns del "$n" 2>/dev/null; done
-  namespaces=()
+  remove_namespaces
 }
 
 # A headless game in a namespace: name, namespace, script, arguments...
 start_game() {
   local name=$1 where=$2 script=$3; shift 3
   printf '%b' "$script" >"$work/$name.txt"
-  in_ns "$where" env HOME="$work/home-$name" "$game" --headless --trace "$work/$name.jsonl" --script "$work/$name.txt" \
+  ip netns exec "$(ns "$where")" env HOME="$work/home-$name" "$game" --headless --trace "$work/$name.jsonl" --script "$work/$name.txt" \
     "$@" >/dev/null 2>"$work/$name.err" &
   pids+=($!)
   last_pid=$!
@@ -147,10 +163,11 @@ join_to_select() {
 }
 
 play_case() {
-  local name=$1 want_path=$2
+  local name=$1 want_path=$2 guest_home=${3:-hb}
   "$lobby" --help >/dev/null || fail "$lobby does not run"
-  in_ns pub "$lobby" --bind 10.99.0.1 --port 7380 >/dev/null 2>"$work/lobby-$name.err" &
+  ip netns exec "$(ns pub)" "$lobby" --bind 10.99.0.1 --port 7380 >/dev/null 2>"$work/lobby-$name.err" &
   pids+=($!)
+  local lobby_pid=$!
   sleep 0.3
   start_game host-$name ha '7000 tap R\n' --host 7370 --lobby 10.99.0.1 --seed 3 --quit-after 24000
   local host_pid=$last_pid
@@ -161,7 +178,7 @@ play_case() {
     sleep 0.05
   done
   [ -n "$code" ] || fail "$name: the host got no room code"
-  start_game guest-$name hb '7000 tap R\n10000 tap Esc\n' --join "$code" --lobby 10.99.0.1:7380 --quit-after 22000
+  start_game guest-$name $guest_home '7000 tap R\n10000 tap Esc\n' --join "$code" --lobby 10.99.0.1:7380 --quit-after 22000
   local guest_pid=$last_pid
   wait_game "$guest_pid" || fail "$name: the guest did not end cleanly"
   wait_game "$host_pid" || fail "$name: the host did not end cleanly"
@@ -175,12 +192,15 @@ play_case() {
   [ "$host_ticks" = "$guest_ticks" ] || fail "$name: the two machines' confirmed ticks differ"
   grep -q '"what":"summary"' "$work/host-$name.jsonl" || fail "$name: the host's match did not end"
   grep -q '"what":"resync"' "$work/host-$name.jsonl" && fail "$name: the match needed a resync"
+  kill "$lobby_pid"
+  wait "$lobby_pid" || fail "$name: the lobby did not stop cleanly on SIGTERM"
   echo "ok: $name: room $code, path $path, $(echo "$host_ticks" | wc -l) identical ticks," \
        "join to select screen $(join_to_select "$work/guest-$name.jsonl") ms"
 }
 
 build no
 play_case punched punched
+play_case direct direct hc
 teardown
 build yes
 play_case relayed relayed
