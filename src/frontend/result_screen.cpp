@@ -127,4 +127,3 @@ void ResultTick(frmFld& fld) {
     fld.ResultDone = VbTrue;
   }
 }
-
