@@ -249,6 +249,7 @@ int Run(int argc, char** argv) {
     online.Join = options.NetJoin;
     online.Spectate = options.NetSpectate;
     online.Lobby = options.NetLobby.empty() ? settings.Lobby : options.NetLobby;
+    online.RoomName = options.NetRoomName;
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
     online.ContentHash = ContentPackHash(strAppPath);

@@ -238,4 +238,33 @@ TEST(RoomsClient, AStrangersPunchIsNotTheHost) {
   for (RoomEvent e; guest->Next(e);) EXPECT_NE(e.What, RoomEvent::Kind::Path);
 }
 
+TEST(RoomsClient, TheRoomListHoldsTheListedRoomsAndItsTime) {
+  SimNet net;
+  RoomLimits limits;
+  limits.ListRooms = true;
+  RoomSettings listed = Settings(HostLocal);
+  listed.Name = "Friday night";
+  listed.Listed = true;
+  for (bool bListing : {true, false}) {
+    net.m_pLobby = std::make_unique<RoomDirectory>(
+        bListing ? limits : RoomLimits{}, [&](const RoomEndpoint& to, const std::vector<std::uint8_t>& b) { net.Deliver(LobbyAt, to, b); },
+        [](std::uint64_t) -> std::uint16_t { return 0; }, [](std::uint16_t) {});
+    RoomHost host(net.Host, listed, net.Now);
+    for (long long nEnd = net.Now + 200; net.Now < nEnd; net.Now += 20) host.Update(net.Now);
+    ASSERT_FALSE(host.Code().empty());
+    RoomBrowser browser(net.Guest, LobbyAt, net.Now);
+    for (long long nEnd = net.Now + 4000; net.Now < nEnd && !browser.Done(); net.Now += 20) browser.Update(net.Now);
+    ASSERT_TRUE(browser.Done());
+    if (!bListing) {
+      EXPECT_EQ(browser.Error(), "the lobby did not take the request");
+      continue;
+    }
+    ASSERT_EQ(browser.Rooms().size(), 1u);
+    EXPECT_EQ(browser.Rooms()[0].Code, host.Code());
+    EXPECT_EQ(browser.Rooms()[0].Name, "Friday night");
+    EXPECT_EQ(browser.Rooms()[0].Version, "0.1.0");
+    EXPECT_GE(browser.PingMs(), 0);
+  }
+}
+
 }  // namespace

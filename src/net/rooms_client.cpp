@@ -329,3 +329,38 @@ void RoomGuest::Take(const RoomEndpoint& from, const RoomMessage& msg, long long
       return;
   }
 }
+
+// ---- the room list ----
+
+RoomBrowser::RoomBrowser(DatagramPort& port, const RoomEndpoint& lobby, long long nNowMs)
+    : m_Port(port), m_Lobby(lobby), m_nRequest(RoomRandom64()), m_nStartMs(nNowMs) {}
+
+void RoomBrowser::Update(long long nNowMs) {
+  if (m_bDone) return;
+  TakeWaiting(m_Port, [&](const RoomEndpoint& from, const RoomMessage& msg) {
+    if (m_bDone || from != m_Lobby || msg.Request != m_nRequest) return;
+    if (msg.Type == RoomMsgType::Refused) {
+      m_strError = DescribeRoomRefusal(msg.Reason);
+    } else if (msg.Type == RoomMsgType::Rooms) {
+      // The time since the last ask: a lost ask does not count against the lobby.
+      m_nPingMs = static_cast<int>(std::min<long long>(nNowMs - m_nSentMs, 99999));
+      for (const RoomMessage::Listing& l : msg.Listings) m_Rooms.push_back({RoomCodeText(l.Code), l.Name, l.Version, l.Players});
+    } else {
+      return;
+    }
+    m_bDone = true;
+  });
+  if (m_bDone) return;
+  if (nNowMs - m_nStartMs > SilentMs) {
+    m_strError = "the lobby does not answer";
+    m_bDone = true;
+    return;
+  }
+  if (nNowMs - m_nSentMs >= AskAgainMs) {
+    m_nSentMs = nNowMs;
+    RoomMessage list;
+    list.Type = RoomMsgType::List;
+    list.Request = m_nRequest;
+    m_Port.SendDatagram(m_Lobby, EncodeRoomMessage(list));
+  }
+}

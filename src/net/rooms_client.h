@@ -52,6 +52,33 @@ struct RoomSettings {
   RoomRole Role = RoomRole::Player;
 };
 
+// The lobby's public room list (a lobby run with --list-rooms): rooms whose
+// hosts asked to be listed, with the time the answer took.
+struct ListedRoom {
+  std::string Code, Name, Version;
+  int Players = 1;
+};
+class RoomBrowser {
+ public:
+  RoomBrowser(DatagramPort& port, const RoomEndpoint& lobby, long long nNowMs);
+  void Update(long long nNowMs);
+  // Done once the list came, the lobby refused, or 3 s went by.
+  bool Done() const { return m_bDone; }
+  const std::vector<ListedRoom>& Rooms() const { return m_Rooms; }
+  int PingMs() const { return m_nPingMs; }   // -1 without an answer
+  const std::string& Error() const { return m_strError; }
+
+ private:
+  DatagramPort& m_Port;
+  RoomEndpoint m_Lobby;
+  std::uint64_t m_nRequest;
+  long long m_nStartMs, m_nSentMs = -1000000;
+  bool m_bDone = false;
+  std::vector<ListedRoom> m_Rooms;
+  int m_nPingMs = -1;
+  std::string m_strError;
+};
+
 // Punching is given this long before the relay is asked.
 constexpr long long PunchMs = 3000;
 

@@ -298,6 +298,8 @@ bool OnlineSession::StartRooms(long long nNowMs, std::string& strError) {
   rooms.Version = TAGFIGHT_VERSION;
   rooms.ContentHash = m_Options.ContentHash;
   rooms.Role = Spectator() ? RoomRole::Spectator : RoomRole::Player;
+  rooms.Name = m_Options.RoomName;
+  rooms.Listed = !m_Options.RoomName.empty();
   for (const std::string& strAddress : LocalAddresses()) {
     RoomEndpoint local;
     if (rooms.Locals.size() < MaxLocalEndpoints && ResolveEndpoint(strAddress, pPort->LocalPort(), local))

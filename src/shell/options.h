@@ -28,6 +28,7 @@ struct CommandLine {
   std::string NetJoin;      // --join HOST[:PORT]
   std::string NetSpectate;  // --spectate HOST[:PORT]
   std::string NetLobby;     // --lobby HOST[:PORT] (room codes)
+  std::string NetRoomName;  // --room-name NAME (the room is listed)
   int NetDelay = 0;         // --net-delay N
   bool NetTeam = false;     // --team
   int SyncTest = 0;         // --sync-test N
