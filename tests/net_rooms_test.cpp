@@ -34,6 +34,7 @@ TEST(OnlineRooms, HostAndGuestMeetByCodeAndPlayAMatchToItsEnd) {
   fs::path dir = scratch::NewDir("online-rooms");
   const std::string strLobby = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
   lobbyproc::Lobby lobby = lobbyproc::Start(dir / "lobby.err", {"--bind", "127.0.0.1", "--port", strLobby.substr(10)});
+  ASSERT_TRUE(lobbyproc::Answers(std::stoi(strLobby.substr(10)), 5000));
   Game host = Start(dir, "host", {"--host", std::to_string(FreeLoopbackPort()), "--lobby", strLobby, "--seed", "3", "--quit-after", "16000"},
                     "3500 tap R\n");
   const std::string strCode = WaitForCode(host, 5000);
@@ -60,8 +61,9 @@ TEST(OnlineRooms, AnUnknownCodeIsSaidAndTheGuestGoesBackToTheTitle) {
   fs::path dir = scratch::NewDir("online-rooms-unknown");
   const std::string strLobby = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
   lobbyproc::Lobby lobby = lobbyproc::Start(dir / "lobby.err", {"--bind", "127.0.0.1", "--port", strLobby.substr(10)});
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Game guest = Start(dir, "guest", {"--join", "aaaaaa", "--lobby", strLobby, "--quit-after", "4000"}, "");
+  ASSERT_TRUE(lobbyproc::Answers(std::stoi(strLobby.substr(10)), 5000));
+  // Long enough for a loaded machine: the answer comes within a second.
+  Game guest = Start(dir, "guest", {"--join", "aaaaaa", "--lobby", strLobby, "--quit-after", "8000"}, "");
   EXPECT_EQ(Finish(guest, 20000), 0) << Read(guest.Err);
   EXPECT_EQ(lobbyproc::Stop(lobby), 0);
   EXPECT_NE(Read(guest.Err).find("no room has this code"), std::string::npos) << Read(guest.Err);
