@@ -11,7 +11,8 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev zlib1g-dev xvfb xdotool openbox
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libgtest-dev libbenchmark-dev libenet-dev libxxhash-dev
+  libgtest-dev libbenchmark-dev libenet-dev libxxhash-dev libminiupnpc-dev libnatpmp-dev
+  miniupnpd miniupnpd-nftables nftables iproute2
   libswresample-dev flite
   python3 python3-cairo python3-gi python3-gi-cairo gir1.2-pango-1.0 python3-numpy
   fonts-dejavu-core fonts-dejavu-extra espeak-ng sox ffmpeg fluidsynth fluid-soundfont-gm

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "media/sound_bank.h"
+#include "match/sound_bank.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
 

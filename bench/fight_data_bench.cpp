@@ -12,7 +12,7 @@
 #include "bench_pack.h"
 #include "content/content.h"
 #include "match/new_game.h"
-#include "media/sound_bank.h"
+#include "match/sound_bank.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "replay/advance_tick.h"

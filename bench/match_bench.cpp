@@ -16,7 +16,7 @@
 #include "draw/draw.h"
 #include "match/fight_tick.h"
 #include "match/new_game.h"
-#include "media/sound_bank.h"
+#include "match/sound_bank.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "shell/game_state.h"

@@ -27,4 +27,4 @@ set_target_properties(tagfight_movie PROPERTIES
 add_dependencies(tagfight tagfight_movie)
 
 add_library(tagfight_movie_ffmpeg STATIC ${MOVIE_PLAYER_SOURCE})
-target_link_libraries(tagfight_movie_ffmpeg PUBLIC tagfight_core PkgConfig::FFMPEG)
+target_link_libraries(tagfight_movie_ffmpeg PUBLIC tagfight_media PkgConfig::FFMPEG)

@@ -33,6 +33,8 @@
 #include "shell/game_state.h"
 #include "shell/intro.h"
 #include "net/content_hash.h"
+#include "net/lan_games.h"
+#include "net/port_mapping.h"
 #include "shell/online_play.h"
 #include "shell/options.h"
 #include "shell/startup.h"
@@ -105,7 +107,19 @@ int Finish(Platform& platform, int nStatus) {
 
 namespace {
 
+// --find-lan: the games waiting on this network, one line each.
+int PrintLanGames(const std::string& strAppPath) {
+  std::string strError;
+  const std::vector<LanGame> games = FindLanGames(ContentPackHash(strAppPath), LanSearchMs, strError);
+  if (!strError.empty()) return Fail("cannot look for games on this network: " + strError);
+  for (const LanGame& game : games) std::printf("%s\n", LanGameLine(game).c_str());
+  if (games.empty()) std::printf("no games found on this network\n");
+  return 0;
+}
+
 int Run(int argc, char** argv) {
+  // The port-mapping helper is this program started by itself for a host.
+  if (argc >= 2 && std::strcmp(argv[1], PortMappingHelperOption) == 0) return RunPortMappingHelper(argc, argv);
   // Before any thread starts, so that every thread leaves them to the one
   // that takes them.
   std::string strError;
@@ -133,6 +147,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (strAppPath.empty()) return Fail(strError);
+  if (options.FindLan) return PrintLanGames(strAppPath);
   std::error_code ec;
 
   Script script;
@@ -252,9 +267,12 @@ int Run(int argc, char** argv) {
     online.RoomName = options.NetRoomName;
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
-    online.ContentHash = ContentPackHash(strAppPath);
+    ContentPack pack = HashContentPack(strAppPath);
+    online.ContentHash = pack.Hash;
+    online.ContentFiles = std::move(pack.Files);
     online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();
     online.ReplayDir = driver.ReplayDir;
+    online.PortMapping = options.NetHost && !options.NoPortMapping && settings.PortMapping;
     pOnline = StartOnlineSession(fld, online);
   } else if (options.VersusCodes.empty() && options.TrainingCodes.empty() && options.ReplayFile.empty()) {
     Form1 intro(*pPlatform, strAppPath);

@@ -18,8 +18,19 @@ TEST(ContentHash, FollowsTheFilesAndNeverReadsAHugeOne) {
   std::ofstream(dir / "a.dat") << "fighter";
   const std::uint64_t nSmall = ContentPackHash(dir.string());
   EXPECT_EQ(ContentPackHash(dir.string()), nSmall);
+  std::ofstream(dir / "b.dat") << "stage";
+  const ContentPack before = HashContentPack(dir.string());
   std::ofstream(dir / "a.dat") << "fightes";
-  EXPECT_NE(ContentPackHash(dir.string()), nSmall);
+  const ContentPack after = HashContentPack(dir.string());
+  EXPECT_NE(after.Hash, before.Hash);
+  EXPECT_EQ(after.Hash, ContentPackHash(dir.string()));
+  // Each file's own hashes tell which one changed.
+  ASSERT_EQ(after.Files.size(), 2u);
+  EXPECT_EQ(after.Files[0].Name, "a.dat");
+  EXPECT_NE(after.Files[0].BytesHash, before.Files[0].BytesHash);
+  EXPECT_EQ(after.Files[1].BytesHash, before.Files[1].BytesHash);
+  EXPECT_EQ(after.Files[1].PathHash, before.Files[1].PathHash);
+  EXPECT_NE(after.Files[0].PathHash, after.Files[1].PathHash);
 
   const fs::path huge = dir / "huge.wav";
   std::ofstream(huge).close();

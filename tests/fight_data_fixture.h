@@ -14,7 +14,7 @@
 
 #include "content/content.h"
 #include "match/new_game.h"
-#include "media/sound_bank.h"
+#include "match/sound_bank.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "shell/game_state.h"

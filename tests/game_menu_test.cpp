@@ -315,7 +315,9 @@ TEST(OnlineScreen, HostsOnTheTypedPortJoinsTheTypedAddressAndComesBack) {
   for (std::size_t i = 0; i < strPort.size(); ++i) strTyping += std::to_string(1400 + 10 * i) + " tap " + strPort[i] + "\n";
   const std::string strTrace = (scratch.Path() / "trace.jsonl").string();
   auto run = [&](const std::string& strKeys) {
+    // The settings file keeps the router unasked.
     return shellfix::RunGame({"--headless", "--data", (scratch.Path() / "game").string(), "--quit-after", "4000",
+                              "--config", scratch.Write("online.ini", "[online]\nport_mapping = no\n"),
                               "--trace", strTrace, "--script",
                               scratch.Write("keys.script", std::string(SkipIntro) + "1000 tap F10\n1100 tap Down\n1200 tap Enter\n" + strKeys)},
                              scratch.Path());

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,8 @@ inline Game Start(const fs::path& dir, const std::string& strName, std::vector<s
   std::vector<std::string> all = {std::string(TAGFIGHT_GAME_DIR) + "/tagfight", "--headless", "--trace",
                                   game.Trace.string(), "--script", script.string()};
   all.insert(all.end(), args.begin(), args.end());
+  // A host here asks no router: the tests talk to loopback only.
+  if (std::find(args.begin(), args.end(), "--host") != args.end()) all.push_back("--no-port-mapping");
   game.Pid = Spawn(all, game.Err);
   return game;
 }

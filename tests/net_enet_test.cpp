@@ -339,7 +339,10 @@ TEST(EnetAddress, HostAndPortAreChecked) {
   for (const Case& c : {Case{"127.0.0.1", true, "127.0.0.1", 7370}, Case{"localhost:9000", true, "localhost", 9000},
                         Case{"a.b:65535", true, "a.b", 65535}, Case{"x:0", false, "", 0}, Case{"x:65536", false, "", 0},
                         Case{"x:", false, "", 0}, Case{":80", false, "", 0}, Case{"x:8a", false, "", 0},
-                        Case{"a b", false, "", 0}, Case{"", false, "", 0}, Case{"-o;rm", false, "", 0}}) {
+                        Case{"a b", false, "", 0}, Case{"", false, "", 0}, Case{"-o;rm", false, "", 0},
+                        Case{"[::1]:9000", true, "::1", 9000}, Case{"[::1]", true, "::1", 7370}, Case{"::1", true, "::1", 7370},
+                        Case{"[fe80::1%eth0]:1", false, "", 0}, Case{"[::1]:", false, "", 0}, Case{"[::1]x", false, "", 0},
+                        Case{"[]:80", false, "", 0}, Case{"[::1", false, "", 0}, Case{"[a.b]:80", false, "", 0}}) {
     std::string strHost;
     std::uint16_t nPort = 0;
     EXPECT_EQ(ParseNetAddress(c.Text, DefaultNetPort, strHost, nPort), c.Ok) << c.Text;
@@ -348,6 +351,15 @@ TEST(EnetAddress, HostAndPortAreChecked) {
       EXPECT_EQ(nPort, c.Port);
     }
   }
+}
+
+TEST(EnetAddress, AnIpv6AddressGivesTheReason) {
+  std::string strError;
+  EXPECT_FALSE(ConnectEnet("::1", 7370, strError));
+  EXPECT_NE(strError.find("IPv4 only"), std::string::npos) << strError;
+  strError.clear();
+  EXPECT_FALSE(ListenEnet("::1", 0, 2, strError));
+  EXPECT_NE(strError.find("IPv4 only"), std::string::npos) << strError;
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ std::vector<std::string> Lines(const fs::path& trace) {
 // it, pages, lets Left go, and closes both with Esc: the match runs on under
 // them on both machines (the same confirmed ticks), the keys the menu takes
 // never reach the fight (the Esc presses do not forfeit) and the release of
-// Left does.
+// Left does. Then a pad's Start opens the menu again and its b closes it.
 TEST(OnlineGame, ThePauseMenuLetsTheMatchRunOn) {
   fs::path dir = scratch::NewDir("online-pause");
   std::string strPort = std::to_string(FreeLoopbackPort());
@@ -171,10 +171,11 @@ TEST(OnlineGame, ThePauseMenuLetsTheMatchRunOn) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "12000"},
                      "3300 tap R\n5000 down Left\n5400 tap P\n5700 tap Down\n5900 tap Enter\n6300 tap Right\n"
-                     "6700 up Left\n7000 tap Esc\n7300 tap Esc\n");
+                     "6700 up Left\n7000 tap Esc\n7300 tap Esc\n7500 pad 1 add\n7600 pad 1 down start\n"
+                     "7620 pad 1 up start\n8000 pad 1 down b\n8020 pad 1 up b\n");
   ASSERT_NO_FATAL_FAILURE(ExpectTheSameMatch(host, guest, 40));
   EXPECT_TRUE(Events(guest.Trace, "\"what\":\"resync\"").empty()) << Read(guest.Err);
-  // One menu, one move list, and ticks all the while they were open.
+  // The menu twice, one move list, and ticks all the while they were open.
   const std::vector<std::string> lines = Lines(guest.Trace);
   long long nMenuAt = -1, nTicksOpen = 0, nTicksAfter = 0;
   int nMenus = 0, nMoveLists = 0;
@@ -189,7 +190,7 @@ TEST(OnlineGame, ThePauseMenuLetsTheMatchRunOn) {
   // Left was let go in the fight too: side 2 stands from then on.
   ASSERT_FALSE(xAfter.empty());
   EXPECT_EQ(xAfter.front(), xAfter.back());
-  EXPECT_EQ(nMenus, 1);
+  EXPECT_EQ(nMenus, 2);
   EXPECT_EQ(nMoveLists, 1);
   EXPECT_GT(nTicksOpen, 10);  // a tick every 130 ms
   // No forfeit: the match still ran when the guest left, 4.7 s after the
@@ -222,7 +223,8 @@ std::string Typing(const std::string& strText, int nAt) {
 // on a typed port, the guest by a typed address. They play a match (the
 // same confirmed ticks on both), the guest leaves on the select screen, and
 // both are back on the online screen, the host told why; the address
-// joined is kept for the next time.
+// joined is kept for the next time. A spectator starts from its online
+// screen as well, and is back there when the session it watched ends.
 TEST(OnlineGame, FromTheOnlineScreenAndBackThere) {
   fs::path dir = scratch::NewDir("online-screen");
   const std::string strPort = std::to_string(FreeLoopbackPort());
@@ -235,6 +237,11 @@ TEST(OnlineGame, FromTheOnlineScreenAndBackThere) {
                      std::string(ToOnlineScreen) + "1300 tap Down\n" + Typing("127.0.0.1:" + strPort, 1400) +
                          "1800 tap Enter\n3500 tap R\n6000 tap Esc\n13500 tap Esc\n");
   unsetenv("XDG_STATE_HOME");
+  // A spectator from the online screen too (the Join entry's address, then Spectate).
+  Game watcher = Start(dir, "watcher", {"--quit-after", "16000"},
+                       std::string(ToOnlineScreen) + "1300 tap Down\n" + Typing("127.0.0.1:" + strPort, 1400) +
+                           "1700 tap Down\n1800 tap Enter\n");
+  EXPECT_EQ(Finish(watcher, 30000), 0) << Read(watcher.Err);
   ASSERT_NO_FATAL_FAILURE(ExpectTheSameMatch(host, guest, 20));
   for (const Game* pGame : {&host, &guest}) {
     const std::string strTrace = Read(pGame->Trace);
@@ -251,6 +258,15 @@ TEST(OnlineGame, FromTheOnlineScreenAndBackThere) {
     EXPECT_LT(nBye, nBack);
     EXPECT_EQ(strTrace.find("\"ev\":\"msgbox\""), std::string::npos);
   }
+  // The spectator saw the players' ticks, and is back on its online screen
+  // when the session it watched ended.
+  const std::vector<std::string> watched = Ticks(watcher.Trace), hostTicks = Ticks(host.Trace);
+  ASSERT_GT(watched.size(), 10u) << Read(watcher.Err);
+  EXPECT_TRUE(watched == std::vector<std::string>(hostTicks.begin(), hostTicks.begin() + static_cast<std::ptrdiff_t>(std::min(watched.size(), hostTicks.size()))));
+  const std::string strWatch = Read(watcher.Trace);
+  const std::size_t nWatch = strWatch.find("\"name\":\"online_spectate\"");
+  ASSERT_NE(nWatch, std::string::npos);
+  EXPECT_NE(strWatch.find("\"name\":\"online\"", nWatch), std::string::npos) << Read(watcher.Err);
   // The host was told why (the bye's text is not empty).
   EXPECT_EQ(Read(host.Trace).find("\"what\":\"bye\",\"text\":\"\""), std::string::npos) << Read(host.Err);
   EXPECT_EQ(Read(dir / "state" / "tagfight" / "recent-hosts.txt"), "127.0.0.1:" + strPort + "\n");

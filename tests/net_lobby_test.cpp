@@ -79,14 +79,25 @@ struct HelloCase {
   const char* Name;
   LobbySettings Guest;
   const char* GuestSees;  // part of the guest's message; null: joins
+  const char* NotSees = "file";  // never part of it
 };
+
+// Content files by name and bytes (the path hash stands for the name).
+ContentFile File(const char* szName, std::uint64_t nBytes) {
+  return {szName, std::hash<std::string>{}(szName), nBytes};
+}
+const std::vector<ContentFile> HostFiles = {File("a.bmp", 1), File("b.wav", 2), File("c.txt", 3)};
+LobbySettings WithFiles(LobbySettings settings, std::vector<ContentFile> files) {
+  settings.Files = std::move(files);
+  return settings;
+}
 
 class LobbyHelloTest : public testing::TestWithParam<HelloCase> {};
 
 TEST_P(LobbyHelloTest, JoinsOrIsToldWhatDiffers) {
   const HelloCase& c = GetParam();
   Session s(2);
-  s.Add({Same.ContentHash, Same.GameVersion, true}, NetRole::Player);
+  s.Add(WithFiles({Same.ContentHash, Same.GameVersion, true}, HostFiles), NetRole::Player);
   s.Add(c.Guest, NetRole::Player);
   s.Run(300);
   if (c.GuestSees == nullptr) {
@@ -99,13 +110,22 @@ TEST_P(LobbyHelloTest, JoinsOrIsToldWhatDiffers) {
   EXPECT_FALSE(s.Lobbies[0].HasGuest());
   ASSERT_EQ(s.Kinds(1), std::vector<K>{K::Ended});
   EXPECT_NE(s.Events[1][0].Text.find(c.GuestSees), std::string::npos) << s.Events[1][0].Text;
+  if (c.NotSees != nullptr) EXPECT_EQ(s.Events[1][0].Text.find(c.NotSees), std::string::npos) << s.Events[1][0].Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hellos, LobbyHelloTest,
     testing::Values(HelloCase{"Same", Same, nullptr},
                     HelloCase{"OtherVersion", {Same.ContentHash, "0.2.0", false}, "game version differs (this game is 0.2.0)"},
-                    HelloCase{"OtherContent", {0x1234, "0.1.0", false}, "content pack differs (this game's is 0000000000001234)"}),
+                    HelloCase{"OtherContent", {0x1234, "0.1.0", false}, "content pack differs (this game's is 0000000000001234). 3 files of the host's are not here.", nullptr},
+                    // Only a guest of the host's version learns which of its files differ.
+                    HelloCase{"OtherContentNamesItsFiles",
+                              WithFiles({0x1234, "0.1.0", false}, {File("a.bmp", 1), File("b.wav", 9), File("d.txt", 4)}),
+                              "(this game's is 0000000000001234). These files differ or are not the host's: b.wav, d.txt. "
+                              "1 file of the host's is not here.",
+                              nullptr},
+                    HelloCase{"OtherVersionLearnsNoFiles", WithFiles({0x1234, "0.2.0", false}, {File("b.wav", 9)}),
+                              "game version differs (this game is 0.2.0)."}),
     [](const testing::TestParamInfo<HelloCase>& info) { return std::string(info.param.Name); });
 
 TEST(Lobby, AThirdPlayerIsRefusedAndSpectatorsAreTakenUpToTheLimit) {

@@ -105,6 +105,11 @@ TEST(NetPacket, EveryMessageSurvivesItsWireForm) {
   EXPECT_FALSE(DecodeSealed(bytes.data(), 5, 0x1122334455667788ULL, p));
   EXPECT_FALSE(DecodePacket(bytes.data(), bytes.size(), p));
   EXPECT_NE(NewSessionToken(), 0u);
+  ContentListMsg list{{{1, 2}, {0xFFFFFFFFFFFFFFFFULL, 7}}, true};
+  bytes = EncodeContentList(list);
+  ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_EQ(p.ContentList.Files, list.Files);
+  EXPECT_TRUE(p.ContentList.Cut);
   EXPECT_NE(NewSessionToken(), NewSessionToken());
   start.Stamp = {'2', '0', '2', '6', '1', '2', '3', '1', '-', '1', '7', '5', '9', '0', '1', '-', '0', '4', '2'};
   bytes = EncodeMatchStart(start);
@@ -139,6 +144,7 @@ std::vector<BadCase> BadCases() {
   Bytes start = EncodeMatchStart({1, 5, {'a', '0', 'b', '0'}});
   Bytes hello = EncodeHello({1, NetRole::Player, 5, "0.1.0"});
   Bytes snap = EncodeSnapshot({1, 0, Bytes(10, 1)});
+  Bytes files = EncodeContentList({{{1, 2}, {3, 4}}, false});
   return {
       {"Empty", {}},
       {"OnlyMagic", {'T', 'F'}},
@@ -172,6 +178,11 @@ std::vector<BadCase> BadCases() {
       {"MatchOverMatchZero", With(With(EncodeMatchOver({1, 5}), 3, 0), 4, 0)},
       {"MatchOverCut", Cut(EncodeMatchOver({1, 5}), 1)},
       {"SelectReadyLonger", Longer(EncodeSelectReady({1}))},
+      // A file count must match the bytes, and stay within the limit, before anything is kept.
+      {"ContentListCountLies", With(files, 3, 3)},
+      {"ContentListCountOverLimit", With(With(files, 3, 0xFF), 4, 0xFF)},
+      {"ContentListCut", Cut(files, 1)},
+      {"ContentListCutFlagTwo", With(files, 5, 2)},
   };
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "game_process.h"
 
 namespace {
 
@@ -83,8 +84,9 @@ TEST(RealWindow, ScreenshotAndFullScreenToggle) {
 
 // The game menu and the options screen in the window: F10 on the title
 // menu, a screenshot, the options, another one.
-constexpr const char* MenuScript = R"sh(
-XDG_CONFIG_HOME="$1/config" XDG_PICTURES_DIR="$1/pictures" SDL_AUDIODRIVER=dummy \
+// The game in the window on the title menu, the intro skipped.
+constexpr const char* TitleScript = R"sh(
+XDG_CONFIG_HOME="$1/config" XDG_PICTURES_DIR="$1/pictures" XDG_STATE_HOME="$1/state" SDL_AUDIODRIVER=dummy \
   timeout 60 "$2" --data "$3" --window 1 --config "$1/tagfight.ini" > out.txt 2> err.txt &
 GAME=$!
 WINDOW=$(timeout 10 xdotool search --sync --name '^tagfight$' | head -1)
@@ -92,6 +94,26 @@ WINDOW=$(timeout 10 xdotool search --sync --name '^tagfight$' | head -1)
 # The two intro movies end on a key each.
 for n in 1 2 3; do sleep 1; xdotool key space; done
 sleep 1
+)sh";
+// Back to the title menu, and the game ends.
+constexpr const char* EndScript = R"sh(
+xdotool key Escape Escape
+sleep 0.5
+kill $GAME
+wait $GAME
+exit 0
+)sh";
+// Runs a script of the game's title menu: the X server, the game, strBody,
+// the end; the arguments are the scratch folder, the game, the content
+// pack and strExtra.
+std::string TitleScriptCommand(const controlsfix::Scratch& scratch, const std::string& strName, const char* szBody,
+                               const std::string& strExtra = "") {
+  const std::string strScript = scratch.Write(strName, std::string(XServerScript) + TitleScript + szBody + EndScript);
+  return "bash '" + strScript + "' '" + scratch.Path().string() + "' '" + std::string(TAGFIGHT_BINARY_DIR) +
+         "/game/tagfight' '" + controlsfix::DefaultPack() + "' '" + strExtra + "'";
+}
+
+constexpr const char* MenuScript = R"sh(
 xdotool key F10
 sleep 1
 xdotool key F12
@@ -102,11 +124,6 @@ xdotool key Left
 sleep 0.5
 xdotool key F12
 for i in $(seq 50); do [ "$(ls pictures/tagfight/*.png 2> /dev/null | wc -l)" -ge 2 ] && break; sleep 0.1; done
-xdotool key Escape Escape
-sleep 0.5
-kill $GAME
-wait $GAME
-exit 0
 )sh";
 
 TEST(RealWindow, GameMenuAndOptionsScreens) {
@@ -114,9 +131,7 @@ TEST(RealWindow, GameMenuAndOptionsScreens) {
     GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
   if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "the default content pack is not built";
   controlsfix::Scratch scratch;
-  const std::string strScript = scratch.Write("menu.sh", std::string(XServerScript) + MenuScript);
-  const std::string strCommand = "bash '" + strScript + "' '" + scratch.Path().string() + "' '" +
-                                 std::string(TAGFIGHT_BINARY_DIR) + "/game/tagfight' '" + controlsfix::DefaultPack() + "'";
+  const std::string strCommand = TitleScriptCommand(scratch, "menu.sh", MenuScript);
   ASSERT_EQ(std::system(strCommand.c_str()), 0);
   std::vector<fs::path> shots;
   for (const auto& entry : fs::directory_iterator(scratch.Path() / "pictures" / "tagfight")) shots.push_back(entry.path());
@@ -135,6 +150,58 @@ TEST(RealWindow, GameMenuAndOptionsScreens) {
     fs::copy_file(shots[0], fs::path(szKeep) / "game_menu.png", fs::copy_options::overwrite_existing);
     fs::copy_file(shots[1], fs::path(szKeep) / "options.png", fs::copy_options::overwrite_existing);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The online screen in the window: F10, Online, a screenshot; a port typed
+// and Enter: the host's waiting screen, another; Esc gives up, and the game
+// is back on the online screen saying so, a third.
+constexpr const char* OnlineScript = R"sh(
+shot() {
+  sleep 1
+  xdotool key F12
+  for i in $(seq 50); do [ "$(ls pictures/tagfight/*.png 2> /dev/null | wc -l)" -ge $1 ] && break; sleep 0.1; done
+}
+xdotool key F10 Down Return
+shot 1
+xdotool key BackSpace BackSpace BackSpace BackSpace
+xdotool type --delay 50 "$4"
+xdotool key Return
+shot 2
+xdotool key Escape
+shot 3
+)sh";
+
+TEST(RealWindow, OnlineScreenHostsAndComesBack) {
+  if (!HasProgram("Xvfb") || !HasProgram("openbox") || !HasProgram("xdotool"))
+    GTEST_SKIP() << "Xvfb, openbox or xdotool is missing";
+  if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "the default content pack is not built";
+  controlsfix::Scratch scratch;
+  const std::string strPort = std::to_string(gameproc::FreeLoopbackPort());
+  const std::string strCommand = TitleScriptCommand(scratch, "online.sh", OnlineScript, strPort);
+  ASSERT_EQ(std::system(strCommand.c_str()), 0);
+  std::vector<fs::path> shots;
+  for (const auto& entry : fs::directory_iterator(scratch.Path() / "pictures" / "tagfight")) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 3u) << shellfix::ReadFileText(scratch.Path() / "err.txt");
+  std::sort(shots.begin(), shots.end());
+  std::vector<std::string> pngs;
+  for (const fs::path& shot : shots) {
+    pngs.push_back(shellfix::ReadFileText(shot));
+    ASSERT_GT(pngs.back().size(), 24u);
+    EXPECT_EQ(pngs.back().substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));
+  }
+  // The screen, the waiting screen, the screen again with the session's message.
+  EXPECT_NE(pngs[0], pngs[1]);
+  EXPECT_NE(pngs[1], pngs[2]);
+  EXPECT_NE(pngs[0], pngs[2]);
+  const std::string strErr = shellfix::ReadFileText(scratch.Path() / "err.txt");
+  EXPECT_NE(strErr.find("waiting for a player on UDP port " + strPort + " "), std::string::npos) << strErr;
+  if (const char* szKeep = std::getenv("TAGFIGHT_KEEP_SCREENSHOTS"))
+    for (std::size_t i = 0; i < shots.size(); ++i)
+      fs::copy_file(shots[i], fs::path(szKeep) / ("online_" + std::to_string(i) + ".png"), fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ const BadLine g_BadLines[] = {
     {"bad_rounds", "[match]\nladder = continue\nrounds = 2\n", "rounds is 1, 3 or 5, not \"2\""},
     {"bad_ladder", "[match]\nrounds = 3\nladder = again\n", "ladder is restart or continue, not \"again\""},
     {"bad_motion", "[display]\n\nmotion = fluid\n", "motion is ticks or smooth, not \"fluid\""},
+    {"bad_port_mapping", "[online]\n\nport_mapping = later\n", "port_mapping is yes or no, not \"later\""},
+    {"unknown_online_setting", "[online]\nport_mapping = no\nlobby_port = 1\n", "unknown online setting \"lobby_port\""},
     {"outside_any_section", "# settings\n\nup = W\n", "a setting outside any section"},
     {"control_characters", "[side1]\nup = I\ndown = \x01\x7f\n", "unknown key \"??\""},
 };
@@ -104,7 +106,8 @@ TEST(Settings, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
   std::vector<std::string> problems;
   Settings s = ParseSettings(
       "[side2]\nlight_punch = J\nup = \n[pad1]\nlight_punch = leftshoulder\n[display]\nscale = smooth\n"
-      "motion = Smooth\n[sound]\nmusic = 0\nmute = yes\n[match]\ndifficulty = Hard\nrounds = 5\nladder = continue\n",
+      "motion = Smooth\n[sound]\nmusic = 0\nmute = yes\n[match]\ndifficulty = Hard\nrounds = 5\nladder = continue\n"
+      "[online]\nport_mapping = off\n",
       "cfg.ini", problems);
   ASSERT_TRUE(problems.empty());
   const std::string strPath = (scratch.Path() / "tagfight.ini").string();
@@ -118,6 +121,7 @@ TEST(Settings, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(back.Smooth);
   EXPECT_EQ(back.Motion, MotionMode::Smooth);
   EXPECT_TRUE(back.Mute);
+  EXPECT_FALSE(back.PortMapping);
   EXPECT_EQ(back.Level, Difficulty::Hard);
   EXPECT_EQ(back.Rounds, 5);
   EXPECT_TRUE(back.LadderContinue);

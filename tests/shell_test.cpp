@@ -596,8 +596,8 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
 }
 
 // The rooms the build holds apart include only what they link: base itself,
-// the platform base and itself, the fight base, itself and the fighter and
-// stage records.
+// the platform base and itself, media those and itself, the fight base,
+// itself and the fighter and stage records.
 TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
   const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   const fs::path source = fs::path(TAGFIGHT_SOURCE_DIR) / "src";
@@ -607,6 +607,7 @@ TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
   };
   const Room rooms[] = {{"base", {"base/"}},
                         {"platform", {"base/", "platform/"}},
+                        {"media", {"base/", "platform/", "media/"}},
                         {"fight", {"base/", "fight/", "content/fighter.h", "content/stage.h"}}};
   for (const Room& room : rooms) {
     int nIncludes = 0;

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "media/sound_bank.h"
+#include "match/sound_bank.h"
 #include "media_test_platform.h"
 #include "shell/game_state.h"
 #include "wave_fixture.h"

@@ -220,6 +220,11 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
         if (!bFits) return "lobby is HOST or HOST:PORT, not \"" + Shown(strValue) + "\"";
         return settings.Lobby = strValue, "";
       }
+      if (strKey == "port_mapping") {
+        if (!ParseYesNo(strValue, settings.PortMapping))
+          return "port_mapping is yes or no, not \"" + Shown(strValue) + "\"";
+        return "";
+      }
       return "unknown online setting \"" + Shown(strName) + "\"";
     case Section::None: return "a setting outside any section";
     case Section::Unknown: break;
@@ -330,7 +335,8 @@ std::string FormatSettings(const Settings& settings) {
   s += "\n[match]\ndifficulty = " + std::string(DifficultyName(settings.Level)) +
        "\nrounds = " + std::to_string(settings.Rounds) + "\nladder = " +
        (settings.LadderContinue ? "continue" : "restart") + "\n";
-  if (!settings.Lobby.empty()) s += "\n[online]\nlobby = " + settings.Lobby + "\n";
+  s += "\n[online]\nport_mapping = " + std::string(settings.PortMapping ? "yes" : "no") + "\n";
+  if (!settings.Lobby.empty()) s += "lobby = " + settings.Lobby + "\n";
   return s;
 }
 

@@ -10,10 +10,10 @@ struct Level {
   Single Scale;
 };
 
-// The one table of the difficulty. Easy takes about half its chances, hard
+// The one table of the difficulty. Easy takes about a quarter of its chances, hard
 // a good third more (a chance above 1 is always taken).
 constexpr Level g_Levels[] = {
-    {Difficulty::Easy, "easy", 0.5f},
+    {Difficulty::Easy, "easy", 0.25f},
     {Difficulty::Normal, "normal", 1.0f},
     {Difficulty::Hard, "hard", 1.35f},
 };

@@ -7,6 +7,9 @@
 class frmFld;
 
 void TitleMenu(frmFld& fld);
+// The title menu's start values (its handler sets them as it opens); the
+// online screen's session leaves the game with them.
+void SetTitleMenuValues(frmFld& fld);
 void MenuTick(frmFld& fld);
 void MenuMoved(frmFld& fld);
 void MenuKeyDown(frmFld& fld, Integer KeyCode);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::size_t MostAddressCharacters = 60;
 constexpr std::size_t ShownMessages = 4;
-constexpr int ListTop = 92, EntryStep = 26, LabelX = 76, TextX = 76;
+constexpr int ListTop = 100, EntryStep = 26, LabelX = 76, TextX = 76;
 constexpr Integer BackspaceKey = 8;
 
 // The characters a host name, an IPv4 or bracketed IPv6 address and a port
@@ -237,15 +237,15 @@ void OnlineScreen::SpectateDetail(int nY) {
   const PanelColours c = PanelColoursOf(m_Fld);
   Line(nY, "ADDRESS: " + m_strAddress + Cursor(&m_strAddress), c.Light, 2);
   Line(nY + 22, "WATCH THE MATCHES OF THE SESSION AT THIS ADDRESS", c.Grey);
-  Line(nY + 36, "THE SAME ADDRESS AS FOR JOIN; ESC THERE STOPS WATCHING", c.Grey);
+  Line(nY + 36, "THE SAME ADDRESS AS FOR JOIN, ESC THERE STOPS WATCHING", c.Grey);
 }
 
 void OnlineScreen::DelayDetail(int nY) {
   const PanelColours c = PanelColoursOf(m_Fld);
-  Line(nY, m_nDelay == AutoDelay ? std::string("DELAY: AUTO") : "DELAY: " + std::to_string(m_nDelay) + " TICKS", c.Light, 2);
+  Line(nY, m_nDelay == AutoDelay ? std::string("DELAY: AUTO") : "DELAY: " + std::to_string(m_nDelay) + (m_nDelay == 1 ? " TICK" : " TICKS"), c.Light, 2);
   Line(nY + 22, "AUTO: HALF THE ROUND TRIP, MEASURED AS EACH MATCH STARTS", c.Grey);
   Line(nY + 36, "LEFT / RIGHT: AUTO OR 0 TO " + std::to_string(MaxInputDelay) + " TICKS OF YOUR OWN KEYS", c.Grey);
-  Line(nY + 50, "THE PING AND THE DELAY SHOW ON THE SELECT SCREEN; F9 IN A MATCH", c.Grey);
+  Line(nY + 50, "THE PING AND THE DELAY SHOW ON THE SELECT SCREEN, F9 SHOWS THEM IN A MATCH", c.Grey);
 }
 
 void OnlineScreen::DelaySide(int nStep) {
@@ -268,6 +268,7 @@ void OnlineScreen::HostChoose() {
   options.Host = true;
   options.Port = static_cast<std::uint16_t>(nPort);
   options.Team = m_bTeam;
+  options.PortMapping = m_Fld.PlayerSettings.PortMapping;
   Play(options, "online_host");
 }
 
@@ -287,7 +288,9 @@ void OnlineScreen::StartWithAddress(bool bSpectate) {
 
 void OnlineScreen::Play(OnlineOptions options, const char* szScreen) {
   options.InputDelay = m_nDelay;
-  options.ContentHash = ContentPackHash(m_Fld.AppPath);
+  ContentPack pack = HashContentPack(m_Fld.AppPath);
+  options.ContentHash = pack.Hash;
+  options.ContentFiles = std::move(pack.Files);
   options.SeedBase = SessionSeed();
   options.ReplayDir = m_Fld.Options.ReplayDir;
   m_Fld.Sys.GetTrace().Event("screen", {{"name", Trace::Str(szScreen)}});

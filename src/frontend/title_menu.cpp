@@ -39,6 +39,14 @@ void PlaceMarkers(frmFld& fld) {
 }  // namespace
 
 void TitleMenu(frmFld& fld) {
+  SetTitleMenuValues(fld);
+  while (!IsTrue(fld.MenuDone)) {
+    MenuTick(fld);
+    fld.Sys.Idle();
+  }
+}
+
+void SetTitleMenuValues(frmFld& fld) {
   // Back to the front end's start condition; MenuItem and the marker
   // animation step carry over.
   ClearPicks(fld);
@@ -58,10 +66,6 @@ void TitleMenu(frmFld& fld) {
   fld.Beaten.Fill(VbFalse);
   fld.InFight = VbFalse;
   fld.MenuDone = VbFalse;
-  while (!IsTrue(fld.MenuDone)) {
-    MenuTick(fld);
-    fld.Sys.Idle();
-  }
 }
 
 void MenuTick(frmFld& fld) {

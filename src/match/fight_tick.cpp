@@ -15,7 +15,7 @@
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
 #include "match/match_rounds.h"
-#include "media/sound_bank.h"
+#include "match/sound_bank.h"
 #include "shell/game_state.h"
 #include "shell/tick_gate.h"
 

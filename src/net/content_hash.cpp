@@ -20,8 +20,9 @@ constexpr std::uintmax_t MaxHashedFileBytes = 128ull << 20;
 
 }  // namespace
 
-std::uint64_t ContentPackHash(const std::string& strFolder) {
+ContentPack HashContentPack(const std::string& strFolder) {
   namespace fs = std::filesystem;
+  ContentPack pack;
   std::vector<std::string> files;
   std::error_code ec;
   fs::recursive_directory_iterator it(strFolder, fs::directory_options::skip_permission_denied, ec), end;
@@ -36,29 +37,44 @@ std::uint64_t ContentPackHash(const std::string& strFolder) {
   }
   std::sort(files.begin(), files.end());
   XXH3_state_t* pState = XXH3_createState();
-  if (pState == nullptr) return 0;
+  XXH3_state_t* pFile = XXH3_createState();
+  if (pState == nullptr || pFile == nullptr) {
+    XXH3_freeState(pState);
+    XXH3_freeState(pFile);
+    return pack;
+  }
   XXH3_64bits_reset(pState);
   std::vector<char> buffer(1 << 16);
+  // What the pack hash takes of a file, into both hashes.
+  auto Take = [&](const void* p, std::size_t n) {
+    XXH3_64bits_update(pState, p, n);
+    XXH3_64bits_update(pFile, p, n);
+  };
   for (const std::string& strFile : files) {
     XXH3_64bits_update(pState, strFile.c_str(), strFile.size() + 1);
+    XXH3_64bits_reset(pFile);
     const fs::path path = fs::path(strFolder) / strFile;
     std::error_code ecSize;
     const std::uintmax_t nSize = fs::file_size(path, ecSize);
     if (ecSize || nSize > MaxHashedFileBytes) {
       const std::uint64_t nMark = ecSize ? ~0ull : static_cast<std::uint64_t>(nSize);
-      XXH3_64bits_update(pState, &nMark, sizeof nMark);
-      continue;
+      Take(&nMark, sizeof nMark);
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      std::uintmax_t nLeft = MaxHashedFileBytes;  // a file that grows meanwhile stops here
+      while (in && nLeft > 0) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::size_t nGot = static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(in.gcount()), nLeft));
+        if (nGot > 0) Take(buffer.data(), nGot);
+        nLeft -= nGot;
+      }
     }
-    std::ifstream in(path, std::ios::binary);
-    std::uintmax_t nLeft = MaxHashedFileBytes;  // a file that grows meanwhile stops here
-    while (in && nLeft > 0) {
-      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      const std::size_t nGot = static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(in.gcount()), nLeft));
-      if (nGot > 0) XXH3_64bits_update(pState, buffer.data(), nGot);
-      nLeft -= nGot;
-    }
+    pack.Files.push_back({strFile, XXH3_64bits(strFile.data(), strFile.size()), XXH3_64bits_digest(pFile)});
   }
-  std::uint64_t nHash = XXH3_64bits_digest(pState);
+  pack.Hash = XXH3_64bits_digest(pState);
   XXH3_freeState(pState);
-  return nHash;
+  XXH3_freeState(pFile);
+  return pack;
 }
+
+std::uint64_t ContentPackHash(const std::string& strFolder) { return HashContentPack(strFolder).Hash; }

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr std::size_t ChannelCount = 2;
+// ENet 1.3 keeps an address as 32 bits: IPv4 only, on both sides.
+constexpr const char* NoIpv6 =
+    "IPv6 addresses cannot be used: the network library (ENet 1.3) speaks IPv4 only; use the host's IPv4 address or name";
 // A host's peers from one address at once (a household behind one router
 // has a player and a few spectators); the rest stay free for others.
 constexpr std::size_t PeersPerAddress = 8;
@@ -290,6 +293,10 @@ std::unique_ptr<NetLink> ListenEnet(const std::string& strBindAddress, std::uint
   ENetAddress address{};
   address.host = ENET_HOST_ANY;
   address.port = nPort;
+  if (IsIpv6Address(strBindAddress)) {
+    strError = NoIpv6;
+    return nullptr;
+  }
   if (!strBindAddress.empty() && enet_address_set_host_ip(&address, strBindAddress.c_str()) != 0) {
     strError = "\"" + strBindAddress + "\" is no IPv4 address";
     return nullptr;
@@ -309,6 +316,10 @@ std::unique_ptr<NetLink> ListenEnet(const std::string& strBindAddress, std::uint
 std::unique_ptr<NetLink> ConnectEnet(const std::string& strHost, std::uint16_t nPort, std::string& strError) {
   if (!StartEnet()) {
     strError = "the network library could not start";
+    return nullptr;
+  }
+  if (IsIpv6Address(strHost)) {
+    strError = NoIpv6;
     return nullptr;
   }
   ENetAddress address{};
@@ -333,18 +344,47 @@ std::unique_ptr<NetLink> ConnectEnet(const std::string& strHost, std::uint16_t n
   return link;
 }
 
+namespace {
+
+// An IPv6 literal's characters (the address itself is checked by the system).
+bool Ipv6Text(const std::string& strHost) {
+  return !strHost.empty() && strHost.size() <= 45 && strHost.find(':') != std::string::npos &&
+         std::all_of(strHost.begin(), strHost.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
+         });
+}
+
+bool PortText(const std::string& strPort, std::uint16_t& nPort) {
+  if (strPort.empty() || strPort.size() > 5 || !std::all_of(strPort.begin(), strPort.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  long nValue = std::stol(strPort);
+  if (nValue < 1 || nValue > 65535) return false;
+  nPort = static_cast<std::uint16_t>(nValue);
+  return true;
+}
+
+}  // namespace
+
+bool IsIpv6Address(const std::string& strHost) { return strHost.find(':') != std::string::npos; }
+
 bool ParseNetAddress(const std::string& strText, std::uint16_t nDefaultPort, std::string& strHost, std::uint16_t& nPort) {
+  nPort = nDefaultPort;
+  // "[IPV6]" or "[IPV6]:PORT"; a bare IPv6 literal takes the default port.
+  if (!strText.empty() && strText[0] == '[') {
+    std::size_t nClose = strText.find(']');
+    if (nClose == std::string::npos) return false;
+    strHost = strText.substr(1, nClose - 1);
+    std::string strRest = strText.substr(nClose + 1);
+    if (!strRest.empty() && (strRest[0] != ':' || !PortText(strRest.substr(1), nPort))) return false;
+    return Ipv6Text(strHost);
+  }
+  if (std::count(strText.begin(), strText.end(), ':') > 1) {
+    strHost = strText;
+    return Ipv6Text(strHost);
+  }
   std::size_t nColon = strText.rfind(':');
   strHost = strText.substr(0, nColon);
-  nPort = nDefaultPort;
-  if (nColon != std::string::npos) {
-    std::string strPort = strText.substr(nColon + 1);
-    if (strPort.empty() || strPort.size() > 5 || !std::all_of(strPort.begin(), strPort.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return false;
-    long nValue = std::stol(strPort);
-    if (nValue < 1 || nValue > 65535) return false;
-    nPort = static_cast<std::uint16_t>(nValue);
-  }
+  if (nColon != std::string::npos && !PortText(strText.substr(nColon + 1), nPort)) return false;
   if (strHost.empty() || strHost.size() > 253) return false;
   return std::all_of(strHost.begin(), strHost.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';

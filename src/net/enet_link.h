@@ -19,12 +19,15 @@ std::unique_ptr<NetLink> ListenEnet(const std::string& strBindAddress, std::uint
                                     std::string& strError, std::uint16_t* pBoundPort = nullptr);
 // Starts connecting to strHost (a name or an IPv4 address) at nPort; the
 // host is peer 0, and a Connected event follows when it answers. Null with
-// strError when the name does not resolve.
+// strError when the name does not resolve or is an IPv6 address.
 std::unique_ptr<NetLink> ConnectEnet(const std::string& strHost, std::uint16_t nPort, std::string& strError);
 
-// Splits "HOST[:PORT]" (PORT 1..65535, default nDefaultPort); false when
-// the text is no such address.
+// Splits "HOST[:PORT]" (PORT 1..65535, default nDefaultPort), also
+// "[IPV6]:PORT", "[IPV6]" and a bare IPv6 literal; false when the text is
+// no such address. (An IPv6 address parses, and connecting to it fails with
+// a clear reason: ENet 1.3 speaks IPv4 only.)
 bool ParseNetAddress(const std::string& strText, std::uint16_t nDefaultPort, std::string& strHost, std::uint16_t& nPort);
+bool IsIpv6Address(const std::string& strHost);
 
 // This machine's IPv4 addresses other than loopback, for the waiting screen.
 std::vector<std::string> LocalAddresses();

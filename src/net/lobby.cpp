@@ -96,7 +96,8 @@ void Lobby::Take(LinkEvent& event, long long nNowMs) {
   if (bOk && !(nToken != 0 && DecodeSealed(event.Bytes.data(), event.Bytes.size(), nToken, packet))) {
     bOk = DecodePacket(event.Bytes.data(), event.Bytes.size(), packet) &&
           (m_bHost ? packet.Type == PacketType::Hello
-                   : packet.Type == PacketType::Welcome || (packet.Type == PacketType::Bye && !m_bJoined));
+                   : packet.Type == PacketType::Welcome ||
+                         (!m_bJoined && (packet.Type == PacketType::Bye || packet.Type == PacketType::ContentList)));
   }
   if (!bOk) {
     ++m_nIgnored;
@@ -143,7 +144,13 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long nNowMs) {
       return Refuse(nPeer, ByeReason::ProtocolMismatch, std::to_string(NetProtocolVersion));
     // Only that they differ: a stranger learns nothing it could join with.
     if (hello.GameVersion != m_Settings.GameVersion) return Refuse(nPeer, ByeReason::VersionMismatch, "");
-    if (hello.ContentHash != m_Settings.ContentHash) return Refuse(nPeer, ByeReason::ContentMismatch, "");
+    if (hello.ContentHash != m_Settings.ContentHash) {
+      // Same version: the guest may learn which of its files differ.
+      ContentListMsg list;
+      for (const ContentFile& file : m_Settings.Files) list.Files.push_back({file.PathHash, file.BytesHash});
+      SendRaw(nPeer, EncodeContentList(list));
+      return Refuse(nPeer, ByeReason::ContentMismatch, "");
+    }
     if (hello.Rejoin != 0) return TakeRejoin(nPeer, hello, nNowMs);
     LobbyEvent event;
     event.Peer = nPeer;
@@ -299,10 +306,21 @@ void Lobby::GuestTake(const NetPacket& packet) {
       event.Team = packet.Welcome.Team;
       m_Events.push_back(event);
       return;
-    case PacketType::Bye:
+    case PacketType::Bye: {
       // Whoever left, a spectator has only lost what it was watching.
-      End(m_Role == NetRole::Spectator && packet.Bye.Reason == ByeReason::Left ? SpectatedSessionEnded
-                                                                               : DescribeByeReason(packet.Bye, m_Settings));
+      std::string strText = m_Role == NetRole::Spectator && packet.Bye.Reason == ByeReason::Left
+                                ? SpectatedSessionEnded
+                                : DescribeByeReason(packet.Bye, m_Settings);
+      if (packet.Bye.Reason == ByeReason::ContentMismatch && m_HostFiles) {
+        std::string strFiles = DescribeContentDifference(m_Settings.Files, *m_HostFiles);
+        if (!strFiles.empty()) strText += " " + strFiles;
+      }
+      End(strText);
+      return;
+    }
+    case PacketType::ContentList:
+      if (m_bJoined || m_HostFiles) break;
+      m_HostFiles = packet.ContentList;
       return;
     case PacketType::SelectKey:
       // A spectator may come in after the first keys: it sees the host's
@@ -439,6 +457,28 @@ void Lobby::Leave() {
     m_Link.Disconnect(m_nHostPeer);
   }
   m_bOver = true;
+}
+
+std::string DescribeContentDifference(const std::vector<ContentFile>& own, const ContentListMsg& host) {
+  constexpr std::size_t MaxNamed = 5;
+  std::vector<std::string> differ;
+  std::size_t nMatched = 0;
+  for (const ContentFile& file : own) {
+    auto it = std::find_if(host.Files.begin(), host.Files.end(), [&](const NetFileHash& h) { return h.Path == file.PathHash; });
+    if (it != host.Files.end()) ++nMatched;
+    if (it == host.Files.end() || it->Bytes != file.BytesHash) differ.push_back(CleanPeerText(file.Name));
+  }
+  std::string strText;
+  if (!differ.empty()) {
+    strText = differ.size() == 1 ? "This file differs or is not the host's: " : "These files differ or are not the host's: ";
+    for (std::size_t i = 0; i < differ.size() && i < MaxNamed; ++i) strText += (i == 0 ? "" : ", ") + differ[i];
+    if (differ.size() > MaxNamed) strText += " and " + std::to_string(differ.size() - MaxNamed) + " more";
+    strText += ".";
+  }
+  if (std::size_t nMissing = host.Files.size() - std::min(nMatched, host.Files.size()); nMissing > 0)
+    strText += (strText.empty() ? "" : " ") + std::to_string(nMissing) + (nMissing == 1 ? " file of the host's is" : " files of the host's are") +
+               " not here" + (host.Cut ? " (the host has more than it lists)." : ".");
+  return strText;
 }
 
 std::string DescribeByeReason(const ByeMsg& bye, const LobbySettings& own) {

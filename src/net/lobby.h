@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net/content_hash.h"
 #include "net/link.h"
 #include "net/packet.h"
 
@@ -32,6 +33,9 @@ struct LobbySettings {
   bool Team = false;  // host: a team session
   int Spectators = MaxSpectators;  // host: how many spectators it takes
   std::size_t SnapshotBytes = 0;  // spectator: the exact size of a match state it can load
+  // This machine's content files: the host sends their hashes to a guest of
+  // its version whose pack differs; the guest names its own that differ.
+  std::vector<ContentFile> Files;
 };
 
 // What the lobby hands to the front end.
@@ -176,11 +180,16 @@ class Lobby {
   long long m_nLostMs = -1;     // when the link to the other player was lost (-1: it is not)
   long long m_nAttemptMs = 0;   // guest: when the last new connection was started
   int m_nRejoins = 0;
+  std::optional<ContentListMsg> m_HostFiles;  // guest: the host's files, with a content refusal
 };
 
 // Why the other side ended the session, in words for the message box;
 // own: this side's settings, to show what differs.
 std::string DescribeByeReason(const ByeMsg& bye, const LobbySettings& own);
+
+// Which of this machine's content files differ from the host's list, in
+// words ("" when the lists agree): at most a few names, then a count.
+std::string DescribeContentDifference(const std::vector<ContentFile>& own, const ContentListMsg& host);
 
 // What a spectator is told when a player left the session it watched.
 inline constexpr const char* SpectatedSessionEnded = "The session you were watching has ended.";

@@ -2,6 +2,7 @@
 // and one encoder and one decoder per message type.
 #include "net/packet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -192,6 +193,20 @@ bool DecodeSelectReady(Reader& in, SelectReadyMsg& msg) {
   return in.Done();
 }
 
+bool DecodeContentList(Reader& in, ContentListMsg& msg) {
+  std::uint16_t nCount = in.U16();
+  std::uint8_t nCut = in.U8();
+  // The count must match the bytes there before anything is kept.
+  if (nCount > MaxContentListFiles || nCut > 1 || in.Left() != static_cast<std::size_t>(nCount) * 16) return in.Fail();
+  msg.Cut = nCut != 0;
+  msg.Files.resize(nCount);
+  for (NetFileHash& file : msg.Files) {
+    file.Path = in.U64();
+    file.Bytes = in.U64();
+  }
+  return in.Done();
+}
+
 }  // namespace
 
 std::string CleanPeerText(const std::string& strText) {
@@ -319,6 +334,18 @@ std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg) {
   return out.Take();
 }
 
+std::vector<std::uint8_t> EncodeContentList(const ContentListMsg& msg) {
+  Writer out(PacketType::ContentList);
+  std::size_t nCount = std::min(msg.Files.size(), MaxContentListFiles);
+  out.U16(static_cast<std::uint16_t>(nCount));
+  out.U8(msg.Cut || nCount < msg.Files.size() ? 1 : 0);
+  for (std::size_t i = 0; i < nCount; ++i) {
+    out.U64(msg.Files[i].Path);
+    out.U64(msg.Files[i].Bytes);
+  }
+  return out.Take();
+}
+
 bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out) {
   if (pBytes == nullptr || nBytes < 3 || nBytes > MaxSnapshotBytes + 64) return false;
   if (pBytes[0] != Magic0 || pBytes[1] != Magic1) return false;
@@ -335,6 +362,7 @@ bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out
     case PacketType::Relay: return DecodeRelay(in, out.Relay);
     case PacketType::MatchOver: return DecodeMatchOver(in, out.MatchOver);
     case PacketType::SelectReady: return DecodeSelectReady(in, out.SelectReady);
+    case PacketType::ContentList: return DecodeContentList(in, out.ContentList);
   }
   return false;
 }

@@ -42,6 +42,7 @@ enum class PacketType : std::uint8_t {
   Relay = 8,       // reliable: confirmed inputs of both sides, host to spectators
   MatchOver = 9,   // reliable: the sender has confirmed the match's last tick
   SelectReady = 10,  // reliable: guest is on the select screen after a match
+  ContentList = 11,  // reliable: host to a guest of its version whose content differs: its files
 };
 
 enum class NetRole : std::uint8_t { Player = 1, Spectator = 2 };
@@ -99,6 +100,20 @@ struct MatchOverMsg {
   std::uint32_t Tick = 0;  // the first confirmed tick after which the match was over
 };
 
+// One content file as two hashes: of its relative path and of its bytes
+// (the names are never sent; the guest names its own files).
+struct NetFileHash {
+  std::uint64_t Path = 0;
+  std::uint64_t Bytes = 0;
+  bool operator==(const NetFileHash&) const = default;
+};
+constexpr std::size_t MaxContentListFiles = 3000;
+
+struct ContentListMsg {
+  std::vector<NetFileHash> Files;  // at most MaxContentListFiles, in the host's path order
+  bool Cut = false;                // the host has more files than the list holds
+};
+
 struct SelectReadyMsg {
   std::uint16_t Match = 0;  // the match just played (0: the session's first select screen)
 };
@@ -145,6 +160,7 @@ struct NetPacket {
   RelayMsg Relay;
   MatchOverMsg MatchOver;
   SelectReadyMsg SelectReady;
+  ContentListMsg ContentList;
 };
 
 // Encoders: the wire form of one message.
@@ -158,6 +174,7 @@ std::vector<std::uint8_t> EncodeSnapshot(const SnapshotMsg& msg);
 std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg);
 std::vector<std::uint8_t> EncodeMatchOver(const MatchOverMsg& msg);
 std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg);
+std::vector<std::uint8_t> EncodeContentList(const ContentListMsg& msg);
 
 // The session token: the host draws one at random for each peer it
 // welcomes; every packet after the Welcome, either way, ends in it, and a

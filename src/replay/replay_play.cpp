@@ -12,10 +12,10 @@
 
 #include "content/content.h"
 #include "match/new_game.h"
+#include "match/sound_bank.h"
 #include "platform/headless_platform.h"
-#include "platform/script.h"
-#include "media/sound_bank.h"
 #include "platform/keys.h"
+#include "platform/script.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "replay/fight_state_check.h"

@@ -9,7 +9,7 @@
 #include "content/content.h"
 #include "frontend/frontend.h"
 #include "match/new_game.h"
-#include "media/sound_bank.h"
+#include "match/sound_bank.h"
 #include "media/surface_numbers.h"
 #include "shell/game_state.h"
 #include "shell/smooth_motion.h"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <unistd.h>
 #include <deque>
 #include <cstdio>
 #include <optional>
@@ -22,9 +23,11 @@
 #include "media/vbdd.h"
 #include "net/enet_link.h"
 #include "net/fight_rollback.h"
+#include "net/lan_games.h"
 #include "net/lobby.h"
 #include "net/rooms_client.h"
 #include "net/match_link.h"
+#include "net/port_mapping.h"
 #include "net/rollback_session.h"
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
@@ -109,6 +112,7 @@ class OnlineSession : public WindowEvents {
   void End(const std::string& strText);
   void Close() {
     if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+    StopHosting();
     if (m_pRoomHost) m_pRoomHost->Close();
   }
   void Connect();
@@ -119,6 +123,7 @@ class OnlineSession : public WindowEvents {
   void Form_KeyDown(Integer KeyCode, Integer Shift) override;
   void Form_KeyUp(Integer KeyCode, Integer Shift) override;
   void Form_KeyPress(Integer KeyAscii) override;
+  void Form_Pad(const PadEvent& event) override;
   void Form_Click() override { m_Fld.Form_Click(); }
   void Form_Close() override {
     Close();
@@ -134,9 +139,12 @@ class OnlineSession : public WindowEvents {
   bool OnSelectScreen() const { return m_Fld.ScreenState == 1 && !IsTrue(m_Fld.InFight) && m_Phase == Phase::Select; }
   void NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields);
 
+  void ShowWaiting();
   bool StartRooms(long long nNowMs, std::string& strError);
   void UpdateRooms();
-  void ShowWaiting();
+  void StartHosting();
+  void PollRouter();
+  void StopHosting();
   void Pump();
   // A line for the player: on stderr as "tagfight: online: ...", and for
   // the online screen.
@@ -169,12 +177,14 @@ class OnlineSession : public WindowEvents {
   std::uint16_t m_nMatch = 0;
   ReplayStamp m_Stamp{};  // the host's name for the running match's replay
   std::function<void(frmFld&)> m_fnOfflineFight;
+  PortMapping m_Mapping;  // the router's forward of the host's port
+  LanResponder m_Lan;     // answers the searches of this network while waiting
+  std::string m_strAddresses;  // this machine's, for the waiting screen
   // Room codes (--lobby): the host's room, or the guest's way to one.
   std::unique_ptr<RoomHost> m_pRoomHost;
   std::unique_ptr<RoomGuest> m_pRoomGuest;
   RoomCode m_RoomCode{};
-  std::vector<std::string> m_WaitLines;  // the waiting screen's lines
-  std::size_t m_nRoomLine = 0;           // the one that tells the room code or the path
+  std::string m_strRoomLine;  // the waiting screen's line of the room code or the path
   bool m_bFightHooked = false;  // the game's RunFight is RunMatch
   const RollbackSession* m_pRunning = nullptr;  // the running match's, for F9's view
   bool m_bNetView = false;                      // F9: ping and rollback depth shown
@@ -195,13 +205,15 @@ void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Fi
     case 1: trace.Event("net", {all[0]}); break;
     case 2: trace.Event("net", {all[0], all[1]}); break;
     case 3: trace.Event("net", {all[0], all[1], all[2]}); break;
-    default: trace.Event("net", {all[0], all[1], all[2], all[3]}); break;
+    case 4: trace.Event("net", {all[0], all[1], all[2], all[3]}); break;
+    default: trace.Event("net", {all[0], all[1], all[2], all[3], all[4]}); break;
   }
 }
 
 void OnlineSession::Connect() {
   std::string strError;
-  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes};
+  LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes,
+                         m_Options.ContentFiles};
   long long nNow = m_Fld.Sys.GameTime();
   const std::string& strTo = Spectator() ? m_Options.Spectate : m_Options.Join;
   // With a lobby named, six code letters are a room code, not a host name.
@@ -228,28 +240,17 @@ void OnlineSession::Connect() {
     else m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
     return;
   }
-  // The waiting screen: the title picture with what it waits for, the same
-  // on the terminal.
-  std::vector<std::string>& lines = m_WaitLines;
-  std::string strAddresses;
-  if (m_Options.Host) {
-    for (const std::string& strAddress : LocalAddresses()) strAddresses += (strAddresses.empty() ? "" : ", ") + strAddress;
-    lines = {"WAITING FOR A PLAYER", "UDP PORT " + std::to_string(m_Options.Port),
-             "THIS MACHINE: " + (strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : strAddresses), "ESC GIVES UP"};
-  } else {
-    lines = {Spectator() ? "JOINING AS A SPECTATOR" : "CONNECTING TO", Spectator() ? m_Options.Spectate : m_Options.Join,
-             "ESC GIVES UP"};
-  }
-  if (m_pRoomHost || m_pRoomGuest) {
-    m_nRoomLine = m_pRoomHost ? 1 : 2;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(m_nRoomLine), m_pRoomHost ? "ROOM CODE: ASKING THE LOBBY..." : "FINDING THE ROOM...");
-    if (m_pRoomGuest) lines[1] = "ROOM " + RoomCodeText(m_RoomCode);
-  }
+  if (m_Options.Host)
+    for (const std::string& strAddress : LocalAddresses())
+      m_strAddresses += (m_strAddresses.empty() ? "" : ", ") + strAddress;
+  if (m_pRoomHost) m_strRoomLine = "ROOM CODE: ASKING THE LOBBY...";
+  if (m_pRoomGuest) m_strRoomLine = "FINDING THE ROOM...";
   ShowWaiting();
   if (m_Options.Host) {
     std::fprintf(stderr, "tagfight: waiting for a player on UDP port %u (this machine: %s); Esc gives up\n",
-                 static_cast<unsigned>(m_Options.Port), strAddresses.empty() ? "no network address" : strAddresses.c_str());
-    NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(strAddresses)}});
+                 static_cast<unsigned>(m_Options.Port), m_strAddresses.empty() ? "no network address" : m_strAddresses.c_str());
+    NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(m_strAddresses)}});
+    StartHosting();
   } else if (m_pRoomGuest) {
     std::fprintf(stderr, "tagfight: finding room %s through the lobby %s; Esc gives up\n", RoomCodeText(m_RoomCode).c_str(),
                  m_Options.Lobby.c_str());
@@ -277,6 +278,70 @@ void OnlineSession::Connect() {
   m_Fld.GameMode = m_pLobby->Team() ? 4 : 3;
   SetScreenState(m_Fld, 1);
   FrontPlay(m_Fld, 23, VbFalse);
+}
+
+// The waiting screen: the title picture with what it waits for (and, for a
+// host, what the router said), the same on the terminal.
+void OnlineSession::ShowWaiting() {
+  std::vector<std::string> lines;
+  if (m_Options.Host) {
+    lines = {"WAITING FOR A PLAYER", "UDP PORT " + std::to_string(m_Options.Port),
+             "THIS MACHINE: " + (m_strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : m_strAddresses)};
+    if (m_Options.PortMapping) lines.push_back(PortMappingText(m_Mapping.Status()));
+    lines.push_back("ESC GIVES UP");
+  } else {
+    lines = {Spectator() ? "JOINING AS A SPECTATOR" : "CONNECTING TO", Spectator() ? m_Options.Spectate : m_Options.Join,
+             "ESC GIVES UP"};
+    if (m_pRoomGuest) lines[1] = "ROOM " + RoomCodeText(m_RoomCode);
+  }
+  // The room code (host) or the way to the room (guest), under the first lines.
+  if (!m_strRoomLine.empty()) lines.insert(lines.begin() + (m_Options.Host ? 1 : 2), m_strRoomLine);
+  m_Fld.Gfx->ClearBack();
+  FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
+  DrawWaitingNotice(*m_Fld.Gfx, lines);
+  FrontFlip(m_Fld);
+}
+
+// A host asks its router for the port (in the background: the helper's
+// answer is read by PollRouter) and answers the searches of this network.
+void OnlineSession::StartHosting() {
+  if (m_Options.PortMapping) {
+    m_Mapping.Start("/proc/self/exe", m_Options.Port);
+    ShowWaiting();
+    PollRouter();
+  }
+  LanHostInfo info;
+  info.Port = m_Options.Port;
+  info.ContentHash = m_Options.ContentHash;
+  info.Team = m_Options.Team;
+  info.Version = TAGFIGHT_VERSION;
+  char szName[256] = {};
+  if (gethostname(szName, sizeof szName - 1) == 0) info.Name = szName;
+  std::string strError;
+  if (!m_Lan.Open(info, LanPort, strError))
+    std::fprintf(stderr, "tagfight: games on this network cannot find this one (%s)\n", strError.c_str());
+}
+
+void OnlineSession::PollRouter() {
+  if (!m_Mapping.Poll()) return;
+  const PortMappingStatus& status = m_Mapping.Status();
+  if (status.What == PortMappingStatus::State::Mapped) {
+    std::fprintf(stderr, "tagfight: the router forwards %s:%u to this machine (%s)\n", status.Address.c_str(),
+                 static_cast<unsigned>(status.Port), status.Via == "upnp" ? "UPnP" : "NAT-PMP");
+    NetEvent("path", {{"path", Trace::Str("mapped")}, {"via", Trace::Str(status.Via)},
+                      {"address", Trace::Str(status.Address)}, {"port", Trace::Num(status.Port)}});
+  } else {
+    std::fprintf(stderr, "tagfight: no port mapping (%s): players outside this network need UDP port %u "
+                 "forwarded to this machine\n", status.Reason.c_str(), static_cast<unsigned>(m_Options.Port));
+    NetEvent("mapping", {{"result", Trace::Str("none")}, {"text", Trace::Str(status.Reason)}});
+  }
+  if (m_Phase == Phase::Waiting) ShowWaiting();
+}
+
+// The mapping is taken away and the searches go unanswered.
+void OnlineSession::StopHosting() {
+  m_Mapping.Stop();
+  m_Lan.Close();
 }
 
 // The lobby's address, this machine's own, and the room host or guest.
@@ -310,23 +375,15 @@ bool OnlineSession::StartRooms(long long nNowMs, std::string& strError) {
   return true;
 }
 
-void OnlineSession::ShowWaiting() {
-  if (m_Phase != Phase::Waiting) return;
-  m_Fld.Gfx->ClearBack();
-  FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
-  DrawWaitingNotice(*m_Fld.Gfx, m_WaitLines);
-  FrontFlip(m_Fld);
-}
-
 // The room's news: the code to tell, the path a guest took; a guest that
 // reached its host connects the session there.
 void OnlineSession::UpdateRooms() {
   long long nNow = m_Fld.Sys.GameTime();
   RoomEvent event;
   auto SetLine = [&](const std::string& strLine) {
-    if (m_nRoomLine >= m_WaitLines.size() || m_WaitLines[m_nRoomLine] == strLine) return;
-    m_WaitLines[m_nRoomLine] = strLine;
-    ShowWaiting();
+    if (m_strRoomLine == strLine) return;
+    m_strRoomLine = strLine;
+    if (m_Phase == Phase::Waiting) ShowWaiting();
   };
   if (m_pRoomHost) {
     m_pRoomHost->Update(nNow);
@@ -374,7 +431,8 @@ void OnlineSession::UpdateRooms() {
         End("The room's host cannot be called.");
         return;
       }
-      LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes};
+      LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes,
+                             m_Options.ContentFiles};
       m_pLobby = std::make_unique<Lobby>(Lobby::Guest(*m_pLink, 0, Spectator() ? NetRole::Spectator : NetRole::Player,
                                                       settings, nNow));
     }
@@ -382,6 +440,11 @@ void OnlineSession::UpdateRooms() {
 }
 
 void OnlineSession::Pump() {
+  if (m_Options.Host && m_Phase != Phase::Over) {
+    PollRouter();
+    // Only a host without a player is a game to find.
+    if (m_pLobby && !m_pLobby->HasGuest()) m_Lan.Answer(m_Fld.Sys.TickCount());
+  }
   if (m_Phase == Phase::Match || m_Phase == Phase::Over) return;  // the match loop reads the link itself
   if (!m_pLobby) {
     // A guest finding its room: the link has no peer yet, and reading it
@@ -732,6 +795,7 @@ void OnlineSession::End(const std::string& strText) {
   bool bInMatch = m_Phase == Phase::Match;
   m_Phase = Phase::Over;
   if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
+  StopHosting();
   if (m_pRoomHost) m_pRoomHost->Close();
   m_pRoomHost.reset();
   m_pRoomGuest.reset();
@@ -819,6 +883,35 @@ void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
   }
 }
 
+void OnlineSession::Form_Pad(const PadEvent& event) {
+  if (m_Phase == Phase::Over) {
+    m_Fld.Form_Pad(event);
+    return;
+  }
+  const bool bDown = event.What == PadEvent::Kind::Down;
+  // a and b are Enter and Esc in the pause menu; Back (and b while
+  // waiting) leaves as Esc does.
+  const bool bMenu = m_Phase == Phase::Match && PauseMenuOpen(m_Fld);
+  if (bDown && ((bMenu && (event.Button == PadButton::A || event.Button == PadButton::B)) ||
+                (m_Phase != Phase::Match && (event.Button == PadButton::Back ||
+                                             (m_Phase == Phase::Waiting && event.Button == PadButton::B))))) {
+    m_Fld.Pads.Handle(event, false);
+    if (bMenu) {
+      Form_KeyDown(event.Button == PadButton::A ? vk::Enter : vk::Escape, 0);
+      m_bSwallowPress = false;
+    } else {
+      Form_KeyPress(vk::Escape);
+    }
+    return;
+  }
+  // Otherwise a pad plays as this side's keys (either set counts as this
+  // side's); Start opens the pause menu in a match.
+  for (const PadKey& key : m_Fld.Pads.Handle(event, false)) {
+    if (key.Down) Form_KeyDown(key.KeyCode, 0);
+    else Form_KeyUp(key.KeyCode, 0);
+  }
+}
+
 void OnlineSession::Form_KeyUp(Integer KeyCode, Integer Shift) {
   if (m_Phase == Phase::Over) m_Fld.Form_KeyUp(KeyCode, Shift);
   else if (m_Phase == Phase::Match && FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Up, KeyCode});
@@ -880,6 +973,9 @@ OnlineSessionEnd PlayOnlineSession(frmFld& fld, const OnlineOptions& options) {
   while (!session.IsOver() && !IsTrue(fld.QuitFlag)) RunMainLoopPass(fld);
   session.Close();
   fld.Overlay.Open = pOverlay;
+  // The title menu's state, the screens over it open again.
+  SetScreenState(fld, 0);
+  SetTitleMenuValues(fld);
   OnlineSessionEnd result = session.Result();
   // The title menu's music, stopped by a match.
   if (result.Played) FrontPlay(fld, 21, VbTrue);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "net/content_hash.h"
+
 class frmFld;
 
 struct OnlineOptions {
@@ -24,8 +26,10 @@ struct OnlineOptions {
   int InputDelay = 0;      // --net-delay; AutoDelay: from the measured round trip
   bool Team = false;       // --team (host)
   std::uint64_t ContentHash = 0;  // of the content pack, compared in the hello
+  std::vector<ContentFile> ContentFiles;  // its files' own hashes, to tell which differ
   std::uint64_t SeedBase = 1;     // host: the matches' seeds derive from it
   std::string ReplayDir;          // where each match's replay is saved; empty: none
+  bool PortMapping = false;       // host: ask the router to forward the port
   // Started from the online screen: what the session says is kept for it
   // (no message box), and it ends back there.
   bool OnScreen = false;

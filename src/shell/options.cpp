@@ -318,6 +318,14 @@ const OptionSpec Options[] = {
     {"--team", nullptr, ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.NetTeam); },
      "with --host: team matches (two fighters a side)"},
+    {"--no-port-mapping", nullptr, ValueKind::None, nullptr, nullptr,
+     [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.NoPortMapping); },
+     "with --host: do not ask the router to forward the port\n"
+     "(UPnP, NAT-PMP); also [online] port_mapping = no"},
+    {"--find-lan", nullptr, ValueKind::None, nullptr, nullptr,
+     [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.FindLan); },
+     "list the games waiting for a player on this network\n"
+     "(answers within 1 s) and exit"},
     {"--net-delay", nullptr, ValueKind::Required, "N", "a number of ticks",
      [](const OptionValue& value, CommandLine& out, std::string& strError) {
        unsigned long long nNumber = 0;
@@ -457,6 +465,14 @@ bool CheckCombinations(const CommandLine& out, std::string& strError) {
   }
   if (!out.NetLobby.empty() && nNetModes == 0) {
     strError = "--lobby needs --host, --join or --spectate";
+    return false;
+  }
+  if (out.NoPortMapping && !out.NetHost) {
+    strError = "--no-port-mapping needs --host";
+    return false;
+  }
+  if (out.FindLan && (nNetModes > 0 || !out.VersusCodes.empty() || !out.TrainingCodes.empty() || !out.ReplayFile.empty())) {
+    strError = "--find-lan cannot be used with --host, --join, --spectate, --versus, --training or --replay";
     return false;
   }
   if (out.NetTeam && !out.NetHost) {

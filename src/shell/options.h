@@ -31,6 +31,8 @@ struct CommandLine {
   std::string NetRoomName;  // --room-name NAME (the room is listed)
   int NetDelay = 0;         // --net-delay N
   bool NetTeam = false;     // --team
+  bool NoPortMapping = false;  // --no-port-mapping
+  bool FindLan = false;     // --find-lan
   int SyncTest = 0;         // --sync-test N
   std::string ReplayDir;    // --replay-dir DIR
   std::string ReplayFile;   // --replay FILE

@@ -6,7 +6,7 @@
 
 #include "content/content.h"
 #include "match/new_game.h"
-#include "media/sound_bank.h"
+#include "match/sound_bank.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
 

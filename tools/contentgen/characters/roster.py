@@ -556,7 +556,7 @@ ROSTER = [
                   extras=("collar",), aura="magic"),
         style=Style(width=0.18, rear=0.2, drop=0.95, lean=-2, guard_f=(0.55, 0.2), guard_n=(0.15, -0.35),
                     grip="claw", step=0.1),
-        moves=Moves(walk=10, jump=100, jump_dx=16, power=1.08, kick_power=1.03, throw=140, fire=80, super_=270,
+        moves=Moves(walk=10, jump=100, jump_dx=16, power=1.2, kick_power=1.15, throw=140, fire=80, super_=270,
                     names={"jab": "Claw", "cross": "Dark palm", "snap": "Robe kick", "round": "Hexed heel",
                            "fire": "Void Orb", "super": "Falling Star", "upper": "Dark Ascension",
                            "rush": "Phantom Glide", "cmd": "Soul Grip", "throw": "Curse throw"}),

@@ -3,7 +3,7 @@
 // (music, effects and the voices of the match's four fighters) and the
 // fight music starts from its beginning. Loading stops at the first file
 // that fails; its message box has been shown by the sound layer.
-#include "media/sound_bank.h"
+#include "match/sound_bank.h"
 
 #include <malloc.h>
 
