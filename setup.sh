@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra espeak-ng sox ffmpeg fluidsynth fluid-soundfont-gm
   clang libclang-rt-14-dev
   desktop-file-utils appstream lintian dpkg-dev file man-db
+  iproute2 nftables
 )
 
 install_missing() {

@@ -1,22 +1,8 @@
 // Rooms, meetings and rate limits of the room server.
 #include "room_directory.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <cstdlib>
-
-std::uint64_t SecureRandom64() {
-  std::uint64_t n = 0;
-  auto* p = reinterpret_cast<unsigned char*>(&n);
-  std::size_t nGot = 0;
-  while (nGot < sizeof n) {
-    ssize_t nRead = getrandom(p + nGot, sizeof n - nGot, 0);
-    if (nRead <= 0) std::abort();  // no random source: codes would be guessable
-    nGot += static_cast<std::size_t>(nRead);
-  }
-  return n;
-}
 
 RoomDirectory::RoomDirectory(const RoomLimits& limits, SendFn send, OpenRelayFn openRelay, CloseRelayFn closeRelay)
     : m_Limits(limits), m_Send(std::move(send)), m_OpenRelay(std::move(openRelay)), m_CloseRelay(std::move(closeRelay)) {}
@@ -107,7 +93,7 @@ std::optional<RoomCode> RoomDirectory::NewCode() {
   // With at most a few thousand rooms among 34 million codes a clash is
   // rare; a few tries settle it.
   for (int nTry = 0; nTry < 16; ++nTry) {
-    std::uint64_t n = SecureRandom64();
+    std::uint64_t n = RoomRandom64();
     RoomCode code{};
     for (char& c : code) {
       c = RoomCodeLetters[n % Letters];
@@ -193,7 +179,7 @@ void RoomDirectory::Join(const RoomEndpoint& from, const RoomMessage& msg, long 
   }
   if (pRoom->Meetings.size() >= MeetingsPerRoom) return Refuse(from, msg.Request, RoomRefusal::RoomFull);
   Meeting meeting;
-  meeting.Token = SecureRandom64();
+  meeting.Token = RoomRandom64();
   meeting.Request = msg.Request;
   meeting.Role = msg.Role;
   meeting.Guest = from;

@@ -111,7 +111,3 @@ class RoomDirectory {
   std::size_t m_nRelays = 0;
   long long m_nRefusals = 0;
 };
-
-// A random 64-bit value from the system's random source (never from a
-// clock or a sequence).
-std::uint64_t SecureRandom64();

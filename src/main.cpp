@@ -263,6 +263,8 @@ int Run(int argc, char** argv) {
     online.Port = options.NetPort;
     online.Join = options.NetJoin;
     online.Spectate = options.NetSpectate;
+    online.Lobby = options.NetLobby.empty() ? settings.Lobby : options.NetLobby;
+    online.RoomName = options.NetRoomName;
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
     ContentPack pack = HashContentPack(strAppPath);

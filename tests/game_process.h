@@ -63,18 +63,28 @@ struct Game {
 };
 
 // Starts the headless game with the script strScript (its lines as the
-// harness reads them) and these further arguments.
-inline Game Start(const fs::path& dir, const std::string& strName, std::vector<std::string> args, const std::string& strScript) {
+// harness reads them) and these further arguments; prefix, when given, is
+// the command that runs it (such as "ip netns exec NAME").
+inline Game Start(const fs::path& dir, const std::string& strName, std::vector<std::string> args, const std::string& strScript,
+                  std::vector<std::string> prefix = {}) {
   Game game;
   game.Trace = dir / (strName + ".jsonl");
   game.Err = dir / (strName + ".err");
   fs::path script = dir / (strName + ".txt");
   std::ofstream(script) << strScript;
-  std::vector<std::string> all = {std::string(TAGFIGHT_GAME_DIR) + "/tagfight", "--headless", "--trace",
-                                  game.Trace.string(), "--script", script.string()};
+  std::vector<std::string> all = std::move(prefix);
+  for (std::string str : {std::string(TAGFIGHT_GAME_DIR) + "/tagfight", std::string("--headless"), std::string("--trace"),
+                          game.Trace.string(), std::string("--script"), script.string()})
+    all.push_back(std::move(str));
   all.insert(all.end(), args.begin(), args.end());
-  // A host here asks no router: the tests talk to loopback only.
+  // A host here asks no router (also one from the online screen, which
+  // follows the settings): the tests talk to loopback only.
   if (std::find(args.begin(), args.end(), "--host") != args.end()) all.push_back("--no-port-mapping");
+  if (std::find(args.begin(), args.end(), "--config") == args.end()) {
+    const fs::path settings = dir / (strName + ".ini");
+    std::ofstream(settings) << "[online]\nport_mapping = no\n";
+    all.insert(all.end(), {"--config", settings.string()});
+  }
   game.Pid = Spawn(all, game.Err);
   return game;
 }

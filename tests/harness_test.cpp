@@ -245,6 +245,8 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       {"--join", "a b"},    {"--spectate", "h:port"},  {"--host", "--join", "h"}, {"--join", "h", "--spectate", "h"},
       {"--team"},           {"--join", "h", "--team"}, {"--net-delay", "5", "--host"}, {"--net-delay", "1"},
       {"--join", "--headless"}, {"--host", "--versus", "a0b0"},
+      {"--lobby", "l"},     {"--lobby", "a b", "--host"}, {"--host", "--lobby"}, {"--room-name", "x", "--lobby", "l"},
+      {"--host", "--room-name", ""}, {"--host", "--room-name", "a name longer than twenty-four"},
       // Training.
       {"--training"},       {"--training", "abc"},     {"--training", "ab", "--versus", "a0b0"},
       {"--training", "ab", "--host"},
@@ -295,7 +297,7 @@ TEST_F(Harness, HelpAndVersion) {
                                "--frames", "--quit-after", "--versus", "--cpu2", "--two-players", "60000", "--host",
                                "--join", "--spectate", "--team", "--net-delay", "--config", "--pad-swap",
                                "--volume-music", "--volume-effects", "--mute", "--difficulty", "--motion", "--rounds",
-                               "--ladder"})
+                               "--ladder", "--lobby", "--room-name"})
     EXPECT_NE(help.Out.find(szOption), std::string::npos) << szOption;
   shellfix::RunResult version = RunGame({"--version"}, m_Game.Path());
   EXPECT_EQ(version.ExitStatus, 0);

@@ -28,9 +28,18 @@ namespace fs = std::filesystem;
 
 inline fs::path Binary() { return fs::path(TAGFIGHT_BINARY_DIR) / "tagfight-lobby"; }
 
+struct Lobby;
+inline int Stop(Lobby& lobby);
+
+// Stopped when it goes, also when a test fails half-way.
 struct Lobby {
   pid_t Pid = -1;
   fs::path Err;
+  Lobby() = default;
+  Lobby(Lobby&& other) noexcept : Pid(other.Pid), Err(std::move(other.Err)) { other.Pid = -1; }
+  Lobby(const Lobby&) = delete;
+  Lobby& operator=(const Lobby&) = delete;
+  ~Lobby() { Stop(*this); }
 };
 
 inline Lobby Start(const fs::path& err, std::vector<std::string> args) {
@@ -104,6 +113,19 @@ class Udp {
   int m_nSocket = -1;
   bool m_bOk = false;
 };
+
+// Whether the lobby at nPort answers (a room list request: a list or a
+// refusal), asking for at most nLimitMs while it starts.
+inline bool Answers(int nPort, int nLimitMs) {
+  Udp probe;
+  RoomMessage list;
+  list.Type = RoomMsgType::List;
+  for (int n = 0; n < nLimitMs / 100; ++n) {
+    probe.Send(nPort, list);
+    if (probe.Receive(100)) return true;
+  }
+  return false;
+}
 
 // A Register request of a room.
 inline RoomMessage RegisterMsg(std::uint64_t nKey, bool bListed = false) {

@@ -70,7 +70,7 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
   fs::path dir = scratch::NewDir("online-gone");
   std::string strPort = std::to_string(FreeLoopbackPort());
   // A vanished guest is waited for (it may come back) for 20 s.
-  Game host = Start(dir, "host", {"--host", strPort, "--quit-after", "34000"}, HostScript);
+  Game host = Start(dir, "host", {"--host", strPort, "--replay-dir", (dir / "h").string(), "--quit-after", "34000"}, HostScript);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + strPort, "--quit-after", "7000"}, c.GuestScript);
   if (c.Kill) {
@@ -86,6 +86,14 @@ TEST_P(OnlineGoneTest, TheOtherSideIsToldAndGoesBackToTheTitle) {
   std::size_t nBox = strTrace.find("\"ev\":\"msgbox\"");
   ASSERT_NE(nBox, std::string::npos);
   EXPECT_NE(strTrace.find("\"ev\":\"screen\",\"state\":0", nBox), std::string::npos);
+  if (!c.Kill) return;
+  // The match's replay is saved up to the last confirmed tick, and checks out.
+  std::vector<fs::path> saved;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir / "h", ec)) saved.push_back(entry.path());
+  ASSERT_EQ(saved.size(), 1u) << strErr;
+  Game verify = Start(dir, "verify", {"--replay", saved[0].string(), "--verify"}, "");
+  EXPECT_EQ(Finish(verify, 30000), 0) << Read(verify.Err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OnlineGoneTest,

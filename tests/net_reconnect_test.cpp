@@ -1,11 +1,16 @@
-// A link lost in the middle of a match, between two real game processes: the
-// guest talks to the host through a relay on loopback that drops everything
-// for 10 s. Both sides pause with the countdown, the guest connects again by
-// itself, the match goes on from the last confirmed tick and ends as usual:
-// both traces hold the same confirmed ticks and both save the same replay.
+// A link lost in the middle of a match, between two real game processes, for
+// 10 s: through a relay on loopback that drops everything, and (as root)
+// between two network namespaces this test makes, whose link goes down. Both
+// sides pause with the countdown, the guest connects again by itself, the
+// match goes on from the last confirmed tick and ends as usual: both traces
+// hold the same confirmed ticks and both save the same replay.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,22 +31,81 @@ std::vector<fs::path> SavedIn(const fs::path& dir) {
   return out;
 }
 
-TEST(OnlineReconnect, ATenSecondPartitionPausesTheMatchAndItGoesOn) {
-  fs::path dir = scratch::NewDir("online-reconnect");
-  const int nPort = FreeLoopbackPort();
-  UdpRelay relay(nPort, {10, 5, 0, 3});
+// Where the two games run and how their link is cut.
+class Partition {
+ public:
+  virtual ~Partition() = default;
+  virtual std::vector<std::string> Prefix(bool bHost) const = 0;  // runs the game there
+  virtual std::string JoinAddress() const = 0;
+  virtual void Cut(bool bCut) = 0;
+};
+
+class RelayPartition : public Partition {
+ public:
+  explicit RelayPartition(int nPort) : m_nPort(nPort), m_Relay(nPort, {10, 5, 0, 3}) {}
+  std::vector<std::string> Prefix(bool) const override { return {}; }
+  std::string JoinAddress() const override { return "127.0.0.1:" + std::to_string(m_Relay.Port()); }
+  void Cut(bool bCut) override { m_Relay.Cut(bCut); }
+
+ private:
+  int m_nPort;
+  UdpRelay m_Relay;
+};
+
+// Two namespaces joined by a veth pair with private addresses; their names
+// hold this branch's tag and the test's process id; removed when the object
+// goes, also when a check failed.
+class NamespacePartition : public Partition {
+ public:
+  NamespacePartition() {
+    const std::string strId = std::to_string(getpid());
+    m_strHost = "tf-i23-h" + strId;
+    m_strGuest = "tf-i23-g" + strId;
+    m_bMade = Run("ip netns add " + m_strHost) && Run("ip netns add " + m_strGuest) &&
+              Run("ip link add i23h" + strId + " netns " + m_strHost + " type veth peer name i23g" + strId + " netns " + m_strGuest) &&
+              Run(In(m_strHost, "ip addr add 10.231.0.1/24 dev i23h" + strId)) &&
+              Run(In(m_strGuest, "ip addr add 10.231.0.2/24 dev i23g" + strId)) &&
+              Run(In(m_strHost, "ip link set i23h" + strId + " up")) && Run(In(m_strGuest, "ip link set i23g" + strId + " up")) &&
+              Run(In(m_strHost, "ip link set lo up")) && Run(In(m_strGuest, "ip link set lo up"));
+    m_strGuestLink = "i23g" + strId;
+  }
+  ~NamespacePartition() override {
+    Run("ip netns del " + m_strGuest + " 2>/dev/null");  // takes the veth pair with it
+    Run("ip netns del " + m_strHost + " 2>/dev/null");
+  }
+  bool Made() const { return m_bMade; }
+  std::vector<std::string> Prefix(bool bHost) const override { return {"/usr/sbin/ip", "netns", "exec", bHost ? m_strHost : m_strGuest}; }
+  std::string JoinAddress() const override { return "10.231.0.1:" + std::to_string(Port); }
+  void Cut(bool bCut) override { Run(In(m_strGuest, "ip link set " + m_strGuestLink + (bCut ? " down" : " up"))); }
+  int Port = 7370;
+
+ private:
+  // Fixed names and numbers only: nothing from outside reaches the shell.
+  static bool Run(const std::string& strCommand) { return std::system((strCommand + " >/dev/null").c_str()) == 0; }
+  static std::string In(const std::string& strNs, const std::string& strCommand) { return "ip netns exec " + strNs + " " + strCommand; }
+  std::string m_strHost, m_strGuest, m_strGuestLink;
+  bool m_bMade = false;
+};
+
+Game StartThere(const Partition& where, bool bHost, const fs::path& dir, const std::string& strName, std::vector<std::string> args,
+                const std::string& strScript) {
+  return Start(dir, strName, std::move(args), strScript, where.Prefix(bHost));
+}
+
+void PartitionFor10s(Partition& link, int nHostPort, const fs::path& dir) {
   // The match starts at about 4.5 s; the link is cut from 7 s to 17 s; the
   // guest forfeits at 21 s and the match plays out its end.
-  Game host = Start(dir, "host", {"--host", std::to_string(nPort), "--replay-dir", (dir / "h").string(), "--quit-after", "32000"},
-                    "3000 tap R\n");
+  Game host = StartThere(link, true, dir, "host",
+                         {"--host", std::to_string(nHostPort), "--replay-dir", (dir / "h").string(), "--quit-after", "32000"},
+                         "3000 tap R\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Game guest = Start(dir, "guest", {"--join", "127.0.0.1:" + std::to_string(relay.Port()), "--replay-dir", (dir / "g").string(),
-                                    "--quit-after", "32000"},
-                     "3300 tap R\n5000 down Left\n6000 up Left\n21000 tap Esc\n");
+  Game guest = StartThere(link, false, dir, "guest",
+                          {"--join", link.JoinAddress(), "--replay-dir", (dir / "g").string(), "--quit-after", "32000"},
+                          "3300 tap R\n5000 down Left\n6000 up Left\n21000 tap Esc\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(7000));
-  relay.Cut(true);
+  link.Cut(true);
   std::this_thread::sleep_for(std::chrono::milliseconds(10000));
-  relay.Cut(false);
+  link.Cut(false);
   EXPECT_EQ(Finish(host, 40000), 0) << Read(host.Err);
   EXPECT_EQ(Finish(guest, 40000), 0) << Read(guest.Err);
   const std::string strAll = Read(host.Err) + Read(guest.Err);
@@ -73,6 +137,21 @@ TEST(OnlineReconnect, ATenSecondPartitionPausesTheMatchAndItGoesOn) {
   ASSERT_EQ(saved[1].size(), 1u) << strAll;
   EXPECT_EQ(saved[0][0].filename(), saved[1][0].filename());
   EXPECT_TRUE(Read(saved[0][0]) == Read(saved[1][0]));
+  Game verify = Start(dir, "verify", {"--replay", saved[1][0].string(), "--verify"}, "");
+  EXPECT_EQ(Finish(verify, 30000), 0) << Read(verify.Err);
+}
+
+TEST(OnlineReconnect, ATenSecondPartitionOnLoopbackPausesTheMatchAndItGoesOn) {
+  const int nPort = FreeLoopbackPort();
+  RelayPartition link(nPort);
+  PartitionFor10s(link, nPort, scratch::NewDir("online-reconnect"));
+}
+
+TEST(OnlineReconnect, ATenSecondPartitionBetweenNamespacesPausesTheMatchAndItGoesOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "network namespaces need root: this test runs in CI as root";
+  auto link = std::make_unique<NamespacePartition>();
+  if (!link->Made()) GTEST_SKIP() << "network namespaces cannot be made here (ip netns add failed)";
+  PartitionFor10s(*link, link->Port, scratch::NewDir("online-reconnect-ns"));
 }
 
 }  // namespace

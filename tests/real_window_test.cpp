@@ -182,6 +182,8 @@ TEST(RealWindow, OnlineScreenHostsAndComesBack) {
   if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "the default content pack is not built";
   controlsfix::Scratch scratch;
   const std::string strPort = std::to_string(gameproc::FreeLoopbackPort());
+  // The host asks no router: the test talks to loopback only.
+  scratch.Write("tagfight.ini", "[online]\nport_mapping = no\n");
   const std::string strCommand = TitleScriptCommand(scratch, "online.sh", OnlineScript, strPort);
   ASSERT_EQ(std::system(strCommand.c_str()), 0);
   std::vector<fs::path> shots;

@@ -117,7 +117,7 @@ const Phase g_Phases[] = {
     {"replay_playing", true, [](const fs::path& dir) { return With({"--replay", MakeReplay(dir)}, Day); },
      {"\"ev\":\"tick\""}},
     {"host_waiting", false,
-     [](const fs::path&) { return With({"--headless", "--host", std::to_string(gameproc::FreeLoopbackPort())}, Day); },
+     [](const fs::path&) { return With({"--headless", "--host", std::to_string(gameproc::FreeLoopbackPort()), "--no-port-mapping"}, Day); },
      {"\"ev\":\"net\"", "\"what\":\"listen\""}},
     {"training", false, [](const fs::path&) { return With({"--headless", "--training", "a0b0"}, Day); },
      {"\"ev\":\"tick\""}},

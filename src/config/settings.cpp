@@ -2,6 +2,7 @@
 // line it cannot use, and writing it back atomically.
 #include "config/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -211,6 +212,14 @@ std::string ApplySetting(Settings& settings, Explicit& given, Section section, c
       return "unknown sound setting \"" + Shown(strName) + "\"";
     case Section::Match: return ApplyMatchSetting(settings, strKey, strName, strValue);
     case Section::Online:
+      // The room server of --lobby: a host name or address and an optional port.
+      if (strKey == "lobby") {
+        const bool bFits = strValue.size() <= 260 && std::all_of(strValue.begin(), strValue.end(), [](char c) {
+          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
+        });
+        if (!bFits) return "lobby is HOST or HOST:PORT, not \"" + Shown(strValue) + "\"";
+        return settings.Lobby = strValue, "";
+      }
       if (strKey == "port_mapping") {
         if (!ParseYesNo(strValue, settings.PortMapping))
           return "port_mapping is yes or no, not \"" + Shown(strValue) + "\"";
@@ -327,6 +336,7 @@ std::string FormatSettings(const Settings& settings) {
        "\nrounds = " + std::to_string(settings.Rounds) + "\nladder = " +
        (settings.LadderContinue ? "continue" : "restart") + "\n";
   s += "\n[online]\nport_mapping = " + std::string(settings.PortMapping ? "yes" : "no") + "\n";
+  if (!settings.Lobby.empty()) s += "lobby = " + settings.Lobby + "\n";
   return s;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/vb_types.h"
-#include "control/difficulty.h"
+#include "config/difficulty.h"
 #include "platform/pad_source.h"
 
 // The eight actions of a side, in the order of the fight's tokens U, D, L,
@@ -38,6 +38,7 @@ struct Settings {
   Difficulty Level = Difficulty::Normal;  // [match] difficulty = easy | normal | hard
   int Rounds = 1;           // [match] rounds: 1, 3 or 5 (a match is the best of them)
   bool LadderContinue = false;  // [match] ladder = continue (else restart): a continue keeps the run
+  std::string Lobby;        // [online] lobby = HOST[:PORT]: the room server of --lobby (none by default)
   bool PortMapping = true;  // [online] port_mapping = yes: a host asks the router to forward its port
 };
 

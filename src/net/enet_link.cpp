@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -37,9 +39,21 @@ bool StartEnet() {
   return bOk;
 }
 
-class EnetLink : public NetLink {
+class EnetLink;
+
+// The links by their ENet host, for the intercept callback (ENet gives it
+// the host only).
+std::mutex g_LinksMutex;
+std::map<const ENetHost*, EnetLink*> g_Links;
+
+class EnetLink : public NetLink, public DatagramPort {
  public:
   EnetLink(ENetHost* pHost, bool bGuest) : m_pHost(pHost), m_bGuest(bGuest) {
+    {
+      std::lock_guard<std::mutex> lock(g_LinksMutex);
+      g_Links[pHost] = this;
+    }
+    m_pHost->intercept = &EnetLink::Intercept;
     m_pHost->maximumPacketSize = MaxLinkPacketBytes;
     if (!bGuest) m_pHost->duplicatePeers = PeersPerAddress;
     m_Accepted.assign(m_pHost->peerCount, false);
@@ -67,11 +81,39 @@ class EnetLink : public NetLink {
         if (m_pHost->peers[i].state != ENET_PEER_STATE_DISCONNECTED && m_pHost->peers[i].state != ENET_PEER_STATE_ZOMBIE)
           bAny = true;
     }
+    {
+      std::lock_guard<std::mutex> lock(g_LinksMutex);
+      g_Links.erase(m_pHost);
+    }
     enet_host_destroy(m_pHost);
   }
   void SetServer(ENetPeer* pServer, const ENetAddress& address) {
     m_pServer = pServer;
     m_ServerAddress = address;
+  }
+  bool HasServer() const { return m_pServer != nullptr; }
+  ENetHost* Host() const { return m_pHost; }
+
+  // ---- the room-code datagrams on the same socket ----
+  void SendDatagram(const RoomEndpoint& to, const std::vector<std::uint8_t>& bytes) override {
+    ENetAddress address{};
+    address.host = htonl(to.Address);
+    address.port = to.Port;
+    ENetBuffer buffer{};
+    buffer.data = const_cast<std::uint8_t*>(bytes.data());
+    buffer.dataLength = bytes.size();
+    enet_socket_send(m_pHost->socket, &address, &buffer, 1);
+  }
+  bool NextDatagram(RoomEndpoint& from, std::vector<std::uint8_t>& bytes) override {
+    if (m_Datagrams.empty()) return false;
+    from = m_Datagrams.front().first;
+    bytes = std::move(m_Datagrams.front().second);
+    m_Datagrams.pop_front();
+    return true;
+  }
+  std::uint16_t LocalPort() const override {
+    ENetAddress bound{};
+    return enet_socket_get_address(m_pHost->socket, &bound) == 0 ? bound.port : 0;
   }
 
   bool Send(int nPeer, LinkChannel channel, const std::uint8_t* pBytes, std::size_t nBytes) override {
@@ -217,8 +259,23 @@ class EnetLink : public NetLink {
     return false;
   }
 
+  // Takes the room-code protocol's datagrams before ENet reads them as its own.
+  static int ENET_CALLBACK Intercept(ENetHost* pHost, ENetEvent*) {
+    if (!IsRoomDatagram(pHost->receivedData, pHost->receivedDataLength)) return 0;
+    std::lock_guard<std::mutex> lock(g_LinksMutex);
+    auto it = g_Links.find(pHost);
+    if (it != g_Links.end() && pHost->receivedDataLength <= MaxRoomDatagramBytes) {
+      auto& kept = it->second->m_Datagrams;
+      if (kept.size() >= MaxKeptDatagrams) kept.pop_front();
+      kept.emplace_back(RoomEndpoint{ntohl(pHost->receivedAddress.host), pHost->receivedAddress.port},
+                        std::vector<std::uint8_t>(pHost->receivedData, pHost->receivedData + pHost->receivedDataLength));
+    }
+    return 1;
+  }
+
   ENetHost* m_pHost;
   bool m_bGuest;
+  std::deque<std::pair<RoomEndpoint, std::vector<std::uint8_t>>> m_Datagrams;
   ENetPeer* m_pServer = nullptr;
   ENetAddress m_ServerAddress{};
   std::vector<bool> m_Accepted;
@@ -349,4 +406,40 @@ std::vector<std::string> LocalAddresses() {
   }
   freeifaddrs(pList);
   return out;
+}
+
+DatagramPort* LinkDatagrams(NetLink& link) { return dynamic_cast<EnetLink*>(&link); }
+
+std::unique_ptr<NetLink> OpenEnetGuest(std::string& strError) {
+  if (!StartEnet()) {
+    strError = "the network library could not start";
+    return nullptr;
+  }
+  ENetHost* pHost = enet_host_create(nullptr, 1, ChannelCount, 0, 0);
+  if (pHost == nullptr) {
+    strError = "no UDP socket could be opened";
+    return nullptr;
+  }
+  return std::make_unique<EnetLink>(pHost, true);
+}
+
+bool ConnectEnetGuest(NetLink& link, const RoomEndpoint& to) {
+  auto* pLink = dynamic_cast<EnetLink*>(&link);
+  if (pLink == nullptr || pLink->HasServer()) return false;
+  ENetAddress address{};
+  address.host = htonl(to.Address);
+  address.port = to.Port;
+  ENetPeer* pServer = enet_host_connect(pLink->Host(), &address, ChannelCount, 0);
+  if (pServer == nullptr) return false;
+  enet_peer_timeout(pServer, 0, EnetTimeoutMs, EnetTimeoutMs);
+  pLink->SetServer(pServer, address);
+  return true;
+}
+
+bool ResolveEndpoint(const std::string& strHost, std::uint16_t nPort, RoomEndpoint& out) {
+  if (!StartEnet()) return false;
+  ENetAddress address{};
+  if (enet_address_set_host(&address, strHost.c_str()) != 0) return false;
+  out = RoomEndpoint{ntohl(address.host), nPort};
+  return out.Address != 0;
 }

@@ -157,11 +157,13 @@ void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, co
   // The trace counts ticks of the match, not runs of them.
   m_Fld.FightTicksRun = static_cast<long long>(nTick) + 1;
   TraceFightTick(m_Fld);
-  if ((nTick + 1) % 10 == 0) m_Hashes.push_back(CurrentFightStateHash(m_Fld, m_Scratch));
+  // Every tick's: a match that ends on a lost link keeps its replay up to
+  // here, and the state after its last tick is what that replay checks.
+  m_nFinalHash = CurrentFightStateHash(m_Fld, m_Scratch);
+  if ((nTick + 1) % 10 == 0) m_Hashes.push_back(m_nFinalHash);
   if (FightOver(m_Fld)) {
     m_bConfirmedOver = true;
     m_nOverTick = nTick;
-    m_nFinalHash = CurrentFightStateHash(m_Fld, m_Scratch);
     return;
   }
   if (m_bSnapshotAsked) {

@@ -53,7 +53,7 @@ class RollbackGame {
 constexpr int MaxUnconfirmedTicks = 8;  // the side ahead waits beyond this
 constexpr int MaxInputDelay = 4;
 constexpr int RollbackSlots = 16;       // saved states, plus one spare
-constexpr int PeerTimeoutMs = 5000;     // a spectator's host silent this long is gone
+constexpr int PeerTimeoutMs = 5000;     // a spectator waits this much longer than a paused match
 // Without a new input of the other side for this long (and none for the
 // next tick), the match pauses: no side runs far ahead on guesses, so no
 // long rollback follows a stall.

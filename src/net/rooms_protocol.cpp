@@ -3,7 +3,10 @@
 // decode, so the two cannot drift apart.
 #include "net/rooms_protocol.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -286,4 +289,16 @@ std::string DescribeRoomRefusal(RoomRefusal reason) {
     case RoomRefusal::BadRequest: return "the lobby did not take the request";
   }
   return "refused";
+}
+
+std::uint64_t RoomRandom64() {
+  std::uint64_t n = 0;
+  auto* p = reinterpret_cast<unsigned char*>(&n);
+  std::size_t nGot = 0;
+  while (nGot < sizeof n) {
+    ssize_t nRead = getrandom(p + nGot, sizeof n - nGot, 0);
+    if (nRead <= 0) std::abort();  // no random source: codes and tokens would be guessable
+    nGot += static_cast<std::size_t>(nRead);
+  }
+  return n;
 }

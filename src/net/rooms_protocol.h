@@ -139,3 +139,7 @@ std::string RoomCodeText(const RoomCode& code);
 
 // Words for a refusal, for the terminal and the waiting screen.
 std::string DescribeRoomRefusal(RoomRefusal reason);
+
+// A random 64-bit value from the system's random source (codes, keys,
+// tokens, request numbers: never from a clock or a sequence).
+std::uint64_t RoomRandom64();

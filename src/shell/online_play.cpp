@@ -25,6 +25,7 @@
 #include "net/fight_rollback.h"
 #include "net/lan_games.h"
 #include "net/lobby.h"
+#include "net/rooms_client.h"
 #include "net/match_link.h"
 #include "net/port_mapping.h"
 #include "net/rollback_session.h"
@@ -112,6 +113,7 @@ class OnlineSession : public WindowEvents {
   void Close() {
     if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
     StopHosting();
+    if (m_pRoomHost) m_pRoomHost->Close();
   }
   void Connect();
   bool IsOver() const { return m_Phase == Phase::Over; }
@@ -138,6 +140,8 @@ class OnlineSession : public WindowEvents {
   void NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields);
 
   void ShowWaiting();
+  bool StartRooms(long long nNowMs, std::string& strError);
+  void UpdateRooms();
   void StartHosting();
   void PollRouter();
   void StopHosting();
@@ -176,6 +180,11 @@ class OnlineSession : public WindowEvents {
   PortMapping m_Mapping;  // the router's forward of the host's port
   LanResponder m_Lan;     // answers the searches of this network while waiting
   std::string m_strAddresses;  // this machine's, for the waiting screen
+  // Room codes (--lobby): the host's room, or the guest's way to one.
+  std::unique_ptr<RoomHost> m_pRoomHost;
+  std::unique_ptr<RoomGuest> m_pRoomGuest;
+  RoomCode m_RoomCode{};
+  std::string m_strRoomLine;  // the waiting screen's line of the room code or the path
   bool m_bFightHooked = false;  // the game's RunFight is RunMatch
   const RollbackSession* m_pRunning = nullptr;  // the running match's, for F9's view
   bool m_bNetView = false;                      // F9: ping and rollback depth shown
@@ -206,9 +215,17 @@ void OnlineSession::Connect() {
   LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes,
                          m_Options.ContentFiles};
   long long nNow = m_Fld.Sys.GameTime();
+  const std::string& strTo = Spectator() ? m_Options.Spectate : m_Options.Join;
+  // With a lobby named, six code letters are a room code, not a host name.
+  const bool bByCode = !m_Options.Lobby.empty() && !m_Options.Host && ParseRoomCode(strTo, m_RoomCode);
   if (m_Options.Host) {
     m_pLink = ListenEnet("", m_Options.Port, HostPeers, strError);
     if (m_pLink) m_pLobby = std::make_unique<Lobby>(Lobby::Host(*m_pLink, settings, nNow));
+    if (m_pLobby && !m_Options.Lobby.empty() && !StartRooms(nNow, strError)) m_pLobby.reset();
+  } else if (bByCode) {
+    // The link opens now; it connects once the room's host is reached.
+    m_pLink = OpenEnetGuest(strError);
+    if (m_pLink && !StartRooms(nNow, strError)) m_pLink.reset();
   } else {
     std::string strHost;
     std::uint16_t nPort = DefaultNetPort;
@@ -217,7 +234,7 @@ void OnlineSession::Connect() {
     NetRole role = Spectator() ? NetRole::Spectator : NetRole::Player;
     if (m_pLink) m_pLobby = std::make_unique<Lobby>(Lobby::Guest(*m_pLink, 0, role, settings, nNow));
   }
-  if (!m_pLobby) {
+  if (!m_pLobby && !m_pRoomGuest) {
     m_Phase = Phase::Over;
     if (m_Options.OnScreen) m_Result.Messages.push_back("Online play cannot start: " + strError);
     else m_Fld.Sys.MessageBox("Online", "Online play cannot start: " + strError);
@@ -226,14 +243,19 @@ void OnlineSession::Connect() {
   if (m_Options.Host)
     for (const std::string& strAddress : LocalAddresses())
       m_strAddresses += (m_strAddresses.empty() ? "" : ", ") + strAddress;
+  if (m_pRoomHost) m_strRoomLine = "ROOM CODE: ASKING THE LOBBY...";
+  if (m_pRoomGuest) m_strRoomLine = "FINDING THE ROOM...";
   ShowWaiting();
   if (m_Options.Host) {
     std::fprintf(stderr, "tagfight: waiting for a player on UDP port %u (this machine: %s); Esc gives up\n",
                  static_cast<unsigned>(m_Options.Port), m_strAddresses.empty() ? "no network address" : m_strAddresses.c_str());
     NetEvent("listen", {{"port", Trace::Num(m_Options.Port)}, {"addresses", Trace::Str(m_strAddresses)}});
     StartHosting();
+  } else if (m_pRoomGuest) {
+    std::fprintf(stderr, "tagfight: finding room %s through the lobby %s; Esc gives up\n", RoomCodeText(m_RoomCode).c_str(),
+                 m_Options.Lobby.c_str());
+    NetEvent(Spectator() ? "spectate" : "join", {{"room", Trace::Str(RoomCodeText(m_RoomCode))}});
   } else {
-    const std::string& strTo = Spectator() ? m_Options.Spectate : m_Options.Join;
     std::fprintf(stderr, "tagfight: connecting to %s; Esc gives up\n", strTo.c_str());
     NetEvent(Spectator() ? "spectate" : "join", {{"host", Trace::Str(strTo)}});
   }
@@ -270,7 +292,10 @@ void OnlineSession::ShowWaiting() {
   } else {
     lines = {Spectator() ? "JOINING AS A SPECTATOR" : "CONNECTING TO", Spectator() ? m_Options.Spectate : m_Options.Join,
              "ESC GIVES UP"};
+    if (m_pRoomGuest) lines[1] = "ROOM " + RoomCodeText(m_RoomCode);
   }
+  // The room code (host) or the way to the room (guest), under the first lines.
+  if (!m_strRoomLine.empty()) lines.insert(lines.begin() + (m_Options.Host ? 1 : 2), m_strRoomLine);
   m_Fld.Gfx->ClearBack();
   FrontBlt(m_Fld, 0, 0, 640, 480, surf::Title, 0, 0);
   DrawWaitingNotice(*m_Fld.Gfx, lines);
@@ -319,16 +344,119 @@ void OnlineSession::StopHosting() {
   m_Lan.Close();
 }
 
+// The lobby's address, this machine's own, and the room host or guest.
+bool OnlineSession::StartRooms(long long nNowMs, std::string& strError) {
+  std::string strLobbyHost;
+  std::uint16_t nLobbyPort = DefaultLobbyPort;
+  RoomSettings rooms;
+  DatagramPort* pPort = LinkDatagrams(*m_pLink);
+  if (pPort == nullptr) {
+    strError = "the link has no socket for the lobby";
+    return false;
+  }
+  if (!ParseNetAddress(m_Options.Lobby, DefaultLobbyPort, strLobbyHost, nLobbyPort) ||
+      !ResolveEndpoint(strLobbyHost, nLobbyPort, rooms.Lobby)) {
+    strError = "the lobby \"" + m_Options.Lobby + "\" is no known host";
+    return false;
+  }
+  rooms.LobbyName = m_Options.Lobby;
+  rooms.Version = TAGFIGHT_VERSION;
+  rooms.ContentHash = m_Options.ContentHash;
+  rooms.Role = Spectator() ? RoomRole::Spectator : RoomRole::Player;
+  rooms.Name = m_Options.RoomName;
+  rooms.Listed = !m_Options.RoomName.empty();
+  for (const std::string& strAddress : LocalAddresses()) {
+    RoomEndpoint local;
+    if (rooms.Locals.size() < MaxLocalEndpoints && ResolveEndpoint(strAddress, pPort->LocalPort(), local))
+      rooms.Locals.push_back(local);
+  }
+  if (m_Options.Host) m_pRoomHost = std::make_unique<RoomHost>(*pPort, rooms, nNowMs);
+  else m_pRoomGuest = std::make_unique<RoomGuest>(*pPort, rooms, m_RoomCode, nNowMs);
+  return true;
+}
+
+// The room's news: the code to tell, the path a guest took; a guest that
+// reached its host connects the session there.
+void OnlineSession::UpdateRooms() {
+  long long nNow = m_Fld.Sys.GameTime();
+  RoomEvent event;
+  auto SetLine = [&](const std::string& strLine) {
+    if (m_strRoomLine == strLine) return;
+    m_strRoomLine = strLine;
+    if (m_Phase == Phase::Waiting) ShowWaiting();
+  };
+  if (m_pRoomHost) {
+    m_pRoomHost->Update(nNow);
+    while (m_pRoomHost && m_pRoomHost->Next(event)) {
+      switch (event.What) {
+        case RoomEvent::Kind::Registered:
+          Say("room code " + event.Code + " (lobby " + m_Options.Lobby + "); your friend joins with --join " + event.Code +
+                  " --lobby " + m_Options.Lobby,
+              "Room code: " + event.Code);
+          NetEvent("room", {{"code", Trace::Str(event.Code)}});
+          SetLine("ROOM CODE: " + event.Code);
+          break;
+        case RoomEvent::Kind::LobbySilent:
+          Say(event.Text, "The room: " + event.Text + ".");
+          NetEvent("lobby", {{"text", Trace::Str(event.Text)}});
+          if (event.Code.empty()) SetLine("ROOM CODE: THE LOBBY DOES NOT ANSWER");
+          break;
+        case RoomEvent::Kind::Met:
+          NetEvent("meet", {{"from", Trace::Str(event.Text)}});
+          break;
+        case RoomEvent::Kind::Path:
+          NetEvent("path", {{"path", Trace::Str(NetPathName(event.Path))}});
+          SetLine("ROOM CODE: " + event.Code + " (" + NetPathName(event.Path) + ")");
+          break;
+        case RoomEvent::Kind::Failed:
+          break;
+      }
+    }
+  }
+  if (m_pRoomGuest && !m_pLobby) {
+    m_pRoomGuest->Update(nNow);
+    while (m_pRoomGuest && !m_pLobby && m_pRoomGuest->Next(event)) {
+      if (event.What == RoomEvent::Kind::Failed) {
+        std::fprintf(stderr, "tagfight: online: room %s: %s\n", event.Code.c_str(), event.Text.c_str());
+        End("The room " + event.Code + " cannot be joined: " + event.Text + ".");
+        return;
+      }
+      if (event.What != RoomEvent::Kind::Path) continue;
+      Say("room " + event.Code + ": " + (event.Path == NetPath::Relayed ? "relayed" : event.Path == NetPath::Punched ? "punched through" : "direct") +
+              " to " + FormatEndpoint(event.Target),
+          std::string("Path to the room's host: ") + NetPathName(event.Path) + ".");
+      NetEvent("path", {{"path", Trace::Str(NetPathName(event.Path))}});
+      SetLine(std::string("PATH: ") + NetPathName(event.Path));
+      if (!ConnectEnetGuest(*m_pLink, event.Target)) {
+        End("The room's host cannot be called.");
+        return;
+      }
+      LobbySettings settings{m_Options.ContentHash, TAGFIGHT_VERSION, m_Options.Team, MaxSpectators, FightStateBytes,
+                             m_Options.ContentFiles};
+      m_pLobby = std::make_unique<Lobby>(Lobby::Guest(*m_pLink, 0, Spectator() ? NetRole::Spectator : NetRole::Player,
+                                                      settings, nNow));
+    }
+  }
+}
+
 void OnlineSession::Pump() {
   if (m_Options.Host && m_Phase != Phase::Over) {
     PollRouter();
     // Only a host without a player is a game to find.
     if (m_pLobby && !m_pLobby->HasGuest()) m_Lan.Answer(m_Fld.Sys.TickCount());
   }
-  if (m_Phase == Phase::Match || !m_pLobby) return;  // the match loop reads the link itself
-  if (m_Phase == Phase::Over) return;
+  if (m_Phase == Phase::Match || m_Phase == Phase::Over) return;  // the match loop reads the link itself
+  if (!m_pLobby) {
+    // A guest finding its room: the link has no peer yet, and reading it
+    // only takes in the room-code datagrams.
+    LinkEvent event;
+    for (int n = 0; n < 64 && m_pRoomGuest && m_pLink->Receive(event, 0); ++n) {}
+    UpdateRooms();
+    return;
+  }
   LinkEvent event;
   for (int n = 0; n < 64 && m_pLink->Receive(event, 0); ++n) m_pLobby->Take(event, m_Fld.Sys.GameTime());
+  UpdateRooms();
   m_pLobby->Update(m_Fld.Sys.GameTime());
   if (m_Options.Host) m_pLobby->SetSelectOpen(OnSelectScreen());
   else if (!Spectator() && OnSelectScreen()) m_pLobby->SelectReady(m_nMatch);
@@ -410,8 +538,10 @@ void OnlineSession::RunWatch() {
       }
     }
     if (m_Phase != Phase::Match) break;
-    if (shown.empty() && nNow - nHeardMs > PeerTimeoutMs) {
-      End("No word from the host for 5 seconds.");
+    // The players' match may pause for a lost link as long as MatchLostMs
+    // (a host that is gone ends the connection itself, sooner).
+    if (shown.empty() && nNow - nHeardMs > MatchLostMs + PeerTimeoutMs) {
+      End("No word from the host for " + std::to_string((MatchLostMs + PeerTimeoutMs) / 1000) + " seconds.");
       break;
     }
     if (!bStarted && shown.size() >= WatchBehindTicks) {
@@ -548,6 +678,7 @@ void OnlineSession::RunMatch() {
   m_pRunning = &session;
   UpdateViews();
   auto Wait = [&](long long nUntilMs) {
+    if (m_pRoomHost) UpdateRooms();  // the room lives on, and spectators can find it
     long long nWait = std::clamp<long long>(nUntilMs - sys.GameTime(), 0, NetPassMs);
     sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(sys.TickCount()) + static_cast<std::uint32_t>(nWait)));
     sys.Idle();
@@ -667,6 +798,9 @@ void OnlineSession::End(const std::string& strText) {
   m_Phase = Phase::Over;
   if (m_pLobby && !m_pLobby->Over()) m_pLobby->Leave();
   StopHosting();
+  if (m_pRoomHost) m_pRoomHost->Close();
+  m_pRoomHost.reset();
+  m_pRoomGuest.reset();
   NetEvent("bye", {{"text", Trace::Str(strText)}});
   if (m_Options.OnScreen) {
     m_Result.Messages.push_back(strText.empty() ? "You left the session." : strText);

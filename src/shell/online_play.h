@@ -19,6 +19,10 @@ struct OnlineOptions {
   std::uint16_t Port = 7370;
   std::string Join;        // --join HOST[:PORT] (side 2)
   std::string Spectate;    // --spectate HOST[:PORT] (watching only)
+  // --lobby HOST[:PORT]: the host registers a room; a Join or Spectate of
+  // six code letters is a room code met through it.
+  std::string Lobby;
+  std::string RoomName;  // --room-name: the host's room is listed under it
   int InputDelay = 0;      // --net-delay; AutoDelay: from the measured round trip
   bool Team = false;       // --team (host)
   std::uint64_t ContentHash = 0;  // of the content pack, compared in the hello

@@ -2,6 +2,8 @@
 // starts on half-understood options.
 #include "shell/options.h"
 
+#include "net/rooms_protocol.h"
+
 #include "training/training.h"
 
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <system_error>
 
 #include "net/enet_link.h"
+#include "net/rooms_protocol.h"
 #include "net/rollback_session.h"
 
 namespace {
@@ -292,6 +295,26 @@ const OptionSpec Options[] = {
      },
      "watch an online session of the game at HOST, about\n"
      "2 s behind the players (up to 4 watch at once)"},
+    {"--lobby", nullptr, ValueKind::Required, "HOST[:PORT]", "HOST[:PORT]",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       return NetAddress(value, out.NetLobby, strError);
+     },
+     "online through a room server (tagfight-lobby, PORT default\n"
+     "7380): --host gets a room code to tell a friend, --join\n"
+     "CODE and --spectate CODE meet that room through both\n"
+     "routers; nothing is sent to a lobby unless one is named"},
+    {"--room-name", nullptr, ValueKind::Required, "NAME", "a name",
+     [](const OptionValue& value, CommandLine& out, std::string& strError) {
+       const bool bPrintable = std::all_of(value.Text.begin(), value.Text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+       if (value.Text.empty() || value.Text.size() > MaxRoomNameBytes || !bPrintable) {
+         strError = "--room-name: the name must be 1 to " + std::to_string(MaxRoomNameBytes) + " printable ASCII characters";
+         return false;
+       }
+       out.NetRoomName = value.Text;
+       return true;
+     },
+     "with --host and a lobby: list the room on the lobby's public\n"
+     "room list under NAME (without it the room is not listed)"},
     {"--team", nullptr, ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.NetTeam); },
      "with --host: team matches (two fighters a side)"},
@@ -434,6 +457,14 @@ bool CheckCombinations(const CommandLine& out, std::string& strError) {
   if (nNetModes > 0 && !out.VersusCodes.empty()) {
     strError = std::string(out.NetHost ? "--host" : !out.NetJoin.empty() ? "--join" : "--spectate") +
                " cannot be used with --versus";
+    return false;
+  }
+  if (!out.NetRoomName.empty() && !out.NetHost) {
+    strError = "--room-name needs --host (and a lobby)";
+    return false;
+  }
+  if (!out.NetLobby.empty() && nNetModes == 0) {
+    strError = "--lobby needs --host, --join or --spectate";
     return false;
   }
   if (out.NoPortMapping && !out.NetHost) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/difficulty.h"
+#include "config/difficulty.h"
 
 struct CommandLine {
   bool Window = false;      // --window [SCALE]
@@ -27,6 +27,8 @@ struct CommandLine {
   std::uint16_t NetPort = 7370;
   std::string NetJoin;      // --join HOST[:PORT]
   std::string NetSpectate;  // --spectate HOST[:PORT]
+  std::string NetLobby;     // --lobby HOST[:PORT] (room codes)
+  std::string NetRoomName;  // --room-name NAME (the room is listed)
   int NetDelay = 0;         // --net-delay N
   bool NetTeam = false;     // --team
   bool NoPortMapping = false;  // --no-port-mapping

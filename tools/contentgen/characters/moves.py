@@ -85,7 +85,8 @@ DEFAULT_NAMES = {
 # blows with the computer at a loss; the command strike hits lighter than
 # the other specials, since it ends on its blow and no reaction guards it.
 # The straight and the spinning kick take two frames to wind up, so that
-# the computer sees them coming and attacks into them.
+# the computer sees them coming and attacks into them. A light blow never
+# ends in 9 by its scaling (that would make it knock down).
 PACE = 1.6
 FIRE_PACE = 0.45
 CPU_PACE = 3.0
@@ -96,6 +97,12 @@ THROW_PACE = 1.2
 
 def _d(m, base, kick=False, pace=PACE):
     return int(round(base * pace * (m.kick_power if kick else m.power)))
+
+
+def _light(m, base, kick=False, pace=NORMAL_PACE):
+    """A blow that does not knock down: its damage never ends in 9."""
+    v = _d(m, base, kick, pace)
+    return v - 1 if v % 10 == 9 else v
 
 
 def _ko(v):
@@ -156,22 +163,22 @@ def build(m: Moves):
                  F("super_push", d1=_d(m, m.super_) if not m.super_low else 9,
                                                  d2=_d(m, m.super_) if m.super_low else 0)],
                 keys=keys["super"], name=names["super"])
-    A[16] = Act([F("cross_wind"), F("jab", dx=4, d1=_d(m, 31, pace=NORMAL_PACE)), F("stand1")], keys=("H1",), name=names["jab"])
+    A[16] = Act([F("cross_wind"), F("jab", dx=4, d1=_light(m, 31)), F("stand1")], keys=("H1",), name=names["jab"])
     A[17] = Act([F("cross_wind"), F("cmd", dx=6, d1=_d(m, 55, pace=STRIKE_PACE))], keys=keys["cmd"],
                 name=names["cmd"])
     # A grab that finds nobody to throw (or a fighter that cannot be thrown
     # just then) turns into a shove.
-    A[18] = Act([F("grab", dx=4), F("cross", dx=2, d1=_d(m, 34, pace=NORMAL_PACE)), F("stand1")], keys=keys["throw"],
+    A[18] = Act([F("grab", dx=4), F("cross", dx=2, d1=_light(m, 34)), F("stand1")], keys=keys["throw"],
                 name=names["throw"])
-    A[19] = Act([F("cross_wind"), F("cross_wind"), F("cross", dx=6, d1=_d(m, 60, pace=NORMAL_PACE)), F("cross_wind")], keys=("H2",),
+    A[19] = Act([F("cross_wind"), F("cross_wind"), F("cross", dx=6, d1=_light(m, 60)), F("cross_wind")], keys=("H2",),
                 name=names["cross"])
-    A[20] = Act([F("crouch"), F("crouch_punch", d1=_d(m, 28, pace=NORMAL_PACE)), F("crouch")], name=names["cpunch"])
-    A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 44, True, NORMAL_PACE)), F("crouch"), F("crouch")], name=names["sweep"])
+    A[20] = Act([F("crouch"), F("crouch_punch", d1=_light(m, 28)), F("crouch")], name=names["cpunch"])
+    A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_light(m, 44, True)), F("crouch"), F("crouch")], name=names["sweep"])
     A[22] = Act([F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_wind"), F("fire_push", d1=0 if m.fire_low else _d(m, m.fire, pace=FIRE_PACE),
                                                   d2=_d(m, m.fire, pace=FIRE_PACE) if m.fire_low else 0)],
                 keys=keys["fire"], name=names["fire"])
-    A[23] = Act([F("chamber"), F("snap", dx=4, d1=_d(m, 42, True, NORMAL_PACE)), F("chamber")], keys=("F1",), name=names["snap"])
-    A[24] = Act([F("chamber"), F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 64, True, NORMAL_PACE))), F("chamber"), F("stand1")],
+    A[23] = Act([F("chamber"), F("snap", dx=4, d1=_light(m, 42, True)), F("chamber")], keys=("F1",), name=names["snap"])
+    A[24] = Act([F("chamber"), F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 64, True, NORMAL_PACE))), F("stand1")],
                 keys=("F2",), name=names["round"])
     u1, u2 = m.upper_h
     A[25] = Act([F("crouch", g1=True), F("uppercut", u1, 6, d1=_ko(_d(m, 50))), F("uppercut", u2, 4, d1=_ko(_d(m, 36))),

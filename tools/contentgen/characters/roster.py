@@ -9,7 +9,7 @@ the move parameters and any action of its own.
 
 from dataclasses import dataclass, field, replace
 
-from .moves import NORMAL_PACE, STRIKE_PACE, Act, F, Moves, _d, _ko
+from .moves import NORMAL_PACE, STRIKE_PACE, Act, F, Moves, _d, _ko, _light
 from .painter import Look
 from .poses import Style
 from .skeleton import Build, Pose
@@ -263,10 +263,10 @@ def _monk_actions(A, m):
 
 
 def _boxer_actions(A, m):
-    A[23] = Act([F("chamber"), F("snap", dx=6, d1=_d(m, 44, pace=NORMAL_PACE)), F("chamber")], keys=("F1",), name=A[23].name)
-    A[24] = Act([F("chamber"), F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 66, pace=NORMAL_PACE))), F("cross_wind"), F("stand1")],
+    A[23] = Act([F("chamber"), F("snap", dx=6, d1=_light(m, 44)), F("chamber")], keys=("F1",), name=A[23].name)
+    A[24] = Act([F("chamber"), F("chamber"), F("roundhouse", dx=4, d1=_ko(_d(m, 66, pace=NORMAL_PACE))), F("stand1")],
                 keys=("F2",), name=A[24].name)
-    A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_d(m, 38, pace=NORMAL_PACE)), F("crouch")], name=A[21].name)
+    A[21] = Act([F("crouch"), F("sweep", d1=9, d2=_light(m, 38)), F("crouch")], name=A[21].name)
     A[13].name = "Jump hook"
     return A
 
@@ -292,7 +292,7 @@ def _dancer_actions(A, m):
 
 def _staff_actions(A, m):
     # the staff thrust reaches far, so it is drawn back first and hits lighter
-    A[16] = Act([F("cross_wind"), F("cross_wind"), F("jab", dx=4, d1=_d(m, 24, pace=NORMAL_PACE)), F("stand1")], keys=A[16].keys,
+    A[16] = Act([F("cross_wind"), F("cross_wind"), F("jab", dx=4, d1=_light(m, 24)), F("stand1")], keys=A[16].keys,
                 name=A[16].name)
     return A
 

@@ -1,4 +1,4 @@
-#include "control/difficulty.h"
+#include "config/difficulty.h"
 
 #include <cctype>
 
