@@ -160,8 +160,9 @@ namespace {
 // and Enter: the host's waiting screen, another; Esc gives up, and the game
 // is back on the online screen saying so, a third.
 constexpr const char* OnlineScript = R"sh(
+# Each picture a while after its keys (a loaded machine, a sanitizer build).
 shot() {
-  sleep 1
+  sleep 2
   xdotool key F12
   for i in $(seq 50); do [ "$(ls pictures/tagfight/*.png 2> /dev/null | wc -l)" -ge $1 ] && break; sleep 0.1; done
 }
