@@ -13,7 +13,8 @@
 
 #include "../tests/shell_fixture.h"
 #include "content/content.h"
-#include "media/sound_bank.h"
+#include "match/new_game.h"
+#include "match/sound_bank.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "shell/game_state.h"
