@@ -14,6 +14,7 @@
 #include "net/content_hash.h"
 #include "net/enet_link.h"
 #include "net/packet.h"
+#include "net/rooms_protocol.h"
 #include "net/rollback_session.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
@@ -23,7 +24,9 @@ namespace {
 
 constexpr std::size_t MostAddressCharacters = 60;
 constexpr std::size_t ShownMessages = 4;
-constexpr int ListTop = 100, EntryStep = 26, LabelX = 76, TextX = 76;
+constexpr int ListTop = 100, LabelX = 76, TextX = 76;
+// The gap between entries: closer when a lobby adds its entries.
+constexpr int EntryStep = 26, CloseEntryStep = 22;
 constexpr Integer BackspaceKey = 8;
 
 // The characters a host name, an IPv4 or bracketed IPv6 address and a port
@@ -52,9 +55,10 @@ class OnlineScreen;
 // One entry of the screen. Detail draws what the entry shows while it is
 // marked (from nY down); Side takes Left (-1) and Right (+1); Field is the
 // text typing changes while it is marked (none: typing is not taken);
-// Choose is Enter's.
+// Choose is Enter's. An entry for a lobby is shown only where one is set.
 struct OnlineEntry {
   const char* Label;
+  bool NeedsLobby;
   void (OnlineScreen::*Detail)(int nY);
   void (OnlineScreen::*Side)(int nStep);
   std::string* (OnlineScreen::*Field)();
@@ -86,6 +90,9 @@ class OnlineScreen : public OverlayScreen {
       strField += static_cast<char>(KeyAscii);
     else if (&strField == &m_strAddress && AddressCharacter(KeyAscii) && strField.size() < MostAddressCharacters)
       strField += static_cast<char>(KeyAscii);
+    else if (&strField == &m_strCode && strField.size() < RoomCodeLength &&
+             ((KeyAscii >= 'a' && KeyAscii <= 'z') || (KeyAscii >= 'A' && KeyAscii <= 'Z')))
+      strField += static_cast<char>(KeyAscii >= 'a' ? KeyAscii - 'a' + 'A' : KeyAscii);
   }
 
   void Input(MenuInput input) override;
@@ -98,11 +105,16 @@ class OnlineScreen : public OverlayScreen {
   void HostDetail(int nY);
   void HostSide(int nStep) { m_bTeam = !m_bTeam; (void)nStep; }
   std::string* PortField() { return &m_strPort; }
-  void HostChoose();
+  void HostChoose() { HostOn(false); }
+  void RoomHostDetail(int nY);
+  void RoomHostChoose() { HostOn(true); }
   void JoinDetail(int nY);
   void JoinSide(int nStep);
   std::string* AddressField() { return &m_strAddress; }
   void JoinChoose() { StartWithAddress(false); }
+  void RoomJoinDetail(int nY);
+  std::string* CodeField() { return &m_strCode; }
+  void RoomJoinChoose();
   void SpectateDetail(int nY);
   void SpectateChoose() { StartWithAddress(true); }
   void DelayDetail(int nY);
@@ -112,6 +124,8 @@ class OnlineScreen : public OverlayScreen {
 
  private:
   const OnlineEntry& Entry() const;
+  int Entries() const { return static_cast<int>(m_Shown.size()); }
+  void HostOn(bool bRoom);
   void StartWithAddress(bool bSpectate);
   void Play(OnlineOptions options, const char* szScreen);
   std::string Cursor(const std::string* pField) const;
@@ -119,7 +133,10 @@ class OnlineScreen : public OverlayScreen {
     PanelText(m_Fld, TextX, nY, strText, nColour, nScale);
   }
 
-  int m_nEntry = 0;
+  std::vector<const OnlineEntry*> m_Shown;  // the entries of g_Entries this screen has
+  int m_nEntry = 0;                         // in m_Shown
+  std::string m_strLobby;                   // [online] lobby: HOST[:PORT], or none
+  std::string m_strCode;                    // the room code typed
   std::string m_strPort = std::to_string(DefaultNetPort);
   bool m_bTeam = false;
   std::string m_strAddress;
@@ -132,17 +149,23 @@ class OnlineScreen : public OverlayScreen {
 };
 
 const OnlineEntry g_Entries[] = {
-    {"HOST A SESSION", &OnlineScreen::HostDetail, &OnlineScreen::HostSide, &OnlineScreen::PortField,
+    {"HOST A SESSION", false, &OnlineScreen::HostDetail, &OnlineScreen::HostSide, &OnlineScreen::PortField,
      &OnlineScreen::HostChoose},
-    {"JOIN A SESSION", &OnlineScreen::JoinDetail, &OnlineScreen::JoinSide, &OnlineScreen::AddressField,
+    {"HOST WITH A ROOM CODE", true, &OnlineScreen::RoomHostDetail, &OnlineScreen::HostSide, nullptr,
+     &OnlineScreen::RoomHostChoose},
+    {"JOIN A SESSION", false, &OnlineScreen::JoinDetail, &OnlineScreen::JoinSide, &OnlineScreen::AddressField,
      &OnlineScreen::JoinChoose},
-    {"SPECTATE", &OnlineScreen::SpectateDetail, nullptr, &OnlineScreen::AddressField, &OnlineScreen::SpectateChoose},
-    {"INPUT DELAY", &OnlineScreen::DelayDetail, &OnlineScreen::DelaySide, nullptr, nullptr},
-    {"BACK", &OnlineScreen::BackDetail, nullptr, nullptr, &OnlineScreen::BackChoose},
+    {"JOIN BY ROOM CODE", true, &OnlineScreen::RoomJoinDetail, nullptr, &OnlineScreen::CodeField,
+     &OnlineScreen::RoomJoinChoose},
+    {"SPECTATE", false, &OnlineScreen::SpectateDetail, nullptr, &OnlineScreen::AddressField,
+     &OnlineScreen::SpectateChoose},
+    {"INPUT DELAY", false, &OnlineScreen::DelayDetail, &OnlineScreen::DelaySide, nullptr, nullptr},
+    {"BACK", false, &OnlineScreen::BackDetail, nullptr, nullptr, &OnlineScreen::BackChoose},
 };
-constexpr int EntryCount = static_cast<int>(sizeof g_Entries / sizeof g_Entries[0]);
 
-OnlineScreen::OnlineScreen(frmFld& fld) : OverlayScreen(fld) {
+OnlineScreen::OnlineScreen(frmFld& fld) : OverlayScreen(fld), m_strLobby(fld.PlayerSettings.Lobby) {
+  for (const OnlineEntry& entry : g_Entries)
+    if (!entry.NeedsLobby || !m_strLobby.empty()) m_Shown.push_back(&entry);
   m_strAddresses = Joined(LocalAddresses(), ", ");
   m_Recent = ReadRecentHosts(fld.Options.RecentHostsFile);
   if (!m_Recent.empty()) {
@@ -151,12 +174,12 @@ OnlineScreen::OnlineScreen(frmFld& fld) : OverlayScreen(fld) {
   }
 }
 
-const OnlineEntry& OnlineScreen::Entry() const { return g_Entries[m_nEntry]; }
+const OnlineEntry& OnlineScreen::Entry() const { return *m_Shown[static_cast<std::size_t>(m_nEntry)]; }
 
 void OnlineScreen::Input(MenuInput input) {
   switch (input) {
-    case MenuInput::Up: m_nEntry = (m_nEntry + EntryCount - 1) % EntryCount; break;
-    case MenuInput::Down: m_nEntry = (m_nEntry + 1) % EntryCount; break;
+    case MenuInput::Up: m_nEntry = (m_nEntry + Entries() - 1) % Entries(); break;
+    case MenuInput::Down: m_nEntry = (m_nEntry + 1) % Entries(); break;
     case MenuInput::Left:
     case MenuInput::Right:
       if (Entry().Side) (this->*Entry().Side)(input == MenuInput::Right ? 1 : -1);
@@ -178,13 +201,14 @@ std::string OnlineScreen::Cursor(const std::string* pField) const {
 void OnlineScreen::Draw() {
   const PanelColours c = PanelColoursOf(m_Fld);
   DrawPanel(m_Fld, "ONLINE");
-  for (int i = 0; i < EntryCount; ++i) {
-    const int nY = ListTop + i * EntryStep;
+  const int nStep = m_strLobby.empty() ? EntryStep : CloseEntryStep;
+  for (int i = 0; i < Entries(); ++i) {
+    const int nY = ListTop + i * nStep;
     if (i == m_nEntry) PanelBox(m_Fld, LabelX - 12, nY - 5, 300, 24, c.Mark);
-    PanelText(m_Fld, LabelX, nY, g_Entries[i].Label, i == m_nEntry ? c.Gold : c.Light, 2);
+    PanelText(m_Fld, LabelX, nY, m_Shown[static_cast<std::size_t>(i)]->Label, i == m_nEntry ? c.Gold : c.Light, 2);
   }
   // What the marked entry holds, under the list.
-  const int nDetailTop = ListTop + EntryCount * EntryStep + 8;
+  const int nDetailTop = ListTop + Entries() * nStep + 8;
   PanelBox(m_Fld, LabelX - 12, nDetailTop - 6, PanelRight - PanelLeft - 40, 2, c.Grey);
   (this->*Entry().Detail)(nDetailTop + 4);
   // What the last session said.
@@ -210,6 +234,33 @@ void OnlineScreen::HostDetail(int nY) {
   Line(nY + 22, std::string("MATCHES: ") + (m_bTeam ? "TEAM" : "SINGLE") + "   (LEFT / RIGHT)", c.Light);
   Line(nY + 36, "THIS MACHINE: " + (m_strAddresses.empty() ? std::string("NO NETWORK ADDRESS") : m_strAddresses), c.Grey);
   Line(nY + 50, "THE OTHER PLAYER JOINS AT ONE OF THESE ADDRESSES AND THIS PORT", c.Grey);
+}
+
+void OnlineScreen::RoomHostDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  Line(nY, "LOBBY: " + m_strLobby, c.Light, 2);
+  Line(nY + 22, std::string("MATCHES: ") + (m_bTeam ? "TEAM" : "SINGLE") + "   (LEFT / RIGHT)", c.Light);
+  Line(nY + 36, "UDP PORT " + m_strPort + " (HOST A SESSION'S); THE LOBBY GIVES A ROOM CODE", c.Grey);
+  Line(nY + 50, "THE OTHER PLAYER JOINS BY THAT CODE, ALSO FROM BEHIND A ROUTER", c.Grey);
+}
+
+void OnlineScreen::RoomJoinDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  Line(nY, "ROOM CODE: " + m_strCode + Cursor(&m_strCode), c.Light, 2);
+  Line(nY + 22, "THE SIX LETTERS THE HOST'S SCREEN SHOWS", c.Grey);
+  Line(nY + 36, "LOBBY: " + m_strLobby, c.Grey);
+}
+
+void OnlineScreen::RoomJoinChoose() {
+  RoomCode code{};
+  if (!ParseRoomCode(m_strCode, code)) {
+    m_strNote = "TYPE THE SIX LETTERS OF THE ROOM CODE";
+    return;
+  }
+  OnlineOptions options;
+  options.Join = RoomCodeText(code);
+  options.Lobby = m_strLobby;
+  Play(options, "online_room_join");
 }
 
 void OnlineScreen::JoinDetail(int nY) {
@@ -258,7 +309,7 @@ void OnlineScreen::DelaySide(int nStep) {
 
 void OnlineScreen::BackDetail(int nY) { Line(nY, "BACK TO THE GAME MENU", PanelColoursOf(m_Fld).Grey); }
 
-void OnlineScreen::HostChoose() {
+void OnlineScreen::HostOn(bool bRoom) {
   const long nPort = m_strPort.empty() || m_strPort.size() > 5 ? 0 : std::stol(m_strPort);
   if (nPort < 1 || nPort > 65535) {
     m_strNote = "THE PORT IS A NUMBER FROM 1 TO 65535";
@@ -269,7 +320,8 @@ void OnlineScreen::HostChoose() {
   options.Port = static_cast<std::uint16_t>(nPort);
   options.Team = m_bTeam;
   options.PortMapping = m_Fld.PlayerSettings.PortMapping;
-  Play(options, "online_host");
+  if (bRoom) options.Lobby = m_strLobby;
+  Play(options, bRoom ? "online_room_host" : "online_host");
 }
 
 void OnlineScreen::StartWithAddress(bool bSpectate) {
