@@ -2,10 +2,13 @@
 // the last addresses, the delay, and the sessions it plays in this window.
 #include "frontend/online_screen.h"
 
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "draw/small_font.h"
@@ -13,6 +16,7 @@
 #include "frontend/recent_hosts.h"
 #include "net/content_hash.h"
 #include "net/enet_link.h"
+#include "net/lan_games.h"
 #include "net/packet.h"
 #include "net/rooms_protocol.h"
 #include "net/rollback_session.h"
@@ -98,8 +102,9 @@ class OnlineScreen : public OverlayScreen {
   void Input(MenuInput input) override;
   void Draw() override;
 
-  Long WakeMs() const override { return 500; }
-  void Wake() override { Redraw(); }  // the cursor blinks
+  // Searching the network: awake often for the answers.
+  Long WakeMs() const override { return m_pSearch ? 20 : 500; }
+  void Wake() override;  // the cursor blinks, the search listens
 
   // ---- the entries' handlers (g_Entries) ----
   void HostDetail(int nY);
@@ -115,6 +120,9 @@ class OnlineScreen : public OverlayScreen {
   void RoomJoinDetail(int nY);
   std::string* CodeField() { return &m_strCode; }
   void RoomJoinChoose();
+  void LanDetail(int nY);
+  void LanSide(int nStep);
+  void LanChoose();
   void SpectateDetail(int nY);
   void SpectateChoose() { StartWithAddress(true); }
   void DelayDetail(int nY);
@@ -146,6 +154,11 @@ class OnlineScreen : public OverlayScreen {
   std::string m_strAddresses;         // this machine's
   std::vector<std::string> m_Messages;  // the last session's
   std::string m_strNote;
+  std::unique_ptr<LanSearch> m_pSearch;  // listening for the games of this network
+  Long m_nSearchStart = 0;               // when it began (TickCount)
+  bool m_bSearched = false;
+  std::vector<LanGame> m_Lan;            // what the last search found
+  int m_nLan = 0;                        // the one marked
 };
 
 const OnlineEntry g_Entries[] = {
@@ -159,6 +172,8 @@ const OnlineEntry g_Entries[] = {
      &OnlineScreen::RoomJoinChoose},
     {"SPECTATE", false, &OnlineScreen::SpectateDetail, nullptr, &OnlineScreen::AddressField,
      &OnlineScreen::SpectateChoose},
+    {"JOIN A GAME ON THIS NETWORK", false, &OnlineScreen::LanDetail, &OnlineScreen::LanSide, nullptr,
+     &OnlineScreen::LanChoose},
     {"INPUT DELAY", false, &OnlineScreen::DelayDetail, &OnlineScreen::DelaySide, nullptr, nullptr},
     {"BACK", false, &OnlineScreen::BackDetail, nullptr, nullptr, &OnlineScreen::BackChoose},
 };
@@ -282,6 +297,69 @@ void OnlineScreen::JoinSide(int nStep) {
   const int nCount = static_cast<int>(m_Recent.size());
   m_nRecent = m_nRecent < 0 ? (nStep > 0 ? 0 : nCount - 1) : (m_nRecent + nStep + nCount) % nCount;
   m_strAddress = m_Recent[static_cast<std::size_t>(m_nRecent)];
+}
+
+void OnlineScreen::Wake() {
+  if (m_pSearch) {
+    // The answers come in real time: a short real wait for each.
+    m_pSearch->Poll(5);
+    if (static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) - static_cast<std::uint32_t>(m_nSearchStart) >=
+        static_cast<std::uint32_t>(LanSearchMs)) {
+      m_Lan = m_pSearch->Games();
+      m_nLan = 0;
+      m_pSearch.reset();
+    }
+  }
+  Redraw();
+}
+
+void OnlineScreen::LanDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  if (m_pSearch) {
+    Line(nY, "SEARCHING THIS NETWORK...", c.Light, 2);
+    return;
+  }
+  if (m_Lan.empty()) {
+    Line(nY, m_bSearched ? "NO GAMES FOUND ON THIS NETWORK" : "GAMES WAITING ON THIS NETWORK", c.Light, 2);
+    Line(nY + 22, "ENTER: SEARCH THIS NETWORK FOR A SECOND", c.Grey);
+    return;
+  }
+  std::string strLine = LanGameLine(m_Lan[static_cast<std::size_t>(m_nLan)]);
+  for (char& ch : strLine) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  Line(nY, "GAME " + std::to_string(m_nLan + 1) + " OF " + std::to_string(m_Lan.size()), c.Light, 2);
+  Line(nY + 22, strLine, c.Light);
+  Line(nY + 36, "LEFT / RIGHT: ANOTHER GAME   ENTER: JOIN IT", c.Grey);
+}
+
+void OnlineScreen::LanSide(int nStep) {
+  if (m_Lan.empty()) return;
+  const int nCount = static_cast<int>(m_Lan.size());
+  m_nLan = (m_nLan + nStep + nCount) % nCount;
+}
+
+void OnlineScreen::LanChoose() {
+  if (m_pSearch) return;
+  if (m_Lan.empty()) {
+    // A headless run asks only this machine: nothing is broadcast.
+    std::vector<std::uint32_t> targets;
+    if (m_Fld.Options.Headless) targets.push_back(INADDR_LOOPBACK);
+    auto pSearch = std::make_unique<LanSearch>();
+    std::string strError;
+    if (!pSearch->Start(ContentPackHash(m_Fld.AppPath), LanPort, strError, targets)) {
+      m_strNote = "THIS NETWORK CANNOT BE SEARCHED";
+      std::fprintf(stderr, "tagfight: this network cannot be searched: %s\n", strError.c_str());
+      return;
+    }
+    m_pSearch = std::move(pSearch);
+    m_nSearchStart = m_Fld.Sys.TickCount();
+    m_bSearched = true;
+    return;
+  }
+  const LanGame& game = m_Lan[static_cast<std::size_t>(m_nLan)];
+  OnlineOptions options;
+  options.Join = game.Address + ":" + std::to_string(game.Answer.Port);
+  m_Lan.clear();  // searched again next time
+  Play(options, "online_lan");
 }
 
 void OnlineScreen::SpectateDetail(int nY) {
