@@ -219,8 +219,9 @@ void OnlineScreen::Draw() {
   const int nStep = m_strLobby.empty() ? EntryStep : CloseEntryStep;
   for (int i = 0; i < Entries(); ++i) {
     const int nY = ListTop + i * nStep;
-    if (i == m_nEntry) PanelBox(m_Fld, LabelX - 12, nY - 5, 300, 24, c.Mark);
-    PanelText(m_Fld, LabelX, nY, m_Shown[static_cast<std::size_t>(i)]->Label, i == m_nEntry ? c.Gold : c.Light, 2);
+    const char* szLabel = m_Shown[static_cast<std::size_t>(i)]->Label;
+    if (i == m_nEntry) PanelBox(m_Fld, LabelX - 12, nY - 5, std::max(300, SmallTextWidth(szLabel, 2) + 24), 24, c.Mark);
+    PanelText(m_Fld, LabelX, nY, szLabel, i == m_nEntry ? c.Gold : c.Light, 2);
   }
   // What the marked entry holds, under the list.
   const int nDetailTop = ListTop + Entries() * nStep + 8;
