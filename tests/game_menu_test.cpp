@@ -15,6 +15,7 @@
 #include "frontend/online_screen.h"
 #include "frontend/replays_screen.h"
 #include "game_process.h"
+#include "lobby_process.h"
 #include "replay/replay_file.h"
 #include "controls_fixture.h"
 
@@ -345,6 +346,62 @@ TEST(OnlineScreen, HostsOnTheTypedPortJoinsTheTypedAddressAndComesBack) {
   EXPECT_FALSE(ValidJoinAddress("-x"));
   EXPECT_FALSE(ValidJoinAddress("host;rm"));
   EXPECT_TRUE(ValidJoinAddress("localhost:7000"));
+}
+
+// With a lobby set (tagfight-lobby on loopback) the screen has the room-code
+// entries: Host with a room code registers a room, Join by room code asks
+// the lobby for the typed code (nobody holds it here) and is back on the
+// online screen; a code that is not six letters starts nothing.
+TEST(OnlineScreen, WithALobbyHostsARoomAndJoinsByTheTypedCode) {
+  Scratch scratch;
+  shellfix::WriteGameFolder(scratch.Path() / "game");
+  const int nLobbyPort = gameproc::FreeLoopbackPort();
+  lobbyproc::Lobby lobby = lobbyproc::Start(scratch.Path() / "lobby.err", {"--bind", "127.0.0.1", "--port", std::to_string(nLobbyPort)});
+  ASSERT_TRUE(lobbyproc::Answers(nLobbyPort, 5000));
+  const std::string strSettings = scratch.Write(
+      "online.ini", "[online]\nport_mapping = no\nlobby = 127.0.0.1:" + std::to_string(nLobbyPort) + "\n");
+  const std::string strHostPort = std::to_string(gameproc::FreeLoopbackPort());
+  std::string strPortTyping = "1300 tap Backspace\n1310 tap Backspace\n1320 tap Backspace\n1330 tap Backspace\n";
+  for (std::size_t i = 0; i < strHostPort.size(); ++i)
+    strPortTyping += std::to_string(1340 + 10 * i) + " tap " + strHostPort[i] + "\n";
+  const std::string strToRoomJoin = "1300 tap Down\n1310 tap Down\n1320 tap Down\n";
+  struct Case {
+    const char* What;
+    std::string Keys;
+    const char* Screen;       // the session's screen event, or none
+    std::string Net;          // a net event of that session
+    std::string Err;          // what the game said
+  };
+  const Case cases[] = {
+      {"host", strPortTyping + "1400 tap Down\n1500 tap Enter\n3500 tap Esc\n", "online_room_host",
+       "\"what\":\"room\",\"code\":\"", "waiting for a player on UDP port " + strHostPort + " "},
+      {"join", strToRoomJoin + "1400 tap k\n1410 tap m\n1420 tap x\n1430 tap p\n1440 tap a\n1450 tap c\n1500 tap Enter\n",
+       "online_room_join", "\"what\":\"join\",\"room\":\"KMXPAC\"", "no room has this code"},
+      {"short code", strToRoomJoin + "1400 tap k\n1410 tap m\n1500 tap Enter\n", nullptr, "", ""},
+  };
+  const std::string strTrace = (scratch.Path() / "trace.jsonl").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    shellfix::RunResult run = shellfix::RunGame(
+        {"--headless", "--data", (scratch.Path() / "game").string(), "--quit-after", "6000", "--config", strSettings,
+         "--trace", strTrace, "--script",
+         scratch.Write("keys.script", std::string(SkipIntro) + "1000 tap F10\n1100 tap Down\n1200 tap Enter\n" + c.Keys)},
+        scratch.Path());
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    const std::string strText = shellfix::ReadFileText(strTrace);
+    EXPECT_FALSE(Has(strText, "\"ev\":\"msgbox\""));
+    if (c.Screen == nullptr) {
+      EXPECT_FALSE(Has(strText, "online_room"));
+      EXPECT_EQ(Count(strText, "\"ev\":\"screen\",\"name\":\"online\""), 1);
+      continue;
+    }
+    const std::size_t nStart = strText.find(std::string("\"ev\":\"screen\",\"name\":\"") + c.Screen + "\"");
+    ASSERT_NE(nStart, std::string::npos) << strText;
+    EXPECT_NE(strText.find(c.Net, nStart), std::string::npos) << strText;
+    EXPECT_NE(run.Err.find(c.Err), std::string::npos) << run.Err;
+    EXPECT_EQ(Count(strText, "\"ev\":\"screen\",\"name\":\"online\""), 2);
+  }
+  EXPECT_EQ(lobbyproc::Stop(lobby), 0);
 }
 
 }  // namespace

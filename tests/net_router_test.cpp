@@ -82,7 +82,8 @@ bool WaitFor(Fn fnDone, int nLimitMs) {
 // test started) when it ends, also on a failure.
 class Namespaces {
  public:
-  explicit Namespaces(const std::string& strTag) : m_strPrefix("tf-i24b-" + std::to_string(getpid()) + "-" + strTag) {}
+  explicit Namespaces(const std::string& strTag, const std::string& strOwner = "i24b")
+      : m_strPrefix("tf-" + strOwner + "-" + std::to_string(getpid()) + "-" + strTag) {}
   ~Namespaces() {
     for (gameproc::Game& process : m_Processes) Done(process, 0);
     for (const std::string& strName : m_Names) RunCommand({"ip", "netns", "del", strName});
@@ -306,6 +307,32 @@ TEST(LanGames, AHostOnTheSameBridgeIsFound) {
   EXPECT_EQ(Done(host, 10000), 0) << Read(host.Err);
   ASSERT_TRUE(spaces.In(strB, {Game, "--find-lan"}, found));
   EXPECT_EQ(Read(found), "no games found on this network\n");
+}
+
+// The online screen's "Join a game on this network", in a machine of its own
+// (a namespace with only its loopback, so no other game waiting answers): the
+// search (headless: 127.0.0.1 only) lists the host, Enter joins it, Esc on
+// the select screen leaves, and the game is back on the online screen.
+TEST(LanGames, TheOnlineScreenFindsTheHostAndJoinsIt) {
+  SKIP_WITHOUT_NAMESPACES();
+  const fs::path dir = scratch::NewDir("lan-screen");
+  Namespaces spaces("s", "i21a");
+  const std::string strMachine = spaces.Add("m");
+  ASSERT_TRUE(spaces.Ok());
+  gameproc::Game& host = spaces.Start(
+      strMachine, GameArgs(dir, "host", "", {"--host", "7390", "--no-port-mapping", "--quit-after", "15000"}), dir / "host.err");
+  ASSERT_TRUE(WaitFor([&] { return Read(host.Err).find("waiting for a player") != std::string::npos; }, 5000)) << Read(host.Err);
+  const std::string strScript =
+      "0 tap Space\n0 tap Space\n1000 tap F10\n1100 tap Down\n1200 tap Enter\n"
+      "1300 tap Down\n1310 tap Down\n1320 tap Down\n1400 tap Enter\n3000 tap Enter\n6000 tap Esc\n";
+  ASSERT_TRUE(spaces.In(strMachine, GameArgs(dir, "guest", strScript, {"--quit-after", "8000"}), dir / "guest.err"))
+      << Read(dir / "guest.err");
+  const std::string strTrace = Read(dir / "guest.jsonl");
+  const std::size_t nLan = strTrace.find("\"ev\":\"screen\",\"name\":\"online_lan\"");
+  ASSERT_NE(nLan, std::string::npos) << strTrace;
+  EXPECT_NE(strTrace.find("\"what\":\"join\",\"host\":\"127.0.0.1:7390\"", nLan), std::string::npos) << strTrace;
+  EXPECT_NE(strTrace.find("\"ev\":\"screen\",\"name\":\"online\"", nLan), std::string::npos) << strTrace;
+  EXPECT_TRUE(WaitFor([&] { return Read(host.Err).find("a player joined") != std::string::npos; }, 5000)) << Read(host.Err);
 }
 
 }  // namespace

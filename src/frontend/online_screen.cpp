@@ -2,10 +2,13 @@
 // the last addresses, the delay, and the sessions it plays in this window.
 #include "frontend/online_screen.h"
 
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "draw/small_font.h"
@@ -13,7 +16,9 @@
 #include "frontend/recent_hosts.h"
 #include "net/content_hash.h"
 #include "net/enet_link.h"
+#include "net/lan_games.h"
 #include "net/packet.h"
+#include "net/rooms_protocol.h"
 #include "net/rollback_session.h"
 #include "platform/keys.h"
 #include "shell/game_state.h"
@@ -23,7 +28,9 @@ namespace {
 
 constexpr std::size_t MostAddressCharacters = 60;
 constexpr std::size_t ShownMessages = 4;
-constexpr int ListTop = 100, EntryStep = 26, LabelX = 76, TextX = 76;
+constexpr int ListTop = 100, LabelX = 76, TextX = 76;
+// The gap between entries: closer when a lobby adds its entries.
+constexpr int EntryStep = 26, CloseEntryStep = 22;
 constexpr Integer BackspaceKey = 8;
 
 // The characters a host name, an IPv4 or bracketed IPv6 address and a port
@@ -52,9 +59,10 @@ class OnlineScreen;
 // One entry of the screen. Detail draws what the entry shows while it is
 // marked (from nY down); Side takes Left (-1) and Right (+1); Field is the
 // text typing changes while it is marked (none: typing is not taken);
-// Choose is Enter's.
+// Choose is Enter's. An entry for a lobby is shown only where one is set.
 struct OnlineEntry {
   const char* Label;
+  bool NeedsLobby;
   void (OnlineScreen::*Detail)(int nY);
   void (OnlineScreen::*Side)(int nStep);
   std::string* (OnlineScreen::*Field)();
@@ -86,23 +94,35 @@ class OnlineScreen : public OverlayScreen {
       strField += static_cast<char>(KeyAscii);
     else if (&strField == &m_strAddress && AddressCharacter(KeyAscii) && strField.size() < MostAddressCharacters)
       strField += static_cast<char>(KeyAscii);
+    else if (&strField == &m_strCode && strField.size() < RoomCodeLength &&
+             ((KeyAscii >= 'a' && KeyAscii <= 'z') || (KeyAscii >= 'A' && KeyAscii <= 'Z')))
+      strField += static_cast<char>(KeyAscii >= 'a' ? KeyAscii - 'a' + 'A' : KeyAscii);
   }
 
   void Input(MenuInput input) override;
   void Draw() override;
 
-  Long WakeMs() const override { return 500; }
-  void Wake() override { Redraw(); }  // the cursor blinks
+  // Searching the network: awake often for the answers.
+  Long WakeMs() const override { return m_pSearch ? 20 : 500; }
+  void Wake() override;  // the cursor blinks, the search listens
 
   // ---- the entries' handlers (g_Entries) ----
   void HostDetail(int nY);
   void HostSide(int nStep) { m_bTeam = !m_bTeam; (void)nStep; }
   std::string* PortField() { return &m_strPort; }
-  void HostChoose();
+  void HostChoose() { HostOn(false); }
+  void RoomHostDetail(int nY);
+  void RoomHostChoose() { HostOn(true); }
   void JoinDetail(int nY);
   void JoinSide(int nStep);
   std::string* AddressField() { return &m_strAddress; }
   void JoinChoose() { StartWithAddress(false); }
+  void RoomJoinDetail(int nY);
+  std::string* CodeField() { return &m_strCode; }
+  void RoomJoinChoose();
+  void LanDetail(int nY);
+  void LanSide(int nStep);
+  void LanChoose();
   void SpectateDetail(int nY);
   void SpectateChoose() { StartWithAddress(true); }
   void DelayDetail(int nY);
@@ -112,6 +132,8 @@ class OnlineScreen : public OverlayScreen {
 
  private:
   const OnlineEntry& Entry() const;
+  int Entries() const { return static_cast<int>(m_Shown.size()); }
+  void HostOn(bool bRoom);
   void StartWithAddress(bool bSpectate);
   void Play(OnlineOptions options, const char* szScreen);
   std::string Cursor(const std::string* pField) const;
@@ -119,7 +141,10 @@ class OnlineScreen : public OverlayScreen {
     PanelText(m_Fld, TextX, nY, strText, nColour, nScale);
   }
 
-  int m_nEntry = 0;
+  std::vector<const OnlineEntry*> m_Shown;  // the entries of g_Entries this screen has
+  int m_nEntry = 0;                         // in m_Shown
+  std::string m_strLobby;                   // [online] lobby: HOST[:PORT], or none
+  std::string m_strCode;                    // the room code typed
   std::string m_strPort = std::to_string(DefaultNetPort);
   bool m_bTeam = false;
   std::string m_strAddress;
@@ -129,20 +154,33 @@ class OnlineScreen : public OverlayScreen {
   std::string m_strAddresses;         // this machine's
   std::vector<std::string> m_Messages;  // the last session's
   std::string m_strNote;
+  std::unique_ptr<LanSearch> m_pSearch;  // listening for the games of this network
+  Long m_nSearchStart = 0;               // when it began (TickCount)
+  bool m_bSearched = false;
+  std::vector<LanGame> m_Lan;            // what the last search found
+  int m_nLan = 0;                        // the one marked
 };
 
 const OnlineEntry g_Entries[] = {
-    {"HOST A SESSION", &OnlineScreen::HostDetail, &OnlineScreen::HostSide, &OnlineScreen::PortField,
+    {"HOST A SESSION", false, &OnlineScreen::HostDetail, &OnlineScreen::HostSide, &OnlineScreen::PortField,
      &OnlineScreen::HostChoose},
-    {"JOIN A SESSION", &OnlineScreen::JoinDetail, &OnlineScreen::JoinSide, &OnlineScreen::AddressField,
+    {"HOST WITH A ROOM CODE", true, &OnlineScreen::RoomHostDetail, &OnlineScreen::HostSide, nullptr,
+     &OnlineScreen::RoomHostChoose},
+    {"JOIN A SESSION", false, &OnlineScreen::JoinDetail, &OnlineScreen::JoinSide, &OnlineScreen::AddressField,
      &OnlineScreen::JoinChoose},
-    {"SPECTATE", &OnlineScreen::SpectateDetail, nullptr, &OnlineScreen::AddressField, &OnlineScreen::SpectateChoose},
-    {"INPUT DELAY", &OnlineScreen::DelayDetail, &OnlineScreen::DelaySide, nullptr, nullptr},
-    {"BACK", &OnlineScreen::BackDetail, nullptr, nullptr, &OnlineScreen::BackChoose},
+    {"JOIN BY ROOM CODE", true, &OnlineScreen::RoomJoinDetail, nullptr, &OnlineScreen::CodeField,
+     &OnlineScreen::RoomJoinChoose},
+    {"SPECTATE", false, &OnlineScreen::SpectateDetail, nullptr, &OnlineScreen::AddressField,
+     &OnlineScreen::SpectateChoose},
+    {"JOIN A GAME ON THIS NETWORK", false, &OnlineScreen::LanDetail, &OnlineScreen::LanSide, nullptr,
+     &OnlineScreen::LanChoose},
+    {"INPUT DELAY", false, &OnlineScreen::DelayDetail, &OnlineScreen::DelaySide, nullptr, nullptr},
+    {"BACK", false, &OnlineScreen::BackDetail, nullptr, nullptr, &OnlineScreen::BackChoose},
 };
-constexpr int EntryCount = static_cast<int>(sizeof g_Entries / sizeof g_Entries[0]);
 
-OnlineScreen::OnlineScreen(frmFld& fld) : OverlayScreen(fld) {
+OnlineScreen::OnlineScreen(frmFld& fld) : OverlayScreen(fld), m_strLobby(fld.PlayerSettings.Lobby) {
+  for (const OnlineEntry& entry : g_Entries)
+    if (!entry.NeedsLobby || !m_strLobby.empty()) m_Shown.push_back(&entry);
   m_strAddresses = Joined(LocalAddresses(), ", ");
   m_Recent = ReadRecentHosts(fld.Options.RecentHostsFile);
   if (!m_Recent.empty()) {
@@ -151,12 +189,12 @@ OnlineScreen::OnlineScreen(frmFld& fld) : OverlayScreen(fld) {
   }
 }
 
-const OnlineEntry& OnlineScreen::Entry() const { return g_Entries[m_nEntry]; }
+const OnlineEntry& OnlineScreen::Entry() const { return *m_Shown[static_cast<std::size_t>(m_nEntry)]; }
 
 void OnlineScreen::Input(MenuInput input) {
   switch (input) {
-    case MenuInput::Up: m_nEntry = (m_nEntry + EntryCount - 1) % EntryCount; break;
-    case MenuInput::Down: m_nEntry = (m_nEntry + 1) % EntryCount; break;
+    case MenuInput::Up: m_nEntry = (m_nEntry + Entries() - 1) % Entries(); break;
+    case MenuInput::Down: m_nEntry = (m_nEntry + 1) % Entries(); break;
     case MenuInput::Left:
     case MenuInput::Right:
       if (Entry().Side) (this->*Entry().Side)(input == MenuInput::Right ? 1 : -1);
@@ -178,13 +216,15 @@ std::string OnlineScreen::Cursor(const std::string* pField) const {
 void OnlineScreen::Draw() {
   const PanelColours c = PanelColoursOf(m_Fld);
   DrawPanel(m_Fld, "ONLINE");
-  for (int i = 0; i < EntryCount; ++i) {
-    const int nY = ListTop + i * EntryStep;
-    if (i == m_nEntry) PanelBox(m_Fld, LabelX - 12, nY - 5, 300, 24, c.Mark);
-    PanelText(m_Fld, LabelX, nY, g_Entries[i].Label, i == m_nEntry ? c.Gold : c.Light, 2);
+  const int nStep = m_strLobby.empty() ? EntryStep : CloseEntryStep;
+  for (int i = 0; i < Entries(); ++i) {
+    const int nY = ListTop + i * nStep;
+    const char* szLabel = m_Shown[static_cast<std::size_t>(i)]->Label;
+    if (i == m_nEntry) PanelBox(m_Fld, LabelX - 12, nY - 5, std::max(300, SmallTextWidth(szLabel, 2) + 24), 24, c.Mark);
+    PanelText(m_Fld, LabelX, nY, szLabel, i == m_nEntry ? c.Gold : c.Light, 2);
   }
   // What the marked entry holds, under the list.
-  const int nDetailTop = ListTop + EntryCount * EntryStep + 8;
+  const int nDetailTop = ListTop + Entries() * nStep + 8;
   PanelBox(m_Fld, LabelX - 12, nDetailTop - 6, PanelRight - PanelLeft - 40, 2, c.Grey);
   (this->*Entry().Detail)(nDetailTop + 4);
   // What the last session said.
@@ -212,6 +252,33 @@ void OnlineScreen::HostDetail(int nY) {
   Line(nY + 50, "THE OTHER PLAYER JOINS AT ONE OF THESE ADDRESSES AND THIS PORT", c.Grey);
 }
 
+void OnlineScreen::RoomHostDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  Line(nY, "LOBBY: " + m_strLobby, c.Light, 2);
+  Line(nY + 22, std::string("MATCHES: ") + (m_bTeam ? "TEAM" : "SINGLE") + "   (LEFT / RIGHT)", c.Light);
+  Line(nY + 36, "UDP PORT " + m_strPort + " (HOST A SESSION'S); THE LOBBY GIVES A ROOM CODE", c.Grey);
+  Line(nY + 50, "THE OTHER PLAYER JOINS BY THAT CODE, ALSO FROM BEHIND A ROUTER", c.Grey);
+}
+
+void OnlineScreen::RoomJoinDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  Line(nY, "ROOM CODE: " + m_strCode + Cursor(&m_strCode), c.Light, 2);
+  Line(nY + 22, "THE SIX LETTERS THE HOST'S SCREEN SHOWS", c.Grey);
+  Line(nY + 36, "LOBBY: " + m_strLobby, c.Grey);
+}
+
+void OnlineScreen::RoomJoinChoose() {
+  RoomCode code{};
+  if (!ParseRoomCode(m_strCode, code)) {
+    m_strNote = "TYPE THE SIX LETTERS OF THE ROOM CODE";
+    return;
+  }
+  OnlineOptions options;
+  options.Join = RoomCodeText(code);
+  options.Lobby = m_strLobby;
+  Play(options, "online_room_join");
+}
+
 void OnlineScreen::JoinDetail(int nY) {
   const PanelColours c = PanelColoursOf(m_Fld);
   Line(nY, "ADDRESS: " + m_strAddress + Cursor(&m_strAddress), c.Light, 2);
@@ -231,6 +298,69 @@ void OnlineScreen::JoinSide(int nStep) {
   const int nCount = static_cast<int>(m_Recent.size());
   m_nRecent = m_nRecent < 0 ? (nStep > 0 ? 0 : nCount - 1) : (m_nRecent + nStep + nCount) % nCount;
   m_strAddress = m_Recent[static_cast<std::size_t>(m_nRecent)];
+}
+
+void OnlineScreen::Wake() {
+  if (m_pSearch) {
+    // The answers come in real time: a short real wait for each.
+    m_pSearch->Poll(5);
+    if (static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) - static_cast<std::uint32_t>(m_nSearchStart) >=
+        static_cast<std::uint32_t>(LanSearchMs)) {
+      m_Lan = m_pSearch->Games();
+      m_nLan = 0;
+      m_pSearch.reset();
+    }
+  }
+  Redraw();
+}
+
+void OnlineScreen::LanDetail(int nY) {
+  const PanelColours c = PanelColoursOf(m_Fld);
+  if (m_pSearch) {
+    Line(nY, "SEARCHING THIS NETWORK...", c.Light, 2);
+    return;
+  }
+  if (m_Lan.empty()) {
+    Line(nY, m_bSearched ? "NO GAMES FOUND ON THIS NETWORK" : "GAMES WAITING ON THIS NETWORK", c.Light, 2);
+    Line(nY + 22, "ENTER: SEARCH THIS NETWORK FOR A SECOND", c.Grey);
+    return;
+  }
+  std::string strLine = LanGameLine(m_Lan[static_cast<std::size_t>(m_nLan)]);
+  for (char& ch : strLine) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  Line(nY, "GAME " + std::to_string(m_nLan + 1) + " OF " + std::to_string(m_Lan.size()), c.Light, 2);
+  Line(nY + 22, strLine, c.Light);
+  Line(nY + 36, "LEFT / RIGHT: ANOTHER GAME   ENTER: JOIN IT", c.Grey);
+}
+
+void OnlineScreen::LanSide(int nStep) {
+  if (m_Lan.empty()) return;
+  const int nCount = static_cast<int>(m_Lan.size());
+  m_nLan = (m_nLan + nStep + nCount) % nCount;
+}
+
+void OnlineScreen::LanChoose() {
+  if (m_pSearch) return;
+  if (m_Lan.empty()) {
+    // A headless run asks only this machine: nothing is broadcast.
+    std::vector<std::uint32_t> targets;
+    if (m_Fld.Options.Headless) targets.push_back(INADDR_LOOPBACK);
+    auto pSearch = std::make_unique<LanSearch>();
+    std::string strError;
+    if (!pSearch->Start(ContentPackHash(m_Fld.AppPath), LanPort, strError, targets)) {
+      m_strNote = "THIS NETWORK CANNOT BE SEARCHED";
+      std::fprintf(stderr, "tagfight: this network cannot be searched: %s\n", strError.c_str());
+      return;
+    }
+    m_pSearch = std::move(pSearch);
+    m_nSearchStart = m_Fld.Sys.TickCount();
+    m_bSearched = true;
+    return;
+  }
+  const LanGame& game = m_Lan[static_cast<std::size_t>(m_nLan)];
+  OnlineOptions options;
+  options.Join = game.Address + ":" + std::to_string(game.Answer.Port);
+  m_Lan.clear();  // searched again next time
+  Play(options, "online_lan");
 }
 
 void OnlineScreen::SpectateDetail(int nY) {
@@ -258,7 +388,7 @@ void OnlineScreen::DelaySide(int nStep) {
 
 void OnlineScreen::BackDetail(int nY) { Line(nY, "BACK TO THE GAME MENU", PanelColoursOf(m_Fld).Grey); }
 
-void OnlineScreen::HostChoose() {
+void OnlineScreen::HostOn(bool bRoom) {
   const long nPort = m_strPort.empty() || m_strPort.size() > 5 ? 0 : std::stol(m_strPort);
   if (nPort < 1 || nPort > 65535) {
     m_strNote = "THE PORT IS A NUMBER FROM 1 TO 65535";
@@ -269,7 +399,8 @@ void OnlineScreen::HostChoose() {
   options.Port = static_cast<std::uint16_t>(nPort);
   options.Team = m_bTeam;
   options.PortMapping = m_Fld.PlayerSettings.PortMapping;
-  Play(options, "online_host");
+  if (bRoom) options.Lobby = m_strLobby;
+  Play(options, bRoom ? "online_room_host" : "online_host");
 }
 
 void OnlineScreen::StartWithAddress(bool bSpectate) {

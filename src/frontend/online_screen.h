@@ -1,6 +1,8 @@
 // The online screen (the game menu's Online): host a session, join one by
 // address (typed, or one of the last ten kept in the state folder), watch
-// one, choose the input delay, and read what the last session said. Choosing
+// one, choose the input delay, and read what the last session said; where a
+// lobby is set ([online] lobby), host with a room code or join by one; find
+// the games waiting on this network and join one. Choosing
 // Host, Join or Spectate plays the session in this window
 // (PlayOnlineSession, shell/online_play.h) and comes back here when it ends,
 // with its messages.
@@ -20,5 +22,6 @@ bool ValidJoinAddress(const std::string& strAddress);
 
 // Runs the screen until Back; traces {"ev":"screen","name":"online"} when
 // it opens and again when a session ends, and online_host, online_join or
-// online_spectate when a session starts.
+// online_spectate (online_room_host, online_room_join, online_lan) when a
+// session starts.
 void RunOnlineScreen(frmFld& fld);
