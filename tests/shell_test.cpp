@@ -594,8 +594,8 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
 
 // The rooms the build holds apart include only what they link: base itself,
 // the platform base and itself, the loop kit those and itself, config those
-// and itself, media base, platform and itself, the fight base, itself and
-// the fighter and stage records.
+// and itself, media base, platform and itself, content those and itself,
+// the fight base, itself and the fighter and stage records.
 TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
   const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   const fs::path source = fs::path(TAGFIGHT_SOURCE_DIR) / "src";
@@ -608,6 +608,7 @@ TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
                         {"shell", {"base/", "platform/", "shell/"}},
                         {"config", {"base/", "platform/", "shell/", "config/"}},
                         {"media", {"base/", "platform/", "media/"}},
+                        {"content", {"base/", "platform/", "media/", "content/"}},
                         {"fight", {"base/", "fight/", "content/fighter.h", "content/stage.h"}}};
   for (const Room& room : rooms) {
     int nIncludes = 0;
