@@ -290,8 +290,13 @@ int Run(int argc, char** argv) {
     if (intro.Closed()) return Finish(*pPlatform, 0);
   }
   int nStatus = 0;
-  if (!options.ReplayFile.empty())
-    nStatus = RunGameScreen(fld, [&] { return RunReplay(fld, options.ReplayFile, options.Headless, options.Verify); });
+  if (!options.ReplayFile.empty()) {
+    // Headless, a replay plays at once; asked for the pictures of a motion
+    // (--motion with --frames) it plays at the game's pace on the headless
+    // clock, with the replay keys of the script, as the window shows it.
+    const bool bAtOnce = options.Headless && (options.Motion.empty() || options.FramesDir.empty());
+    nStatus = RunGameScreen(fld, [&] { return RunReplay(fld, options.ReplayFile, bAtOnce, options.Verify); });
+  }
   else if (!options.VersusCodes.empty())
     nStatus = RunGameScreen(fld, [&] { return RunQuickMatch(fld); });
   else
