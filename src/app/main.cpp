@@ -259,6 +259,7 @@ int Run(int argc, char** argv) {
   const char* pStateHome = std::getenv("XDG_STATE_HOME");
   if ((!options.Headless || (pStateHome && *pStateHome)) && !UserStateDir().empty())
     fld.Options.RecentHostsFile = UserStateDir() + "/recent-hosts.txt";
+  fld.Options.Lobby = options.NetLobby;
 
   OnlineSessionPtr pOnline;
   if (bOnline) {

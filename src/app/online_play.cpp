@@ -327,7 +327,7 @@ void OnlineSession::PollRouter() {
   const PortMappingStatus& status = m_Mapping.Status();
   if (status.What == PortMappingStatus::State::Mapped) {
     std::fprintf(stderr, "tagfight: the router forwards %s:%u to this machine (%s)\n", status.Address.c_str(),
-                 static_cast<unsigned>(status.Port), status.Via == "upnp" ? "UPnP" : "NAT-PMP");
+                 static_cast<unsigned>(status.Port), PortMappingViaName(status.Via).c_str());
     NetEvent("path", {{"path", Trace::Str("mapped")}, {"via", Trace::Str(status.Via)},
                       {"address", Trace::Str(status.Address)}, {"port", Trace::Num(status.Port)}});
   } else {
