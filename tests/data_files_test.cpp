@@ -13,7 +13,7 @@
 #include "content/content.h"
 #include "content_fixtures.h"
 #include "fight/fight.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "test_platform.h"
 
 namespace {

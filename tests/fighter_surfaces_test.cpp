@@ -13,7 +13,7 @@
 #include "content_fixtures.h"
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "test_platform.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "content_fixtures.h"
 #include "platform/headless_platform.h"
 #include "quick_match_run.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

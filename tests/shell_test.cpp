@@ -16,8 +16,8 @@
 #include "media/ffmpeg/movie_ffmpeg.h"
 #include "media/vbds.h"
 #include "platform/headless_platform.h"
-#include "shell/game_state.h"
-#include "shell/intro.h"
+#include "app/game_state.h"
+#include "app/intro.h"
 #include "shell/tick_gate.h"
 #include "media_test_platform.h"
 #include "shell_fixture.h"
@@ -570,7 +570,8 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
   const std::regex include(R"(^\s*#\s*include\s*[<"](SDL|libav|libsw|libpostproc)[^>"]*[>"])");
   const fs::path source = fs::path(TAGFIGHT_SOURCE_DIR) / "src";
   int nFiles = 0;
-  for (const char* szFolder : {"base", "shell", "content", "fight", "control", "draw", "match", "frontend", "media"}) {
+  for (const char* szFolder : {"base", "shell", "config", "media", "content", "fight", "control", "draw", "match", "replay",
+                               "net", "training", "frontend", "app"}) {
     for (const auto& entry : fs::recursive_directory_iterator(source / szFolder)) {
       if (!entry.is_regular_file()) continue;
       std::string strName = entry.path().filename().string();
@@ -589,10 +590,6 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
     }
   }
   EXPECT_GT(nFiles, 20);
-  // The main program talks to the platform through its interface too.
-  std::ifstream main(source / "main.cpp");
-  std::string strLine;
-  while (std::getline(main, strLine)) EXPECT_FALSE(std::regex_search(strLine, include)) << "main.cpp: " << strLine;
 }
 
 // The rooms the build holds apart include only what they link: base itself,

@@ -11,7 +11,7 @@
 #include "base/game_path.h"
 #include "base/vb_math.h"
 #include "content/content.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "content/data_file_reader.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

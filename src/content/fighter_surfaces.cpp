@@ -13,7 +13,7 @@
 #include "content/data_file_reader.h"
 #include "media/picture_roles.h"
 #include "media/surface_numbers.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "content/content.h"
 #include "content/stage.h"
 #include "media/surface_numbers.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

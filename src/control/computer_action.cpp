@@ -13,7 +13,7 @@
 #include "control/decision_helpers.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

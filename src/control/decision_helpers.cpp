@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/vb_math.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 Integer IntAdd(Integer nA, Integer nB) { return ToInteger(static_cast<long long>(nA) + nB); }
 

@@ -9,7 +9,7 @@
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "net/rooms_protocol.h"
 #include "net/rollback_session.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
-#include "shell/online_play.h"
+#include "app/game_state.h"
+#include "app/online_play.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
 #include "media/surface_numbers.h"
-#include "shell/game_state.h"
-#include "shell/match_rules.h"
+#include "app/game_state.h"
+#include "match/match_rules.h"
 #include "shell/tick_gate.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "frontend/frontend.h"
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "shell/tick_gate.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "fight/fight_geometry.h"
 #include "match/match_rounds.h"
 #include "match/sound_bank.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "shell/tick_gate.h"
 
 const FightTickCalls& FightTickCalls::Game() {

@@ -9,7 +9,7 @@
 #include "control/control.h"
 #include "fight/fight.h"
 #include "match/new_game.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 bool RoundWinsMatch(frmFld& fld) {
   if (fld.RoundsToWin <= 1) return true;

@@ -15,10 +15,10 @@
 #include "control/control.h"
 #include "fight/fight.h"
 #include "match/fight_tick.h"
-#include "shell/game_state.h"
-#include "shell/match_pause.h"
-#include "shell/match_rules.h"
-#include "shell/smooth_motion.h"
+#include "app/game_state.h"
+#include "match/match_pause.h"
+#include "match/match_rules.h"
+#include "match/smooth_motion.h"
 
 void SetRoundStartValues(frmFld& fld) {
   fld.RoundOver = VbFalse;

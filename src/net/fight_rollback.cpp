@@ -14,7 +14,7 @@
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "replay/fight_state_check.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "replay/fight_driver.h"
 #include "replay/fight_state_check.h"
 #include "replay/replay_file.h"
-#include "shell/game_state.h"
-#include "shell/match_pause.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "match/match_pause.h"
+#include "app/startup.h"
 #include "shell/tick_gate.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The tick gate shared by the menu, select, wait, result and fight steps.
 #include "shell/tick_gate.h"
 
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 bool TickGateNoPark(frmFld& fld, Long& nLast, Long nInterval, Long& nNow) {
   const Long nPlatformNow = fld.Sys.TickCount();

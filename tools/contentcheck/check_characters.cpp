@@ -20,7 +20,7 @@
 #include "content/fighter.h"
 #include "findings.h"
 #include "platform/headless_platform.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "content/frame_data.h"
 #include "match/new_game.h"
 #include "platform/headless_platform.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // machine while the screens let window events through, applies the select
 // keys in the host's order, starts matches with the host's seed and runs
 // them with rollback in place of NewGame's fight loop.
-#include "shell/online_play.h"
+#include "app/online_play.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -34,8 +34,8 @@
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "replay/fight_state.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "app/startup.h"
 
 namespace {
 

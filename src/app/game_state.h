@@ -27,7 +27,7 @@
 #include "media/vbds.h"
 #include "platform/platform.h"
 #include "shell/match_clock.h"
-#include "shell/match_pause.h"
+#include "match/match_pause.h"
 
 // What the command line asked for beyond the game's own behaviour.
 struct GameOptions {

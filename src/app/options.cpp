@@ -1,6 +1,6 @@
 // Reading the command line. Every value is checked here, so the game never
 // starts on half-understood options.
-#include "shell/options.h"
+#include "app/options.h"
 
 #include "net/rooms_protocol.h"
 

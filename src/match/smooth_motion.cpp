@@ -1,9 +1,9 @@
 // The smooth view of a match; see smooth_motion.h.
-#include "shell/smooth_motion.h"
+#include "match/smooth_motion.h"
 
 #include <algorithm>
 
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 bool SmoothMotionWanted(const frmFld& fld) {
   const MotionMode motion = fld.Options.HasMotion ? fld.Options.Motion : fld.PlayerSettings.Motion;
