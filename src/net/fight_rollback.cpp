@@ -11,6 +11,7 @@
 #include "content/content.h"
 #include "control/control.h"
 #include "match/fight_tick.h"
+#include "match/load_match.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "replay/fight_state_check.h"

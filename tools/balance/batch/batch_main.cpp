@@ -27,9 +27,9 @@
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "shell/content_dir.h"
-#include "shell/game_state.h"
-#include "shell/options.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "app/options.h"
+#include "app/startup.h"
 
 namespace {
 
