@@ -833,7 +833,7 @@ int OnlineSession::DelayNow() const {
 }
 
 void OnlineSession::UpdateViews() {
-  if (PauseMenuOpen(m_Fld) || m_bNetView) m_Fld.DrawOverFight = [this](frmFld&) { DrawViews(); };
+  if (PauseMenuOpen(m_Fld) || m_bNetView) m_Fld.DrawOverFight = [this](DrawState&) { DrawViews(); };
   else m_Fld.DrawOverFight = nullptr;
 }
 
