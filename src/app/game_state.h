@@ -52,6 +52,7 @@ struct GameOptions {
   MotionMode Motion = MotionMode::Ticks;
   std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
   std::string RecentHostsFile;  // the online screen's last addresses; empty: none kept
+  std::string Lobby;        // --lobby for this run: the online screen's, over [online] lobby
 };
 
 class OverlayScreen;
