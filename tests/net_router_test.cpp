@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <tuple>
@@ -225,6 +226,10 @@ TEST_P(MappedHost, IsJoinedFromThePublicSideAndItsForwardGoesWhenItEnds) {
             std::string::npos)
       << Read(host.Err);
   EXPECT_NE(net.Forwards().find("udp dport 7370 dnat to 10.247.1.2:7370"), std::string::npos) << net.Forwards();
+  // Asked in order (PCP, NAT-PMP, UPnP), the router's way is found within the wait.
+  const long long nAskedMs = TraceTime(host.Trace, "\"what\":\"path\"") - TraceTime(host.Trace, "\"what\":\"listen\"");
+  EXPECT_LE(nAskedMs, PortMappingWaitMs) << strVia;
+  std::printf("mapped by %s %lld ms after listening\n", strVia.c_str(), nAskedMs);
   if (bMatch) {
     gameproc::Game& guest = net.Spaces.Start(
         net.Public, GameArgs(dir, "guest", GuestScript, {"--join", "10.247.2.1", "--quit-after", "16000"}), dir / "guest.err");
