@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Routers, MappedHost, ::testing::ValuesIn(g_MappedCases)
 // within the wait, and the host goes on waiting until it is closed.
 TEST(HostileRouter, GivesNoMappingInTimeAndTheHostRunsOn) {
   SKIP_WITHOUT_NAMESPACES();
-  const std::pair<const char*, const char*> routers[] = {{"pcp", "garbage"}, {"pcp", "flood"}, {"natpmp", "garbage"},
+  const std::pair<const char*, const char*> routers[] = {{"pcp", "garbage"}, {"pcp", "flood"}, {"pcp", "refuse"}, {"natpmp", "garbage"},
                                                          {"natpmp", "flood"}, {"upnp", "garbage"}};
   for (const auto& [szProtocol, szMode] : routers) {
     const std::string strCase = std::string(szProtocol) + "-" + szMode;
@@ -280,6 +280,11 @@ TEST(HostileRouter, GivesNoMappingInTimeAndTheHostRunsOn) {
     // Within the 3 s of the wait from the start of hosting (and the game's passes of 100 ms).
     EXPECT_LE(TraceTime(host.Trace, "\"what\":\"mapping\"") - TraceTime(host.Trace, "\"what\":\"listen\""), 3200) << strCase;
     EXPECT_EQ(Events(host.Trace, "\"what\":\"mapping\"")[0].find(",\"ev\":\"net\",\"what\":\"mapping\",\"result\":\"none\""), 0u);
+    // A router that answered says why not.
+    if (std::string(szMode) == "refuse")
+      EXPECT_NE(Events(host.Trace, "\"what\":\"mapping\"")[0].find("\"text\":\"the router refused: not authorised\""),
+                std::string::npos)
+          << Events(host.Trace, "\"what\":\"mapping\"")[0];
     EXPECT_EQ(Done(host, 15000), 0) << strCase << Read(host.Err);
     EXPECT_EQ(net.Forwards().find("dport"), std::string::npos) << net.Forwards();
   }
