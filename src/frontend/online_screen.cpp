@@ -379,8 +379,8 @@ void OnlineScreen::BrowseDetail(int nY) {
   const PanelColours c = PanelColoursOf(m_Fld);
   if (m_strLobby.empty()) {
     Line(nY, "NO LOBBY IS SET", c.Light, 2);
-    Line(nY + 22, "THE ROOMS OF A LOBBY ARE LISTED WHERE ONE IS SET:", c.Grey);
-    Line(nY + 36, "[ONLINE] LOBBY = HOST[:PORT] IN THE SETTINGS FILE, OR --LOBBY HOST[:PORT]", c.Grey);
+    Line(nY + 22, "THE ROOMS OF A LOBBY ARE LISTED WHERE ONE IS SET: LOBBY = HOST:PORT", c.Grey);
+    Line(nY + 36, "IN THE ONLINE SECTION OF THE SETTINGS FILE, OR --LOBBY HOST:PORT", c.Grey);
     return;
   }
   if (m_pBrowser) {
