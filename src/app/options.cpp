@@ -363,7 +363,8 @@ const OptionSpec Options[] = {
      [](const OptionValue& value, CommandLine& out, std::string&) { return SetText(out.ReplayFile, value); },
      "play a replay: in the window Space pauses, Period steps one\n"
      "tick, F plays 4x, Left/Right seek 10 s, Esc stops;\n"
-     "headless it plays at once"},
+     "headless it plays at once (with --motion and --frames at\n"
+     "the game's pace, the keys from --script)"},
     {"--verify", nullptr, ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.Verify); },
      "with --replay: check every stored state hash, exit 1 at\n"
