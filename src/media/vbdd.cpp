@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <unordered_map>
 
 #include "base/game_file.h"
@@ -226,21 +227,28 @@ Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, 
     }
   }
 
-  DecodedBitmap bitmap;
-  if (!DecodeBitmapAt(strResolved, DisplayName(strFile), keep, bitmap, m_strLastError)) {
-    m_Platform.CloseIfStopped();  // given up for a stop: no fault of the file
+  // Memory running out while a picture is read or mapped names the file.
+  try {
+    DecodedBitmap bitmap;
+    if (!DecodeBitmapAt(strResolved, DisplayName(strFile), keep, bitmap, m_strLastError)) {
+      m_Platform.CloseIfStopped();  // given up for a stop: no fault of the file
+      return VbFalse;
+    }
+    std::vector<std::uint8_t> pixels = MapToPalette(bitmap, m_Palette);
+    if (IsTrue(bFlip)) MirrorRows(pixels, bitmap.Width, bitmap.Height);
+    auto pShared = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+    entry.width = static_cast<Integer>(bitmap.Width);
+    entry.height = static_cast<Integer>(bitmap.Height);
+    entry.Pixels = SharedPixels(pShared);
+    entry.Loaded = true;
+    if (!strKey.empty()) {
+      std::erase_if(m_Loaded, [](const auto& item) { return item.second.Pixels.expired(); });
+      m_Loaded[strKey] = LoadedPicture{pShared, entry.width, entry.height};
+    }
+  } catch (const std::bad_alloc&) {
+    entry = SurfaceEntry();
+    m_strLastError = DisplayName(strFile) + ": not enough memory to load it";
     return VbFalse;
-  }
-  std::vector<std::uint8_t> pixels = MapToPalette(bitmap, m_Palette);
-  if (IsTrue(bFlip)) MirrorRows(pixels, bitmap.Width, bitmap.Height);
-  entry.width = static_cast<Integer>(bitmap.Width);
-  entry.height = static_cast<Integer>(bitmap.Height);
-  auto pShared = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
-  entry.Pixels = SharedPixels(pShared);
-  entry.Loaded = true;
-  if (!strKey.empty()) {
-    std::erase_if(m_Loaded, [](const auto& item) { return item.second.Pixels.expired(); });
-    m_Loaded[strKey] = LoadedPicture{pShared, entry.width, entry.height};
   }
   return VbTrue;
 }
