@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -123,6 +124,9 @@ int Run(int argc, char** argv) {
   // Before any thread starts, so that every thread leaves them to the one
   // that takes them.
   std::string strError;
+  // A trace or recording piped to a reader that goes away is a failed
+  // write (said, status 1), not the end of the program by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!CatchStopSignals(strError)) return Fail(strError);
   CommandLine options;
   if (!ParseCommandLine(argc, argv, options, strError)) {
@@ -255,6 +259,7 @@ int Run(int argc, char** argv) {
   const char* pStateHome = std::getenv("XDG_STATE_HOME");
   if ((!options.Headless || (pStateHome && *pStateHome)) && !UserStateDir().empty())
     fld.Options.RecentHostsFile = UserStateDir() + "/recent-hosts.txt";
+  fld.Options.Lobby = options.NetLobby;
 
   OnlineSessionPtr pOnline;
   if (bOnline) {
@@ -268,6 +273,11 @@ int Run(int argc, char** argv) {
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
     ContentPack pack = HashContentPack(strAppPath);
+    // Stopped while the pack was read: the game screen's shutdown, at once.
+    if (pack.Stopped) return Finish(*pPlatform, RunGameScreen(fld, [&] {
+                                      fld.Sys.CloseIfStopped();
+                                      return 0;
+                                    }));
     online.ContentHash = pack.Hash;
     online.ContentFiles = std::move(pack.Files);
     online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();

@@ -302,7 +302,8 @@ const OptionSpec Options[] = {
      "online through a room server (tagfight-lobby, PORT default\n"
      "7380): --host gets a room code to tell a friend, --join\n"
      "CODE and --spectate CODE meet that room through both\n"
-     "routers; nothing is sent to a lobby unless one is named"},
+     "routers; alone, the online screen's lobby for this run;\n"
+     "nothing is sent to a lobby unless one is named"},
     {"--room-name", nullptr, ValueKind::Required, "NAME", "a name",
      [](const OptionValue& value, CommandLine& out, std::string& strError) {
        const bool bPrintable = std::all_of(value.Text.begin(), value.Text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
@@ -464,8 +465,8 @@ bool CheckCombinations(const CommandLine& out, std::string& strError) {
     strError = "--room-name needs --host (and a lobby)";
     return false;
   }
-  if (!out.NetLobby.empty() && nNetModes == 0) {
-    strError = "--lobby needs --host, --join or --spectate";
+  if (!out.NetLobby.empty() && (!out.VersusCodes.empty() || !out.TrainingCodes.empty() || !out.ReplayFile.empty())) {
+    strError = "--lobby cannot be used with --versus, --training or --replay";
     return false;
   }
   if (out.NoPortMapping && !out.NetHost) {
