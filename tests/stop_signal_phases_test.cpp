@@ -87,7 +87,7 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
-std::string Script(const fs::path& dir, const std::string& strLines) {
+std::string ScriptFile(const fs::path& dir, const std::string& strLines) {
   const fs::path file = dir / "keys.txt";
   std::ofstream(file) << strLines;
   return file.string();
@@ -105,11 +105,11 @@ std::string MakeReplay(const fs::path& dir) {
 }
 
 const Phase g_Phases[] = {
-    {"title", false, [](const fs::path& dir) { return With({"--headless", "--script", Script(dir, "0 tap Space\n0 tap Space\n")}, Day); },
+    {"title", false, [](const fs::path& dir) { return With({"--headless", "--script", ScriptFile(dir, "0 tap Space\n0 tap Space\n")}, Day); },
      {"\"ev\":\"screen\"", "\"state\":0"}},
     {"select_screen", false,
      [](const fs::path& dir) {
-       return With({"--headless", "--script", Script(dir, "0 tap Space\n0 tap Space\n1000 tap Enter\n")}, Day);
+       return With({"--headless", "--script", ScriptFile(dir, "0 tap Space\n0 tap Space\n1000 tap Enter\n")}, Day);
      },
      {"\"ev\":\"screen\"", "\"state\":1"}},
     {"intro_movie", true, [](const fs::path&) { return Day; }, {"\"ev\":\"intro\"", "\"open\":true"}},
