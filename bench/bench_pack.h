@@ -11,8 +11,8 @@
 #include <string>
 
 #include "match/sound_bank.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "app/startup.h"
 
 namespace benchpack {
 

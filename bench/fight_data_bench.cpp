@@ -20,7 +20,7 @@
 #include "replay/fight_state.h"
 #include "replay/record_fight.h"
 #include "replay/replay_file.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

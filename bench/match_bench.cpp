@@ -19,7 +19,7 @@
 #include "match/sound_bank.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "../tests/test_platform.h"
 #include "content/content.h"
 #include "match/new_game.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

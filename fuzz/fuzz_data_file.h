@@ -13,7 +13,7 @@
 #include "content/content.h"
 #include "fuzz_input.h"
 #include "platform/headless_platform.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace fuzzinput {
 

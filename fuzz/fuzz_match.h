@@ -17,8 +17,8 @@
 #include "match/sound_bank.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "app/startup.h"
 
 namespace fuzzmatch {
 

@@ -14,7 +14,7 @@
 #include "content/fighter.h"
 #include "content/stage.h"
 #include "media/vbds.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "test_platform.h"
 #include "scratch_dir.h"
 

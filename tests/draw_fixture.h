@@ -17,7 +17,7 @@
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "test_platform.h"
 
 namespace drawtest {

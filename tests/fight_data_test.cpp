@@ -21,8 +21,8 @@
 #include "replay/fight_state.h"
 #include "replay/record_fight.h"
 #include "replay/sync_test.h"
-#include "shell/game_state.h"
-#include "shell/match_pause.h"
+#include "app/game_state.h"
+#include "match/match_pause.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "control/control.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "test_platform.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "media/vbdd.h"
 #include "media/vbds.h"
 #include "media_test_platform.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "shell_fixture.h"
 #include "test_platform.h"
 

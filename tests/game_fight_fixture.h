@@ -17,7 +17,7 @@
 
 #include "fight/fight_fixture.h"
 #include "media/vbds.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "test_platform.h"
 #include "scratch_dir.h"
 

@@ -17,7 +17,7 @@
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "scratch_dir.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace screenrun {
 

@@ -18,7 +18,7 @@
 
 #include "scratch_dir.h"
 #include "shell/content_dir.h"
-#include "shell/options.h"
+#include "app/options.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "fight_data_fixture.h"
 #include "game_screen_run.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "media/vbds.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "game_screen_run.h"
 #include "scratch_dir.h"
 

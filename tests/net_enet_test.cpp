@@ -334,6 +334,71 @@ TEST_F(Loopback, ForgedDisconnectsAndPacketsWithoutTheTokenEndNothing) {
   EXPECT_EQ(match.HostSide->Stats().Resyncs + match.GuestSide->Stats().Resyncs, 0);
 }
 
+// The select keys of a list of lobby events, as (side, code), and where
+// the first match start numbered nMatch is among them (-1: none).
+std::vector<std::pair<int, int>> SelectKeys(const std::vector<LobbyEvent>& events) {
+  std::vector<std::pair<int, int>> keys;
+  for (const LobbyEvent& e : events)
+    if (e.What == LobbyEvent::Kind::SelectKey) keys.emplace_back(e.Key.Side, e.Key.Code);
+  return keys;
+}
+int StartAt(const std::vector<LobbyEvent>& events, int nMatch) {
+  for (std::size_t i = 0; i < events.size(); ++i)
+    if (events[i].What == LobbyEvent::Kind::MatchStart && events[i].Match.Match == nMatch) return static_cast<int>(i);
+  return -1;
+}
+
+// Between matches the guest's connection is replaced (the relay drops
+// everything for a while, then the guest connects again with its token):
+// the select keys either side sent meanwhile went with the old connection.
+// Each side says which of the other's keys it has and the rest come again,
+// in the host's order; a match start lost that way comes again too, and
+// starts the guest's match only after the keys the host applied before it.
+TEST_F(Loopback, SelectKeysLostWithAReplacedConnectionComeAgain) {
+  UdpRelay relay(Port, {});
+  Peer guest;
+  std::string strError;
+  guest.Link = ConnectEnet("127.0.0.1", static_cast<std::uint16_t>(relay.Port()), strError);
+  ASSERT_TRUE(guest.Link) << strError;
+  guest.Talk = std::make_unique<Lobby>(Lobby::Guest(*guest.Link, 0, NetRole::Player, Same, NowMs()));
+  ASSERT_TRUE(PumpUntil({&Host, &guest}, [&] { return Host.Talk->HasGuest() && guest.Talk->Joined(); }));
+  // A first match was played: both are on the select screen again.
+  Host.Talk->StartMatch({1, 5, {'a', '0', 'b', '0'}});
+  ASSERT_TRUE(PumpUntil({&Host, &guest}, [&] { return StartAt(guest.Events, 1) >= 0; }));
+  guest.Talk->SelectReady(1);
+  ASSERT_TRUE(PumpUntil({&Host, &guest}, [&] { return Host.Talk->SelectOpen(); }));
+  Host.Events.clear();
+  guest.Events.clear();
+  auto Replace = [&](const std::function<void()>& fnWhileCut) {
+    relay.Cut(true);
+    fnWhileCut();
+    PumpUntil({&Host, &guest}, [] { return false; }, 300);  // into the void
+    const int nHostRejoins = Host.Talk->Rejoins(), nGuestRejoins = guest.Talk->Rejoins();
+    guest.Talk->Reconnect(NowMs());
+    relay.Cut(false);
+    return PumpUntil({&Host, &guest}, [&] { return Host.Talk->Rejoins() > nHostRejoins && guest.Talk->Rejoins() > nGuestRejoins; }, 5000);
+  };
+  const std::vector<std::pair<int, int>> both = {{1, 37}, {2, 38}};
+  ASSERT_TRUE(Replace([&] {
+    Host.Talk->SendSelectKey(0, 37);
+    guest.Talk->SendSelectKey(0, 38);
+  }));
+  EXPECT_TRUE(PumpUntil({&Host, &guest}, [&] { return SelectKeys(Host.Events) == both && SelectKeys(guest.Events) == both; }, 3000))
+      << SelectKeys(Host.Events).size() << " / " << SelectKeys(guest.Events).size();
+  // A key, then the next match start, both lost.
+  ASSERT_TRUE(Replace([&] {
+    Host.Talk->SendSelectKey(0, 39);
+    Host.Talk->StartMatch({2, 6, {'c', '0', 'd', '0'}});
+  }));
+  ASSERT_TRUE(PumpUntil({&Host, &guest}, [&] { return StartAt(guest.Events, 2) >= 0; }, 3000));
+  const std::vector<std::pair<int, int>> all = {{1, 37}, {2, 38}, {1, 39}};
+  EXPECT_EQ(SelectKeys(guest.Events), all);
+  ASSERT_FALSE(guest.Events.empty());
+  EXPECT_EQ(StartAt(guest.Events, 2), static_cast<int>(guest.Events.size()) - 1);  // after every key
+  EXPECT_FALSE(Host.Talk->Over());
+  EXPECT_FALSE(guest.Talk->Over());
+}
+
 TEST(EnetAddress, HostAndPortAreChecked) {
   struct Case { const char* Text; bool Ok; const char* Host; std::uint16_t Port; };
   for (const Case& c : {Case{"127.0.0.1", true, "127.0.0.1", 7370}, Case{"localhost:9000", true, "localhost", 9000},

@@ -64,6 +64,16 @@ TEST(NetPacket, EveryMessageSurvivesItsWireForm) {
   ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
   EXPECT_EQ(p.Snapshot.State, snap.State);
   EXPECT_EQ(p.Snapshot.Tick, 55u);
+  EXPECT_TRUE(p.Snapshot.Record.empty());
+  snap.Record = {1, 0xFFFFFFFFFFFFFFFFULL, 3};
+  bytes = EncodeSnapshot(snap);
+  ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_EQ(p.Snapshot.Record, snap.Record);
+  EXPECT_EQ(p.Snapshot.State, snap.State);
+  bytes = EncodeKeysSeen({0x01020304});
+  ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_EQ(p.Type, PacketType::KeysSeen);
+  EXPECT_EQ(p.KeysSeen.Seq, 0x01020304u);
 
   RelayMsg relay;
   relay.Match = 1;
@@ -115,6 +125,10 @@ TEST(NetPacket, EveryMessageSurvivesItsWireForm) {
   bytes = EncodeMatchStart(start);
   ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
   EXPECT_EQ(p.MatchStart.Stamp, start.Stamp);
+  start.KeySeq = 0xA0B0C0D0;
+  bytes = EncodeMatchStart(start);
+  ASSERT_TRUE(DecodePacket(bytes.data(), bytes.size(), p));
+  EXPECT_EQ(p.MatchStart.KeySeq, start.KeySeq);
 
   EXPECT_EQ(CleanPeerText("v1\x1b[0m\r\n\xff" + std::string(100, 'x')), "v1?[0m???" + std::string(55, 'x'));
 }
@@ -144,6 +158,8 @@ std::vector<BadCase> BadCases() {
   Bytes start = EncodeMatchStart({1, 5, {'a', '0', 'b', '0'}});
   Bytes hello = EncodeHello({1, NetRole::Player, 5, "0.1.0"});
   Bytes snap = EncodeSnapshot({1, 0, Bytes(10, 1)});
+  Bytes record = EncodeSnapshot({1, 20, Bytes(10, 1), {5, 6}});
+  Bytes huge = EncodeSnapshot({1, 0, Bytes(MaxSnapshotBytes, 1), std::vector<std::uint64_t>(MaxRecordHashes, 7)});
   Bytes files = EncodeContentList({{{1, 2}, {3, 4}}, false});
   return {
       {"Empty", {}},
@@ -169,6 +185,13 @@ std::vector<BadCase> BadCases() {
       {"HelloTextLongerThanPacket", With(hello, 14, 200)},
       {"SnapshotSizeLies", With(snap, 9, 11)},
       {"SnapshotCut", Cut(snap, 1)},
+      // The record's count must match the bytes, and stay within the limit.
+      {"SnapshotRecordCountLies", With(record, 23, 3)},
+      {"SnapshotRecordOverLimit", With(With(record, 23, 0xFF), 24, 0xFF)},
+      {"SnapshotRecordCut", Cut(record, 1)},
+      {"OverTheLinkLimit", huge},
+      {"KeysSeenCut", Cut(EncodeKeysSeen({1}), 1)},
+      {"KeysSeenLonger", Longer(EncodeKeysSeen({1}))},
       {"ByeReasonZero", With(EncodeBye({ByeReason::Left, ""}), 3, 0)},
       {"HugePacket", Bytes(MaxSnapshotBytes + 100, 0)},
       // The replay stamp becomes part of a file name: digits and two dashes only.

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "media/bitmap_decode.h"
 #include "scratch_dir.h"
 #include "udp_relay.h"
 
@@ -92,12 +95,85 @@ Game StartThere(const Partition& where, bool bHost, const fs::path& dir, const s
   return Start(dir, strName, std::move(args), strScript, where.Prefix(bHost));
 }
 
+// The pictures a game showed during the pause of its match that lasted
+// past nMs (from its "waiting" to its "resumed"), with the game time of each.
+struct Picture {
+  long long Time = 0;
+  std::vector<std::uint8_t> Pixels;
+};
+std::vector<Picture> PausedPictures(const Game& game, const fs::path& frames, long long nMs) {
+  std::vector<Picture> out;
+  bool bWaiting = false;
+  std::ifstream in(game.Trace);
+  const std::string strFlip = "\"ev\":\"flip\",\"n\":";
+  for (std::string strLine; std::getline(in, strLine);) {
+    const long long nTime = std::stoll(strLine.substr(5));
+    if (strLine.find("\"what\":\"waiting\"") != std::string::npos) bWaiting = true;
+    if (strLine.find("\"what\":\"resumed\"") != std::string::npos) {
+      if (nTime > nMs) break;
+      bWaiting = false;  // a shorter pause before it
+      out.clear();
+    }
+    const std::size_t nAt = strLine.find(strFlip);
+    if (!bWaiting || nAt == std::string::npos) continue;
+    char szName[32];
+    std::snprintf(szName, sizeof szName, "%06lld.bmp", std::stoll(strLine.substr(nAt + strFlip.size())));
+    DecodedBitmap picture;
+    std::string strError;
+    EXPECT_TRUE(DecodeBitmapFile((frames / szName).string(), picture, strError)) << strError;
+    if (picture.Width == 640 && picture.Height == 480 && picture.Indexed) out.push_back({nTime, std::move(picture.Indices)});
+  }
+  return out;
+}
+
+// The pixels of a rectangle of a picture, row by row.
+std::vector<std::uint8_t> Area(const Picture& picture, int nX, int nY, int nWidth, int nHeight) {
+  std::vector<std::uint8_t> out;
+  for (int y = nY; y < nY + nHeight; ++y)
+    out.insert(out.end(), picture.Pixels.begin() + y * 640 + nX, picture.Pixels.begin() + y * 640 + nX + nWidth);
+  return out;
+}
+
+// The first picture shown at or after nMs.
+const Picture* ShownFrom(const std::vector<Picture>& pictures, long long nMs) {
+  for (const Picture& picture : pictures)
+    if (picture.Time >= nMs) return &picture;
+  return nullptr;
+}
+
+// The host's pause menu opens, moves and closes while the match waits: each
+// time the picture is drawn again at once, the fight as it was with the
+// menu over it and the countdown above, and with the menu closed the fight
+// is whole again under the countdown.
+void CheckPausedPictures(const Game& host, const fs::path& frames, const std::string& strAll) {
+  const std::vector<Picture> pictures = PausedPictures(host, frames, 12800);
+  ASSERT_GE(pictures.size(), 8u) << strAll;
+  const std::vector<std::uint8_t> blank(560, pictures.front().Pixels[98 * 640 + 40]);
+  for (const Picture& picture : pictures)
+    EXPECT_TRUE(Area(picture, 40, 98, 560, 1) == blank) << "no countdown box at " << picture.Time;
+  // Where the menu goes, mid-screen.
+  auto Middle = [](const Picture& picture) { return Area(picture, 170, 180, 300, 120); };
+  const Picture* pOpened = ShownFrom(pictures, 9500);
+  const Picture* pMoved = ShownFrom(pictures, 11000);
+  const Picture* pClosed = ShownFrom(pictures, 12500);
+  ASSERT_TRUE(pOpened && pMoved && pClosed) << strAll;
+  EXPECT_LT(pOpened->Time, 9800);
+  EXPECT_LT(pMoved->Time, 11300);
+  EXPECT_LT(pClosed->Time, 12800);
+  EXPECT_TRUE(Middle(*pOpened) != Middle(pictures.front()));
+  EXPECT_TRUE(Middle(*pMoved) != Middle(*pOpened));
+  EXPECT_TRUE(Middle(*pClosed) == Middle(pictures.front()));
+}
+
 void PartitionFor10s(Partition& link, int nHostPort, const fs::path& dir) {
   // The match starts at about 4.5 s; the link is cut from 7 s to 17 s; the
-  // guest forfeits at 21 s and the match plays out its end.
+  // guest forfeits at 21 s and the match plays out its end. The host's
+  // pause menu opens at 9.5 s, moves at 11 s and closes at 12.5 s.
+  fs::create_directories(dir / "hf");
   Game host = StartThere(link, true, dir, "host",
-                         {"--host", std::to_string(nHostPort), "--replay-dir", (dir / "h").string(), "--quit-after", "32000"},
-                         "3000 tap R\n");
+                         {"--host", std::to_string(nHostPort), "--replay-dir", (dir / "h").string(), "--quit-after", "32000",
+                          "--frames", (dir / "hf").string()},
+                         "3000 tap R\n9500 tap P\n11000 tap Down\n12500 tap P\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   Game guest = StartThere(link, false, dir, "guest",
                           {"--join", link.JoinAddress(), "--replay-dir", (dir / "g").string(), "--quit-after", "32000"},
@@ -139,6 +215,7 @@ void PartitionFor10s(Partition& link, int nHostPort, const fs::path& dir) {
   EXPECT_TRUE(Read(saved[0][0]) == Read(saved[1][0]));
   Game verify = Start(dir, "verify", {"--replay", saved[1][0].string(), "--verify"}, "");
   EXPECT_EQ(Finish(verify, 30000), 0) << Read(verify.Err);
+  CheckPausedPictures(host, dir / "hf", strAll);
 }
 
 TEST(OnlineReconnect, ATenSecondPartitionOnLoopbackPausesTheMatchAndItGoesOn) {

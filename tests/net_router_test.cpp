@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "net/port_mapping.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -138,7 +139,7 @@ struct HomeNetwork {
   fs::path Dir;
 
   HomeNetwork(const std::string& strTag, const fs::path& dir, const std::string& strProtocol, const std::string& strMode)
-      : Spaces(strTag), Dir(dir) {
+      : Spaces(strTag, strProtocol == "pcp" ? "i24a" : "i24b"), Dir(dir) {
     Home = Spaces.Add("home");
     Router = Spaces.Add("router");
     Public = Spaces.Add("public");
@@ -197,7 +198,7 @@ const char* GuestScript = "3300 tap R\n5200 tap Esc\n";
 
 struct MappedCase {
   const char* Name;
-  const char* Protocol;  // the router's: natpmp or upnp
+  const char* Protocol;  // the router's: pcp, natpmp (which answers PCP "unsupported version") or upnp
   bool Match;            // a guest plays a match and the host ends by --quit-after; else by SIGTERM
 };
 
@@ -220,7 +221,7 @@ TEST_P(MappedHost, IsJoinedFromThePublicSideAndItsForwardGoesWhenItEnds) {
             ",\"ev\":\"net\",\"what\":\"path\",\"path\":\"mapped\",\"via\":\"" + strVia +
                 "\",\"address\":\"10.247.2.1\",\"port\":7370}");
   EXPECT_NE(Read(host.Err).find("the router forwards 10.247.2.1:7370 to this machine (" +
-                                std::string(strVia == "upnp" ? "UPnP" : "NAT-PMP") + ")"),
+                                PortMappingViaName(strVia) + ")"),
             std::string::npos)
       << Read(host.Err);
   EXPECT_NE(net.Forwards().find("udp dport 7370 dnat to 10.247.1.2:7370"), std::string::npos) << net.Forwards();
@@ -246,6 +247,8 @@ TEST_P(MappedHost, IsJoinedFromThePublicSideAndItsForwardGoesWhenItEnds) {
 }
 
 const MappedCase g_MappedCases[] = {
+    {"pcp_match", "pcp", true},
+    {"pcp_sigterm", "pcp", false},
     {"natpmp_match", "natpmp", true},
     {"natpmp_sigterm", "natpmp", false},
     {"upnp_match", "upnp", true},
@@ -258,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Routers, MappedHost, ::testing::ValuesIn(g_MappedCases)
 // within the wait, and the host goes on waiting until it is closed.
 TEST(HostileRouter, GivesNoMappingInTimeAndTheHostRunsOn) {
   SKIP_WITHOUT_NAMESPACES();
-  const std::pair<const char*, const char*> routers[] = {{"natpmp", "garbage"}, {"natpmp", "flood"}, {"upnp", "garbage"}};
+  const std::pair<const char*, const char*> routers[] = {{"pcp", "garbage"}, {"pcp", "flood"}, {"natpmp", "garbage"},
+                                                         {"natpmp", "flood"}, {"upnp", "garbage"}};
   for (const auto& [szProtocol, szMode] : routers) {
     const std::string strCase = std::string(szProtocol) + "-" + szMode;
     const fs::path dir = scratch::NewDir("hostile-" + strCase);

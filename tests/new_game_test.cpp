@@ -20,7 +20,7 @@
 #include "match/new_game.h"
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "test_platform.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "match/sound_bank.h"
 #include "media_test_platform.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "wave_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game_screen_run.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "training/training.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "draw/clip.h"
 
 #include "media/vbdd.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 bool ClipToScreen(BlitRect& rcBlit) {
   if (rcBlit.TargetX < 0) {

@@ -5,7 +5,7 @@
 #include "draw/clip.h"
 #include "draw/draw.h"
 #include "media/vbds.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 constexpr Long CaptionW = 318, CaptionH = 143, CaptionY = 130;

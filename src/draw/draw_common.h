@@ -6,7 +6,7 @@
 #include "base/vb_error.h"
 #include "content/fighter.h"
 #include "fight/fight_geometry.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 // Keeps the text of a run-time failure inside a drawing step, so that a
 // picture that keeps failing can be told by its cause.

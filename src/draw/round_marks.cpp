@@ -8,7 +8,7 @@
 #include <string>
 
 #include "draw/small_font.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

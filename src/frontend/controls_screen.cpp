@@ -10,7 +10,7 @@
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
 #include "platform/script.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

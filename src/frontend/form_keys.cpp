@@ -11,8 +11,8 @@
 #include "frontend/game_menu.h"
 #include "frontend/overlay_screen.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
-#include "shell/match_pause.h"
+#include "app/game_state.h"
+#include "match/match_pause.h"
 
 void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
   if (Controls.Open) {

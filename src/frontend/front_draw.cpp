@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "frontend/screen_notice.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 void FrontBlt(frmFld& fld, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex, Long SrcX,
               Long SrcY) {

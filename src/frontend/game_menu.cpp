@@ -9,7 +9,7 @@
 #include "frontend/options_screen.h"
 #include "frontend/overlay_screen.h"
 #include "frontend/replays_screen.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "content/move_list.h"
 #include "draw/small_font.h"
 #include "frontend/overlay_screen.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

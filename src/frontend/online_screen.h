@@ -4,7 +4,7 @@
 // lobby is set ([online] lobby), host with a room code or join by one; find
 // the games waiting on this network and join one. Choosing
 // Host, Join or Spectate plays the session in this window
-// (PlayOnlineSession, shell/online_play.h) and comes back here when it ends,
+// (PlayOnlineSession, app/online_play.h) and comes back here when it ends,
 // with its messages.
 //
 // Structure, for extending it: the screen's entries are one table

@@ -8,7 +8,7 @@
 #include "draw/small_font.h"
 #include "frontend/overlay_screen.h"
 #include "frontend/screen_notice.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frontend/screen_notice.h"
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

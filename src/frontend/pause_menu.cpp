@@ -1,5 +1,5 @@
 // The pause menu's keys and what its entries do. The clock and the picture
-// are the match pause's (shell/match_pause.h).
+// are the match pause's (match/match_pause.h).
 #include "frontend/pause_menu.h"
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 #include "frontend/move_list_screen.h"
 #include "frontend/overlay_screen.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
-#include "shell/match_pause.h"
+#include "app/game_state.h"
+#include "match/match_pause.h"
 
 namespace {
 

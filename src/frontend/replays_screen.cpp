@@ -13,7 +13,7 @@
 #include "replay/fight_driver.h"
 #include "replay/replay_file.h"
 #include "replay/replay_play.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace fs = std::filesystem;
 

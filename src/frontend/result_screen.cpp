@@ -6,8 +6,8 @@
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
 #include "media/surface_numbers.h"
-#include "shell/game_state.h"
-#include "shell/match_rules.h"
+#include "app/game_state.h"
+#include "match/match_rules.h"
 #include "shell/tick_gate.h"
 
 namespace {
@@ -80,7 +80,7 @@ void ResultScreen(frmFld& fld) {
 }
 
 void ResultTick(frmFld& fld) {
-  if (!TickGate(fld, fld.LastTick.Result, fld.FightInterval)) return;
+  if (!TickGate(fld.Sys, fld.Clock, fld.LastTick.Result, fld.FightInterval)) return;
   bool bLost = fld.Winner == 1;
   DrawStage(fld);  // the finished match's stage; its result does not matter here
   int nStep = fld.ResultStep;

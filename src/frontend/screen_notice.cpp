@@ -5,7 +5,7 @@
 
 #include "config/settings.h"
 #include "draw/small_font.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "frontend/frontend.h"
 #include "match/new_game.h"
 #include "media/surface_numbers.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "training/training.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "fight/fight_geometry.h"
 #include "match/match_rounds.h"
 #include "match/sound_bank.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "shell/tick_gate.h"
 
 const FightTickCalls& FightTickCalls::Game() {
@@ -173,7 +173,7 @@ void TraceFightTick(frmFld& fld) {
 
 void FightTickWith(frmFld& fld, const FightTickCalls& calls) {
   Long now = 0;
-  if (!TickGateNoPark(fld, fld.LastTick.Fight, fld.FightInterval, now)) return;
+  if (!TickGateNoPark(fld.Sys, fld.Clock, fld.LastTick.Fight, fld.FightInterval, now)) return;
   FightTickAt(fld, calls, now);
 }
 

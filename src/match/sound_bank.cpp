@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -191,6 +191,8 @@ Integer vbdd::CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Inte
 
 Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, Integer ddsIndex, Integer bFlip,
                         PictureSize keep) {
+  // A large picture takes a while: a stop asked for before it ends the load.
+  m_Platform.CloseIfStopped();
   m_strLastError.clear();
   if (ddsIndex < 0 || ddsIndex > MaxSurface) {
     m_strLastError = DisplayName(strFile) + ": surface " + std::to_string(ddsIndex) + " outside 0.." +
@@ -225,7 +227,10 @@ Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, 
   }
 
   DecodedBitmap bitmap;
-  if (!DecodeBitmapAt(strResolved, DisplayName(strFile), keep, bitmap, m_strLastError)) return VbFalse;
+  if (!DecodeBitmapAt(strResolved, DisplayName(strFile), keep, bitmap, m_strLastError)) {
+    m_Platform.CloseIfStopped();  // given up for a stop: no fault of the file
+    return VbFalse;
+  }
   std::vector<std::uint8_t> pixels = MapToPalette(bitmap, m_Palette);
   if (IsTrue(bFlip)) MirrorRows(pixels, bitmap.Width, bitmap.Height);
   entry.width = static_cast<Integer>(bitmap.Width);

@@ -41,6 +41,8 @@ vbds::~vbds() {
 Integer vbds::Init() { return VbTrue; }
 
 Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex) {
+  // A stop asked for while the sounds load ends the load here.
+  m_Platform.CloseIfStopped();
   auto Fail = [&](const std::string& strText) {
     m_Platform.MessageBox("Create DS Buffer", strText);
     return VbFalse;

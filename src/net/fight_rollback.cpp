@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
+#include "base/vb_math.h"
+#include "content/content.h"
 #include "control/control.h"
 #include "match/fight_tick.h"
+#include "match/load_match.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "replay/fight_state_check.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 
@@ -62,6 +66,43 @@ TickInput MergeTickInputs(std::uint32_t nTick, Long nInterval, const NetInput& s
   std::vector<TickKey> keys2 = DecodeSideKeys(2, side2);
   merged.Before.insert(merged.Before.end(), keys2.begin(), keys2.end());
   return merged;
+}
+
+namespace {
+
+// What a match leaves behind that the next one's set-up does not set: in a
+// fighter's record, and in the fight.
+constexpr auto LeftInAFighter = std::make_tuple(&FighterRecord::FireImage, &FighterRecord::History, &FighterRecord::HitX,
+                                                &FighterRecord::HitY, &FighterRecord::MoveDir, &FighterRecord::CurSprite);
+constexpr auto LeftInTheFight = std::make_tuple(&FightState::Winner, &FightState::HitToggle, &FightState::FireHitPos,
+                                                &FightState::BlowPos, &FightState::BigBlowPos, &FightState::DownLatch,
+                                                &FightState::LastTick);
+
+template <class T, class Fields>
+void ResetFields(T& target, const T& fresh, const Fields& fields) {
+  std::apply([&](auto... pField) { ((target.*pField = fresh.*pField), ...); }, fields);
+}
+
+}  // namespace
+
+void ClearForOnlineStart(frmFld& fld) {
+  const FightState fresh;
+  for (int side = 1; side <= 2; ++side)
+    for (int member = 1; member <= 2; ++member) {
+      FighterRecord& fighter = fld.Fighters(side, member);
+      if (fld.Codes(side, member).Str() == "0") {
+        fighter = FighterRecord();
+        fighter.Code = fld.Codes(side, member);
+        // Where an empty slot stands at the start (on the floor of a stance
+        // it does not have).
+        PlaceAtMatchStart(fld, side, member);
+        fighter.Y = ToInteger(440 - fighter.Actions(2).Frames(1).DY);
+      } else {
+        ResetFields(fighter, FighterRecord(), LeftInAFighter);
+      }
+      fld.PrevFighters(side, member) = fighter;
+    }
+  ResetFields<FightState>(fld, fresh, LeftInTheFight);
 }
 
 FightRollback::FightRollback(frmFld& fld) : m_Fld(fld) { SaveFightState(fld, m_Start); }
@@ -154,9 +195,13 @@ void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, co
   if (m_bConfirmedOver) return;
   m_Confirmed.Ticks.push_back(MergeTickInputs(nTick, m_Fld.FightInterval, side1, side2));
   m_ConfirmedNet.push_back({side1, side2});
-  // The trace counts ticks of the match, not runs of them.
+  // The trace counts ticks of the match, not runs of them (a tick
+  // confirmed again after a resync is not written twice).
   m_Fld.FightTicksRun = static_cast<long long>(nTick) + 1;
-  TraceFightTick(m_Fld);
+  if (m_Fld.FightTicksRun > m_nTraced) {
+    m_nTraced = m_Fld.FightTicksRun;
+    TraceFightTick(m_Fld);
+  }
   // Every tick's: a match that ends on a lost link keeps its replay up to
   // here, and the state after its last tick is what that replay checks.
   m_nFinalHash = CurrentFightStateHash(m_Fld, m_Scratch);
@@ -171,6 +216,32 @@ void FightRollback::TickConfirmed(std::uint32_t nTick, const NetInput& side1, co
     SaveFightState(m_Fld, m_Snapshot);
     m_nSnapshotTick = nTick + 1;
     m_bSnapshotReady = true;
+  }
+}
+
+std::vector<std::uint64_t> FightRollback::RecordBefore(std::uint32_t nTick) {
+  const std::size_t nCount = std::min<std::size_t>(nTick / 10, m_Hashes.size());
+  return std::vector<std::uint64_t>(m_Hashes.begin(), m_Hashes.begin() + static_cast<std::ptrdiff_t>(nCount));
+}
+
+void FightRollback::RebaseRecord(std::uint32_t nTick, const std::vector<std::uint64_t>& record) {
+  // The ticks from nTick on are confirmed again.
+  if (m_Confirmed.Ticks.size() > nTick) m_Confirmed.Ticks.resize(nTick);
+  if (m_ConfirmedNet.size() > nTick) m_ConfirmedNet.resize(nTick);
+  if (m_bConfirmedOver && m_nOverTick >= nTick) m_bConfirmedOver = false;
+  if (m_bSnapshotReady && m_nSnapshotTick > nTick) {
+    m_bSnapshotReady = false;
+    m_bSnapshotAsked = true;
+  }
+  // The state now is the host's after tick nTick - 1 (or its start).
+  if (nTick > 0) m_nFinalHash = CurrentFightStateHash(m_Fld, m_Scratch);
+  else SaveFightState(m_Fld, m_Start);
+  if (record.size() == nTick / 10) {
+    m_Hashes = record;
+  } else {
+    m_Hashes.resize(std::min<std::size_t>(m_Hashes.size(), nTick / 10));
+    std::fprintf(stderr, "tagfight: online: the host sent no record of the match before tick %u; this side's replay "
+                 "keeps its own check values before it\n", nTick);
   }
 }
 

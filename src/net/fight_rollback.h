@@ -32,6 +32,14 @@ std::vector<TickKey> DecodeSideKeys(int nSide, const NetInput& input);
 // The fight's tick input of online tick nTick from both sides' inputs.
 TickInput MergeTickInputs(std::uint32_t nTick, Long nInterval, const NetInput& side1, const NetInput& side2);
 
+// An online match's start, after the set-up: every member slot without a
+// character (code "0") is made as if it had never held one, and what the
+// last match left in the others and in the fight (the last hit's place, the
+// last sprite, the tick gate's times, the recovery count, the winner) as if
+// none had been played, so nothing from before differs between two machines
+// with different pasts. Offline set-ups keep all of it, as they always did.
+void ClearForOnlineStart(frmFld& fld);
+
 class FightRollback : public RollbackGame {
  public:
   // fld holds the loaded match, before its first tick.
@@ -47,6 +55,10 @@ class FightRollback : public RollbackGame {
   void TickConfirmed(std::uint32_t nTick, const NetInput& side1, const NetInput& side2) override;
   // A missing input: no new key events (held keys stay held in the fight).
   NetInput PredictInput(const NetInput&) override { return NetInput{}; }
+  // The record's check hashes of the ticks before nTick (those after every
+  // tenth tick), and a guest's record rebased on the host's.
+  std::vector<std::uint64_t> RecordBefore(std::uint32_t nTick) override;
+  void RebaseRecord(std::uint32_t nTick, const std::vector<std::uint64_t>& record) override;
 
   // The confirmed match so far, as a replay holds it: the state before the
   // first tick, every tick's input in order, the state hash after every
@@ -85,6 +97,7 @@ class FightRollback : public RollbackGame {
   std::vector<std::array<NetInput, 2>> m_ConfirmedNet;
   std::vector<std::uint64_t> m_Hashes;
   std::uint64_t m_nFinalHash = 0;
+  long long m_nTraced = 0;  // confirmed ticks written to the trace (once each)
   bool m_bConfirmedOver = false;
   std::uint32_t m_nOverTick = 0;
   bool m_bSnapshotAsked = false, m_bSnapshotReady = false;

@@ -203,10 +203,14 @@ void Lobby::HostTake(int nPeer, const NetPacket& packet, long long nNowMs) {
       // Applied now: the guest hears of it in the host's order.
       SelectKeyMsg echo = key;
       echo.Seq = ++m_nSentSeq;
-      Send(m_nGuest, EncodeSelectKey(echo));
+      SendKept(m_nGuest, echo);
       for (int n : m_Spectators) Send(n, EncodeSelectKey(echo));
       return;
     }
+    case PacketType::KeysSeen:
+      if (!m_bGuestPlayed || packet.KeysSeen.Seq > m_nSentSeq) break;
+      ResendKeysAfter(packet.KeysSeen.Seq);
+      return;
     case PacketType::SelectReady:
       if (packet.SelectReady.Match != m_nLastMatch || m_bGuestReady) break;
       m_bGuestReady = true;
@@ -241,6 +245,11 @@ void Lobby::TakeRejoin(int nPeer, const HelloMsg& hello, long long) {
   m_nLostMs = -1;
   ++m_nRejoins;
   SendRaw(nPeer, EncodeWelcome({2, m_Settings.Team, m_nSentSeq, nToken}));
+  // Select keys in flight on the old connection went with it: each side
+  // says which of the other's it has, and the other sends the rest again.
+  Send(nPeer, EncodeKeysSeen({m_nReceivedSeq}));
+  // So may the last match start (a guest that has it already drops it).
+  if (m_Running) Send(nPeer, EncodeMatchStart(*m_Running));
   LobbyEvent event;
   event.What = LobbyEvent::Kind::Rejoined;
   event.Peer = nPeer;
@@ -292,7 +301,13 @@ void Lobby::GuestTake(const NetPacket& packet) {
         if (!Rejoining() || packet.Welcome.Token != m_nToken) break;
         m_nLostMs = -1;
         ++m_nRejoins;
-        m_nReceivedSeq = packet.Welcome.KeySeq;
+        // The host keeps its last MaxKeptSelectKeys keys to send again: keys
+        // older than those are skipped (the match start's check of the
+        // chosen fighters catches a difference they made).
+        if (packet.Welcome.KeySeq > m_nReceivedSeq + MaxKeptSelectKeys)
+          m_nReceivedSeq = packet.Welcome.KeySeq - static_cast<std::uint32_t>(MaxKeptSelectKeys);
+        ReleaseHeld();
+        Send(m_nHostPeer, EncodeKeysSeen({m_nReceivedSeq}));
         event.What = LobbyEvent::Kind::Rejoined;
         event.Peer = m_nHostPeer;
         m_Events.push_back(event);
@@ -332,6 +347,7 @@ void Lobby::GuestTake(const NetPacket& packet) {
       event.What = LobbyEvent::Kind::SelectKey;
       event.Key = packet.SelectKey;
       m_Events.push_back(event);
+      ReleaseHeld();
       return;
     case PacketType::MatchStart:
       // A spectator may come in between any two matches.
@@ -343,7 +359,15 @@ void Lobby::GuestTake(const NetPacket& packet) {
       m_bSnapshotTaken = false;
       event.What = LobbyEvent::Kind::MatchStart;
       event.Match = packet.MatchStart;
-      m_Events.push_back(event);
+      // Keys the host applied before the start may come again after it (a
+      // replaced connection): the match starts once they are all here.
+      if (m_Role == NetRole::Player && packet.MatchStart.KeySeq > m_nReceivedSeq) m_nHeldUntilSeq = packet.MatchStart.KeySeq;
+      if (m_Role == NetRole::Player && packet.MatchStart.KeySeq > m_nReceivedSeq) m_HeldEvents.push_back(event);
+      else m_Events.push_back(event);
+      return;
+    case PacketType::KeysSeen:
+      if (!m_bJoined || m_Role != NetRole::Player || packet.KeysSeen.Seq > m_nSentSeq) break;
+      ResendKeysAfter(packet.KeysSeen.Seq);
       return;
     case PacketType::Relay:
       if (!m_bJoined || m_Role != NetRole::Spectator || packet.Relay.Match != m_nLastMatch) break;
@@ -364,7 +388,7 @@ void Lobby::GuestTake(const NetPacket& packet) {
       m_bSnapshotTaken = true;
       event.What = LobbyEvent::Kind::Snapshot;
       event.Snapshot = packet.Snapshot;
-      m_Events.push_back(event);
+      Queue(event);
       return;
     default:
       break;
@@ -410,22 +434,47 @@ void Lobby::SendSelectKey(std::uint8_t nOp, std::uint16_t nCode) {
     event.What = LobbyEvent::Kind::SelectKey;
     event.Key = key;
     m_Events.push_back(event);
-    if (m_nGuest >= 0) Send(m_nGuest, EncodeSelectKey(key));
+    if (m_nGuest >= 0) SendKept(m_nGuest, key);
     for (int n : m_Spectators) Send(n, EncodeSelectKey(key));
   } else {
-    Send(m_nHostPeer, EncodeSelectKey(key));
+    SendKept(m_nHostPeer, key);
   }
+}
+
+void Lobby::ReleaseHeld() {
+  if (m_HeldEvents.empty() || m_nReceivedSeq < m_nHeldUntilSeq) return;
+  m_Events.insert(m_Events.end(), m_HeldEvents.begin(), m_HeldEvents.end());
+  m_HeldEvents.clear();
+}
+
+void Lobby::Queue(const LobbyEvent& event) {
+  if (m_HeldEvents.empty()) m_Events.push_back(event);
+  else m_HeldEvents.push_back(event);
+}
+
+void Lobby::SendKept(int nPeer, const SelectKeyMsg& key) {
+  m_KeptKeys.push_back(key);
+  if (m_KeptKeys.size() > MaxKeptSelectKeys) m_KeptKeys.pop_front();
+  Send(nPeer, EncodeSelectKey(key));
+}
+
+void Lobby::ResendKeysAfter(std::uint32_t nSeq) {
+  const int nPeer = m_bHost ? m_nGuest : m_nHostPeer;
+  for (const SelectKeyMsg& key : m_KeptKeys)
+    if (key.Seq > nSeq) Send(nPeer, EncodeSelectKey(key));
 }
 
 void Lobby::StartMatch(const MatchStartMsg& msg) {
   if (!m_bHost || m_nGuest < 0 || m_bOver) return;
-  std::vector<std::uint8_t> bytes = EncodeMatchStart(msg);
+  MatchStartMsg start = msg;
+  start.KeySeq = m_nSentSeq;
+  std::vector<std::uint8_t> bytes = EncodeMatchStart(start);
   Send(m_nGuest, bytes);
   for (int n : m_Spectators) Send(n, bytes);
   m_nLastMatch = msg.Match;
   m_bGuestReady = false;
   m_bGuestPlayed = true;
-  m_Running = msg;
+  m_Running = start;
   m_Late.clear();
 }
 

@@ -144,6 +144,14 @@ class Lobby {
   std::uint64_t TokenOf(int nPeer) const;
   void TakeRejoin(int nPeer, const HelloMsg& hello, long long nNowMs);
   void LinkLost(long long nNowMs);
+  // A select key to the other player, kept to be sent again should the
+  // connection it went on be replaced before it arrived.
+  void SendKept(int nPeer, const SelectKeyMsg& key);
+  // The other player has our select keys up to nSeq: the later kept ones go again.
+  void ResendKeysAfter(std::uint32_t nSeq);
+  // Guest: an event in order behind a held match start.
+  void Queue(const LobbyEvent& event);
+  void ReleaseHeld();
 
   struct Pending {
     int Peer;
@@ -171,8 +179,13 @@ class Lobby {
   long long m_nStartMs = 0;
   std::uint32_t m_nSentSeq = 0;
   std::uint32_t m_nReceivedSeq = 0;
+  std::deque<SelectKeyMsg> m_KeptKeys;  // the last MaxKeptSelectKeys sent to the other player
   std::uint16_t m_nLastMatch = 0;
   std::deque<LobbyEvent> m_Events;
+  // Guest: a match start (and what came after it) held back until the host's
+  // select keys before it have all come.
+  std::deque<LobbyEvent> m_HeldEvents;
+  std::uint32_t m_nHeldUntilSeq = 0;
   long long m_nIgnored = 0;
   std::vector<std::pair<int, std::uint64_t>> m_Tokens;  // host: each welcomed peer's token
   std::uint64_t m_nToken = 0;  // guest: ours, from the Welcome

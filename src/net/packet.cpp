@@ -6,6 +6,8 @@
 #include <cstring>
 #include <random>
 
+#include "net/link.h"
+
 namespace {
 
 constexpr std::uint8_t Magic0 = 'T', Magic1 = 'F';
@@ -130,6 +132,7 @@ bool DecodeMatchStart(Reader& in, MatchStartMsg& msg) {
   msg.Seed = in.U64();
   for (char& c : msg.Codes) c = static_cast<char>(in.U8());
   for (char& c : msg.Stamp) c = static_cast<char>(in.U8());
+  msg.KeySeq = in.U32();
   if (!in.Done() || msg.Match == 0) return false;
   // Digits and dashes in their places only: it becomes part of a file name.
   for (std::size_t i = 0; i < msg.Stamp.size(); ++i)
@@ -165,9 +168,19 @@ bool DecodeSnapshot(Reader& in, SnapshotMsg& msg) {
   msg.Match = in.U16();
   msg.Tick = in.U32();
   std::uint32_t nSize = in.U32();
-  if (msg.Match == 0 || nSize > MaxSnapshotBytes || nSize != in.Left()) return false;
+  if (msg.Match == 0 || nSize > MaxSnapshotBytes || nSize > in.Left()) return false;
   msg.State.assign(in.Here(), in.Here() + nSize);
   in.Skip(nSize);
+  // The record's count must match the bytes left before anything is kept.
+  std::uint16_t nHashes = in.U16();
+  if (nHashes > MaxRecordHashes || in.Left() != static_cast<std::size_t>(nHashes) * 8) return in.Fail();
+  msg.Record.resize(nHashes);
+  for (std::uint64_t& nHash : msg.Record) nHash = in.U64();
+  return in.Done();
+}
+
+bool DecodeKeysSeen(Reader& in, KeysSeenMsg& msg) {
+  msg.Seq = in.U32();
   return in.Done();
 }
 
@@ -281,6 +294,7 @@ std::vector<std::uint8_t> EncodeMatchStart(const MatchStartMsg& msg) {
   out.U64(msg.Seed);
   for (char c : msg.Codes) out.U8(static_cast<std::uint8_t>(c));
   for (char c : msg.Stamp) out.U8(static_cast<std::uint8_t>(c));
+  out.U32(msg.KeySeq);
   return out.Take();
 }
 
@@ -308,6 +322,9 @@ std::vector<std::uint8_t> EncodeSnapshot(const SnapshotMsg& msg) {
   out.U32(msg.Tick);
   out.U32(static_cast<std::uint32_t>(msg.State.size()));
   out.Raw(msg.State.data(), msg.State.size());
+  const std::size_t nHashes = std::min(msg.Record.size(), MaxRecordHashes);
+  out.U16(static_cast<std::uint16_t>(nHashes));
+  for (std::size_t i = 0; i < nHashes; ++i) out.U64(msg.Record[i]);
   return out.Take();
 }
 
@@ -346,8 +363,14 @@ std::vector<std::uint8_t> EncodeContentList(const ContentListMsg& msg) {
   return out.Take();
 }
 
+std::vector<std::uint8_t> EncodeKeysSeen(const KeysSeenMsg& msg) {
+  Writer out(PacketType::KeysSeen);
+  out.U32(msg.Seq);
+  return out.Take();
+}
+
 bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out) {
-  if (pBytes == nullptr || nBytes < 3 || nBytes > MaxSnapshotBytes + 64) return false;
+  if (pBytes == nullptr || nBytes < 3 || nBytes > MaxLinkPacketBytes) return false;
   if (pBytes[0] != Magic0 || pBytes[1] != Magic1) return false;
   Reader in(pBytes + 3, nBytes - 3);
   out.Type = static_cast<PacketType>(pBytes[2]);
@@ -363,6 +386,7 @@ bool DecodePacket(const std::uint8_t* pBytes, std::size_t nBytes, NetPacket& out
     case PacketType::MatchOver: return DecodeMatchOver(in, out.MatchOver);
     case PacketType::SelectReady: return DecodeSelectReady(in, out.SelectReady);
     case PacketType::ContentList: return DecodeContentList(in, out.ContentList);
+    case PacketType::KeysSeen: return DecodeKeysSeen(in, out.KeysSeen);
   }
   return false;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 // Bumped whenever a message changes.
-constexpr std::uint16_t NetProtocolVersion = 3;
+constexpr std::uint16_t NetProtocolVersion = 4;
 // Default UDP port of --host and --join.
 constexpr std::uint16_t DefaultNetPort = 7370;
 
@@ -30,6 +30,11 @@ constexpr int MaxHashesPerPacket = 8;
 constexpr std::size_t MaxNetTextBytes = 64;
 // Largest fight snapshot a resync may carry.
 constexpr std::size_t MaxSnapshotBytes = 60 * 1024;
+// Most check hashes of the host's match record a resync carries (a match of
+// one round is far shorter).
+constexpr std::size_t MaxRecordHashes = 4096;
+// Most select keys a side keeps to send again after a lost connection.
+constexpr std::size_t MaxKeptSelectKeys = 256;
 
 enum class PacketType : std::uint8_t {
   Hello = 1,       // reliable: who is connecting and with what
@@ -43,6 +48,7 @@ enum class PacketType : std::uint8_t {
   MatchOver = 9,   // reliable: the sender has confirmed the match's last tick
   SelectReady = 10,  // reliable: guest is on the select screen after a match
   ContentList = 11,  // reliable: host to a guest of its version whose content differs: its files
+  KeysSeen = 12,     // reliable: after a rejoin, the last select key of the other side this side has
 };
 
 enum class NetRole : std::uint8_t { Player = 1, Spectator = 2 };
@@ -93,6 +99,9 @@ struct MatchStartMsg {
   std::uint64_t Seed = 0;
   std::array<char, 4> Codes{'0', '0', '0', '0'};  // slot order (1,1) (1,2) (2,1) (2,2)
   ReplayStamp Stamp{'2', '0', '0', '0', '0', '1', '0', '1', '-', '0', '0', '0', '0', '0', '0', '-', '0', '0', '0'};
+  // The host's select keys before this start (a guest starts the match
+  // once it has them all).
+  std::uint32_t KeySeq = 0;
 };
 
 struct MatchOverMsg {
@@ -138,6 +147,13 @@ struct SnapshotMsg {
   std::uint16_t Match = 0;
   std::uint32_t Tick = 0;  // the state before this tick ran
   std::vector<std::uint8_t> State;  // at most MaxSnapshotBytes
+  // A resync's: the check hashes of the host's record of the match before
+  // Tick (at most MaxRecordHashes), so the guest's record is the host's.
+  std::vector<std::uint64_t> Record;
+};
+
+struct KeysSeenMsg {
+  std::uint32_t Seq = 0;  // the other side's select keys this side has taken, 1..Seq
 };
 
 struct RelayMsg {
@@ -161,6 +177,7 @@ struct NetPacket {
   MatchOverMsg MatchOver;
   SelectReadyMsg SelectReady;
   ContentListMsg ContentList;
+  KeysSeenMsg KeysSeen;
 };
 
 // Encoders: the wire form of one message.
@@ -175,6 +192,7 @@ std::vector<std::uint8_t> EncodeRelay(const RelayMsg& msg);
 std::vector<std::uint8_t> EncodeMatchOver(const MatchOverMsg& msg);
 std::vector<std::uint8_t> EncodeSelectReady(const SelectReadyMsg& msg);
 std::vector<std::uint8_t> EncodeContentList(const ContentListMsg& msg);
+std::vector<std::uint8_t> EncodeKeysSeen(const KeysSeenMsg& msg);
 
 // The session token: the host draws one at random for each peer it
 // welcomes; every packet after the Welcome, either way, ends in it, and a

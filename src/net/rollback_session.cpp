@@ -217,7 +217,14 @@ void RollbackSession::SendResync(long long nNowMs) {
     m_Game.LoadState(SpareSlot);
   }
   if (!bOk || msg.State.size() > MaxSnapshotBytes) return;
+  // With the host's record of the match so far, so that both replays are one.
+  msg.Record = m_Game.RecordBefore(nTick);
+  if (msg.Record.size() > MaxRecordHashes) msg.Record.clear();
   std::vector<std::uint8_t> bytes = SealPacket(EncodeSnapshot(msg), m_Settings.Token);
+  if (bytes.size() > MaxLinkPacketBytes) {
+    msg.Record.clear();
+    bytes = SealPacket(EncodeSnapshot(msg), m_Settings.Token);
+  }
   if (!m_Link.Send(m_Settings.Peer, LinkChannel::Reliable, bytes.data(), bytes.size())) return;
   m_nResyncFrom = nTick;
   m_nResyncHoldUntilMs = nNowMs + 2LL * m_Stats.RoundTripMs + 500;
@@ -243,8 +250,13 @@ void RollbackSession::TakeSnapshot(const SnapshotMsg& msg) {
     ++m_Stats.PacketsIgnored;
     return;
   }
+  // What this side confirmed from that tick on ran from its own state: it
+  // is confirmed again from the host's, and the record before it is the host's.
   std::uint32_t nFrom = msg.Tick;
+  m_Game.RebaseRecord(nFrom, msg.Record);
+  m_nConfirmed = std::min(m_nConfirmed, nFrom);
   for (std::uint32_t t = nFrom; t < m_nTick; ++t) RunTick(t, true);
+  ConfirmTicks();
   ++m_Stats.Resyncs;
   std::fprintf(stderr, "tagfight: online: took the host's state at tick %u (resync %lld)\n", nFrom, m_Stats.Resyncs);
   if (OnNetEvent) OnNetEvent("resync", nFrom);

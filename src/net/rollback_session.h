@@ -48,6 +48,14 @@ class RollbackGame {
   // The other side's input for a tick whose input has not arrived, from its
   // last known one: by default the same again.
   virtual NetInput PredictInput(const NetInput& lastKnown) { return lastKnown; }
+  // Host, for a resync before tick nTick (all before it confirmed): the
+  // check values of its record of the match so far.
+  virtual std::vector<std::uint64_t> RecordBefore(std::uint32_t nTick) { (void)nTick; return {}; }
+  // Guest, right after taking the host's state before tick nTick: its record
+  // becomes the host's before nTick (record: the host's RecordBefore), and
+  // the ticks from nTick on are confirmed again (TickConfirmed follows for
+  // them) from the host's state.
+  virtual void RebaseRecord(std::uint32_t nTick, const std::vector<std::uint64_t>& record) { (void)nTick; (void)record; }
 };
 
 constexpr int MaxUnconfirmedTicks = 8;  // the side ahead waits beyond this

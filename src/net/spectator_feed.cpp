@@ -7,7 +7,7 @@
 
 #include "replay/fight_state.h"
 #include "replay/fight_state_check.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 std::vector<RelayMsg> SpectatorFeed::Relays(std::size_t nFrom, std::size_t nTo) const {
   const auto& net = m_Game.ConfirmedNet();

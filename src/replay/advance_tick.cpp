@@ -4,7 +4,7 @@
 #include "replay/advance_tick.h"
 
 #include "match/fight_tick.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

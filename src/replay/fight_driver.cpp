@@ -20,7 +20,7 @@
 #include "replay/advance_tick.h"
 #include "replay/record_fight.h"
 #include "replay/sync_test.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "shell/user_dirs.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include "replay/record_fight.h"
 
 #include "match/fight_tick.h"
-#include "shell/game_state.h"
-#include "shell/match_pause.h"
+#include "app/game_state.h"
+#include "match/match_pause.h"
 
 namespace {
 

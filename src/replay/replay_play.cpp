@@ -20,9 +20,9 @@
 #include "replay/fight_driver.h"
 #include "replay/fight_state_check.h"
 #include "replay/replay_file.h"
-#include "shell/game_state.h"
-#include "shell/match_pause.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "match/match_pause.h"
+#include "app/startup.h"
 #include "shell/tick_gate.h"
 
 namespace {
@@ -98,7 +98,7 @@ class ReplayPlayer : public WindowEvents {
   void PlayPaced() {
     while (!m_bStopped && m_nNext < Ticks().size()) {
       Long now = 0;
-      if (TickGateNoPark(m_Fld, m_nLastGate, m_Fld.FightInterval, now)) RunNext(TickOutput::Shown());
+      if (TickGateNoPark(m_Fld.Sys, m_Fld.Clock, m_nLastGate, m_Fld.FightInterval, now)) RunNext(TickOutput::Shown());
       m_Fld.Sys.Idle();
     }
   }

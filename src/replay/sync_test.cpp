@@ -7,7 +7,7 @@
 #include "replay/advance_tick.h"
 #include "replay/fight_state.h"
 #include "replay/record_fight.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 SyncChecker::SyncChecker(frmFld& fld, int nTicks)
     : m_Fld(fld), m_nTicks(nTicks < 1 ? 1 : nTicks > MaxSyncTestTicks ? MaxSyncTestTicks : nTicks),

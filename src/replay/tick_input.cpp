@@ -3,7 +3,7 @@
 
 #include "control/control.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 bool IsTickKey(const TickKey& key) { return key.What != TickKey::Kind::Press || key.Code == vk::Escape; }
 

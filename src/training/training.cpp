@@ -5,7 +5,7 @@
 #include "draw/small_font.h"
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 #include "training/training_session.h"
 
 namespace {

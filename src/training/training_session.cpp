@@ -15,8 +15,8 @@
 #include "match/fight_tick.h"
 #include "media/vbdd.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
-#include "shell/match_pause.h"
+#include "app/game_state.h"
+#include "match/match_pause.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // --ladder replace for one run. Read by match setup and the result screen.
 #pragma once
 
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 // The rounds a match is the best of: 1, 3 or 5.
 inline int MatchRounds(const frmFld& fld) {

@@ -1,13 +1,13 @@
 // Pause, single tick step and faster play of a running match, through the
 // game's clock; and the "PAUSED" notice over the last picture.
-#include "shell/match_pause.h"
+#include "match/match_pause.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "draw/small_font.h"
 #include "platform/keys.h"
-#include "shell/game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

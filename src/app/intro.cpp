@@ -6,7 +6,7 @@
 // reports no positions, so only a click or key moves the intro on. A movie's
 // sound track starts together with its first picture and is stopped
 // whenever the movie is closed; both run on the same clock from then on.
-#include "shell/intro.h"
+#include "app/intro.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // machine while the screens let window events through, applies the select
 // keys in the host's order, starts matches with the host's seed and runs
 // them with rollback in place of NewGame's fight loop.
-#include "shell/online_play.h"
+#include "app/online_play.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -34,8 +34,8 @@
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "replay/fight_state.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "app/startup.h"
 
 namespace {
 
@@ -51,14 +51,16 @@ constexpr int GreetPassMs = 30;
 constexpr int HostPeers = 40;
 // A spectator watches this many ticks (about 2 s) behind the players.
 constexpr std::size_t WatchBehindTicks = 15;
-// The lines of the waiting screen in a dark box over the title menu, each
-// cut to what the screen holds.
-void DrawWaitingNotice(vbdd& gfx, const std::vector<std::string>& lines) {
+// The lines of the waiting screen in a dark box over the title menu (or of
+// a paused match, higher up, clear of the pause menu), each cut to what the
+// screen holds.
+constexpr int WaitingScreenTop = 150, PausedMatchTop = 96;
+void DrawWaitingNotice(vbdd& gfx, const std::vector<std::string>& lines, int nTop = WaitingScreenTop) {
   constexpr int Scale = 2, LineStep = 2 * SmallFontHeight + 10, MaxChars = 48;
   const auto& palette = gfx.Palette();
   const std::uint8_t nLight = NearestColour(palette, 255, 230, 60), nDark = NearestColour(palette, 0, 0, 0);
   std::uint8_t* pPixels = gfx.MutableBackBuffer();
-  const int nHeight = static_cast<int>(lines.size()) * LineStep + 20, nTop = 150;
+  const int nHeight = static_cast<int>(lines.size()) * LineStep + 20;
   FillPictureRect(pPixels, vbdd::ScreenWidth, vbdd::ScreenHeight, 40, nTop, vbdd::ScreenWidth - 80, nHeight, nDark);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string strLine = lines[i].substr(0, MaxChars);
@@ -158,6 +160,12 @@ class OnlineSession : public WindowEvents {
   void SaveReplay(const FightRollback& game);
   void KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs);
   void ShowWaiting(int nSeconds);
+  // The paused match's picture: the fight as last shown, what is open over
+  // it, and the countdown; again whenever any of them changes.
+  void ShowPaused();
+  // Over the running match's picture, after the fight is drawn (the clean
+  // picture is kept first, for ShowPaused).
+  void DrawOverMatch();
   void BeginWatch();
   void LeaveToTitle();
   void ClearPicks();
@@ -193,6 +201,12 @@ class OnlineSession : public WindowEvents {
   int m_nDelay = 0;                             // the running match's input delay
   int m_nRecentDepth = 0;                       // the last rollback's depth
   long long m_nRecentDepthMs = -1000000;        // and when it was
+  int m_nShownWait = 0;                         // the countdown shown over a paused match (0: none)
+  // The fight's last picture as drawn before the views over it, while it
+  // is the latest one (m_nKeptFlips: the pictures shown by then).
+  std::vector<std::uint8_t> m_FightPicture;
+  bool m_bPictureKept = false;
+  long long m_nKeptFlips = 0;
 };
 
 void OnlineSession::NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields) {
@@ -327,7 +341,7 @@ void OnlineSession::PollRouter() {
   const PortMappingStatus& status = m_Mapping.Status();
   if (status.What == PortMappingStatus::State::Mapped) {
     std::fprintf(stderr, "tagfight: the router forwards %s:%u to this machine (%s)\n", status.Address.c_str(),
-                 static_cast<unsigned>(status.Port), status.Via == "upnp" ? "UPnP" : "NAT-PMP");
+                 static_cast<unsigned>(status.Port), PortMappingViaName(status.Via).c_str());
     NetEvent("path", {{"path", Trace::Str("mapped")}, {"via", Trace::Str(status.Via)},
                       {"address", Trace::Str(status.Address)}, {"port", Trace::Num(status.Port)}});
   } else {
@@ -656,10 +670,14 @@ void OnlineSession::RunMatch() {
     if (m_fnOfflineFight) m_fnOfflineFight(m_Fld);
     return;
   }
+  // Both machines and every spectator start it from the same slots.
+  ClearForOnlineStart(m_Fld);
   if (Spectator()) return RunWatch();
   m_Phase = Phase::Match;
   m_Result.Played = true;
   m_LocalKeys.clear();
+  m_nShownWait = 0;
+  m_bPictureKept = false;
   Platform& sys = m_Fld.Sys;
   FightRollback game(m_Fld);
   m_nDelay = DelayNow();
@@ -706,7 +724,6 @@ void OnlineSession::RunMatch() {
   }
   session.StartClock(sys.GameTime());
   SpectatorFeed feed(*m_pLobby, game, m_nMatch);
-  int nShownWait = 0;
   while (session.GetState() == RollbackSession::State::Running) {
     long long nNow = sys.GameTime();
     PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
@@ -714,8 +731,8 @@ void OnlineSession::RunMatch() {
     if (m_pLobby->Over()) break;
     if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
     // A pause for want of the other side: said over the fight, counting down.
-    if (int nWait = session.WaitingSeconds(nNow); nWait != nShownWait) {
-      nShownWait = nWait;
+    if (int nWait = session.WaitingSeconds(nNow); nWait != m_nShownWait) {
+      m_nShownWait = nWait;
       ShowWaiting(nWait);
     }
     // Spectators get the confirmed inputs of both sides, in order; one who
@@ -727,6 +744,7 @@ void OnlineSession::RunMatch() {
     Wait(session.NextWakeMs());
   }
   m_pRunning = nullptr;
+  m_nShownWait = 0;
   ClosePauseMenu(m_Fld);
   m_Fld.PauseMenu.RunsOn = false;
   m_Fld.DrawOverFight = nullptr;
@@ -775,12 +793,39 @@ void OnlineSession::KeepLink(MatchLink& keep, RollbackSession& session, long lon
 void OnlineSession::ShowWaiting(int nSeconds) {
   if (nSeconds == 0) {
     NetEvent("resumed", {});
-    return;  // the next tick draws the fight again
+  } else {
+    const std::string strText = "Waiting for the other player... " + std::to_string(nSeconds);
+    NetEvent("waiting", {{"seconds", Trace::Num(nSeconds)}, {"text", Trace::Str(strText)}});
   }
-  const std::string strText = "Waiting for the other player... " + std::to_string(nSeconds);
-  NetEvent("waiting", {{"seconds", Trace::Num(nSeconds)}, {"text", Trace::Str(strText)}});
-  DrawWaitingNotice(*m_Fld.Gfx, {strText});
-  FrontFlip(m_Fld);
+  // Paused, the picture shows it now; resumed, the next tick draws the fight.
+  UpdateViews();
+}
+
+void OnlineSession::ShowPaused() {
+  vbdd* pGfx = m_Fld.Gfx.get();
+  if (m_nShownWait == 0 || pGfx == nullptr || !pGfx->PicturesOn()) return;
+  // The back buffer holds the fight as last shown, unless views were drawn
+  // over it since; it is left as it is.
+  constexpr std::size_t Pixels = static_cast<std::size_t>(vbdd::ScreenWidth) * vbdd::ScreenHeight;
+  std::uint8_t* pBack = pGfx->MutableBackBuffer();
+  const std::vector<std::uint8_t> back(pBack, pBack + Pixels);
+  if (m_bPictureKept && pGfx->FlipCount() <= m_nKeptFlips && m_FightPicture.size() == Pixels)
+    std::copy(m_FightPicture.begin(), m_FightPicture.end(), pBack);
+  DrawViews();
+  const std::vector<std::uint8_t> shown(pBack, pBack + Pixels);
+  std::copy(back.begin(), back.end(), pBack);
+  if (!IsTrue(pGfx->ShowPicture(shown.data()))) std::fprintf(stderr, "tagfight: cannot show the picture\n");
+  if (m_bPictureKept) m_nKeptFlips = pGfx->FlipCount();
+}
+
+void OnlineSession::DrawOverMatch() {
+  if (vbdd* pGfx = m_Fld.Gfx.get()) {
+    const std::uint8_t* pBack = pGfx->BackBuffer();
+    m_FightPicture.assign(pBack, pBack + static_cast<std::size_t>(vbdd::ScreenWidth) * vbdd::ScreenHeight);
+    m_bPictureKept = true;
+    m_nKeptFlips = pGfx->FlipCount() + 1;  // the picture's own flip follows
+  }
+  DrawViews();
 }
 
 // The match's replay, the same inputs on both sides; it plays back offline
@@ -833,12 +878,16 @@ int OnlineSession::DelayNow() const {
 }
 
 void OnlineSession::UpdateViews() {
-  if (PauseMenuOpen(m_Fld) || m_bNetView) m_Fld.DrawOverFight = [this](frmFld&) { DrawViews(); };
+  if (PauseMenuOpen(m_Fld) || m_bNetView || m_nShownWait > 0) m_Fld.DrawOverFight = [this](frmFld&) { DrawOverMatch(); };
   else m_Fld.DrawOverFight = nullptr;
+  // A paused match shows the change at once (no tick draws it).
+  ShowPaused();
 }
 
 void OnlineSession::DrawViews() {
   if (PauseMenuOpen(m_Fld)) DrawRunningPauseMenu(m_Fld);
+  if (m_nShownWait > 0 && m_Fld.Gfx)
+    DrawWaitingNotice(*m_Fld.Gfx, {"Waiting for the other player... " + std::to_string(m_nShownWait)}, PausedMatchTop);
   if (!m_bNetView || !m_pRunning || !m_Fld.Gfx) return;
   // Top right, over the picture: the round trip and the depth of the
   // rollbacks of the last second.

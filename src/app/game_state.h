@@ -1,8 +1,10 @@
 // All game state of the game screen frmFld, with the names and types of the
-// game design: the fight's state (its base FightState: what a running match
-// changes and a snapshot saves), then the other members of the game screen
-// in declaration order, then the module globals of main. There is exactly
-// one frmFld in a run (tests make their own); every subsystem's procedures take it by reference.
+// game design: the fight's state (FightState: what a running match changes
+// and a snapshot saves) within ControlState (what fighter control sees
+// besides: the platform Sys and the fight's Sounds), then the other members
+// of the game screen in declaration order, then the module globals of main.
+// There is exactly one frmFld in a run (tests make their own); every
+// subsystem's procedures take it, or the room's own part of it, by reference.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,7 @@
 #include "draw/motion_picture.h"
 #include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
+#include "control/control_state.h"
 #include "control/pad_controls.h"
 #include "frontend/controls_screen.h"
 #include "frontend/screen_notice.h"
@@ -27,7 +30,7 @@
 #include "media/vbds.h"
 #include "platform/platform.h"
 #include "shell/match_clock.h"
-#include "shell/match_pause.h"
+#include "match/match_pause.h"
 
 // What the command line asked for beyond the game's own behaviour.
 struct GameOptions {
@@ -48,6 +51,7 @@ struct GameOptions {
   MotionMode Motion = MotionMode::Ticks;
   std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
   std::string RecentHostsFile;  // the online screen's last addresses; empty: none kept
+  std::string Lobby;        // --lobby for this run: the online screen's, over [online] lobby
 };
 
 class OverlayScreen;
@@ -77,14 +81,13 @@ class GameFightSounds final : public FightSounds {
   frmFld& m_Fld;
 };
 
-class frmFld : public WindowEvents, public FightState {
+class frmFld : public WindowEvents, public ControlState {
  public:
   explicit frmFld(Platform& platform);
   ~frmFld() override;
   frmFld(const frmFld&) = delete;
   frmFld& operator=(const frmFld&) = delete;
 
-  Platform& Sys;       // the operating system
   GameOptions Options;
 
   // ---- Members of the game screen, in declaration order ----
@@ -109,7 +112,7 @@ class frmFld : public WindowEvents, public FightState {
   Integer MenuAnimStep = 1;
   Long MenuMarkerSrcX = 0, MenuMarkerSrcY = 0;
   Integer PlayResult = 0;
-  GameFightSounds Sounds{*this};  // where the fight steps' sounds go
+  GameFightSounds GameSounds{*this};  // plays the fight's sounds (Sounds) on the sound layer
   Integer PlayMatch = VbFalse;
   Integer LoopSide = 0;
   Integer LoopItem = 0;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -30,14 +31,14 @@
 #include "shell/content_dir.h"
 #include "replay/fight_driver.h"
 #include "replay/replay_play.h"
-#include "shell/game_state.h"
-#include "shell/intro.h"
+#include "app/game_state.h"
+#include "app/intro.h"
 #include "net/content_hash.h"
 #include "net/lan_games.h"
 #include "net/port_mapping.h"
-#include "shell/online_play.h"
-#include "shell/options.h"
-#include "shell/startup.h"
+#include "app/online_play.h"
+#include "app/options.h"
+#include "app/startup.h"
 #include "shell/user_dirs.h"
 
 namespace {
@@ -123,6 +124,9 @@ int Run(int argc, char** argv) {
   // Before any thread starts, so that every thread leaves them to the one
   // that takes them.
   std::string strError;
+  // A trace or recording piped to a reader that goes away is a failed
+  // write (said, status 1), not the end of the program by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!CatchStopSignals(strError)) return Fail(strError);
   CommandLine options;
   if (!ParseCommandLine(argc, argv, options, strError)) {
@@ -255,6 +259,7 @@ int Run(int argc, char** argv) {
   const char* pStateHome = std::getenv("XDG_STATE_HOME");
   if ((!options.Headless || (pStateHome && *pStateHome)) && !UserStateDir().empty())
     fld.Options.RecentHostsFile = UserStateDir() + "/recent-hosts.txt";
+  fld.Options.Lobby = options.NetLobby;
 
   OnlineSessionPtr pOnline;
   if (bOnline) {
@@ -268,6 +273,11 @@ int Run(int argc, char** argv) {
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
     ContentPack pack = HashContentPack(strAppPath);
+    // Stopped while the pack was read: the game screen's shutdown, at once.
+    if (pack.Stopped) return Finish(*pPlatform, RunGameScreen(fld, [&] {
+                                      fld.Sys.CloseIfStopped();
+                                      return 0;
+                                    }));
     online.ContentHash = pack.Hash;
     online.ContentFiles = std::move(pack.Files);
     online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();
@@ -281,8 +291,13 @@ int Run(int argc, char** argv) {
     if (intro.Closed()) return Finish(*pPlatform, 0);
   }
   int nStatus = 0;
-  if (!options.ReplayFile.empty())
-    nStatus = RunGameScreen(fld, [&] { return RunReplay(fld, options.ReplayFile, options.Headless, options.Verify); });
+  if (!options.ReplayFile.empty()) {
+    // Headless, a replay plays at once; asked for the pictures of a motion
+    // (--motion with --frames) it plays at the game's pace on the headless
+    // clock, with the replay keys of the script, as the window shows it.
+    const bool bAtOnce = options.Headless && (options.Motion.empty() || options.FramesDir.empty());
+    nStatus = RunGameScreen(fld, [&] { return RunReplay(fld, options.ReplayFile, bAtOnce, options.Verify); });
+  }
   else if (!options.VersusCodes.empty())
     nStatus = RunGameScreen(fld, [&] { return RunQuickMatch(fld); });
   else

@@ -11,9 +11,9 @@
 #include "match/new_game.h"
 #include "match/sound_bank.h"
 #include "media/surface_numbers.h"
-#include "shell/game_state.h"
-#include "shell/smooth_motion.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "match/smooth_motion.h"
+#include "app/startup.h"
 #include "training/training.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "content/content.h"
 #include "match/new_game.h"
 #include "match/sound_bank.h"
-#include "shell/game_state.h"
-#include "shell/startup.h"
+#include "app/game_state.h"
+#include "app/startup.h"
 
 int RunQuickMatch(frmFld& fld) {
   const std::string& strCodes = fld.Options.VersusCodes;
