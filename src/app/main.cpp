@@ -25,7 +25,7 @@
 #include "platform/input_platform.h"
 #include "platform/script.h"
 #include "config/settings.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl_module.h"
 #include "platform/stop_signals.h"
 #include "content/move_list.h"
 #include "shell/content_dir.h"
@@ -211,7 +211,7 @@ int Run(int argc, char** argv) {
     sdlOptions.MusicChannels = {0, 21};  // the fight music and the menu music of the sound bank
     sdlOptions.PadMappingsFile = UserConfigDir() + "/gamecontrollerdb.txt";
     sdlOptions.ScreenshotDir = UserPicturesDir();
-    pPlatform = CreateSdlPlatform(sdlOptions, strError);
+    pPlatform = OpenSdlPlatform(sdlOptions, strError);
     if (!pPlatform) return Fail("cannot open the display: " + strError);
   }
   if (!options.TraceFile.empty() && !pPlatform->GetTrace().Open(options.TraceFile))
