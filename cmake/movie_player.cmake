@@ -10,7 +10,7 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 
 set(MOVIE_PLAYER_SOURCE ${CMAKE_SOURCE_DIR}/src/media/ffmpeg/movie_ffmpeg.cpp)
 add_library(tagfight_movie MODULE ${MOVIE_PLAYER_SOURCE} ${CMAKE_SOURCE_DIR}/src/media/ffmpeg/module_entry.cpp
-                                  ${CMAKE_SOURCE_DIR}/src/base/game_file.cpp)
+                                  ${CMAKE_SOURCE_DIR}/src/base/game_file.cpp ${CMAKE_SOURCE_DIR}/src/base/stop_request.cpp)
 target_include_directories(tagfight_movie PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tagfight_movie PRIVATE PkgConfig::FFMPEG)
 target_compile_definitions(tagfight_movie PRIVATE TAGFIGHT_VERSION="${PROJECT_VERSION}")

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/game_state.h"
 #include "base/game_path.h"
 #include "base/vb_error.h"
 #include "content/content.h"
 #include "content_fixtures.h"
 #include "fight/fight.h"
-#include "app/game_state.h"
+#include "match/load_match.h"
 #include "test_platform.h"
 
 namespace {

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/game_state.h"
 #include "base/game_path.h"
 #include "content/content.h"
 #include "content_fixtures.h"
+#include "match/load_match.h"
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
-#include "app/game_state.h"
 #include "test_platform.h"
 
 namespace {

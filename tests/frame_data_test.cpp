@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "app/game_state.h"
 #include "content/content.h"
 #include "content/frame_data.h"
 #include "content_fixtures.h"
+#include "match/load_match.h"
 #include "platform/headless_platform.h"
 #include "quick_match_run.h"
-#include "app/game_state.h"
 
 namespace {
 

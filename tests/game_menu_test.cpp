@@ -13,6 +13,7 @@
 #include "content/move_list.h"
 #include "draw/small_font.h"
 #include "frontend/online_screen.h"
+#include "frontend/recent_hosts.h"
 #include "frontend/replays_screen.h"
 #include "game_process.h"
 #include "lobby_process.h"
@@ -402,6 +403,35 @@ TEST(OnlineScreen, WithALobbyHostsARoomAndJoinsByTheTypedCode) {
     EXPECT_EQ(Count(strText, "\"ev\":\"screen\",\"name\":\"online\""), 2);
   }
   EXPECT_EQ(lobbyproc::Stop(lobby), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The last ten keep addresses and room codes in one list: lines that are
+// neither (a code in lower case or of other letters, an address with a
+// command in it) and repeats are left out on reading; a game joined again
+// moves first, and the eleventh goes.
+TEST(RecentHosts, KeepAddressesAndRoomCodesCleanedAndNewestFirst) {
+  Scratch scratch;
+  const std::string strFile = scratch.Write("recent.txt",
+                                            "room KMXPAC\nroom kmxpac\nroom KMXPAB\nroom KMXPA\nroom  KMXPAC\nroom KMXPAC x\n10.0.0.2:7390\n"
+                                            "host;rm\nroom KMXPAC\n-x\n10.0.0.2:7390\n");
+  EXPECT_EQ(ReadRecentHosts(strFile), (std::vector<std::string>{"room KMXPAC", "10.0.0.2:7390"}));
+  std::string strCode;
+  EXPECT_TRUE(RecentRoomCode(RecentRoomLine("ACDEFG"), strCode));
+  EXPECT_EQ(strCode, "ACDEFG");
+  EXPECT_FALSE(RecentRoomCode("10.0.0.2:7390", strCode));
+  std::string strError;
+  ASSERT_TRUE(RememberHost(strFile, "10.0.0.2:7390", strError)) << strError;
+  EXPECT_EQ(ReadRecentHosts(strFile), (std::vector<std::string>{"10.0.0.2:7390", "room KMXPAC"}));
+  EXPECT_TRUE(RememberHost(strFile, "room nothing", strError));  // not a line of the list: nothing kept
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(RememberHost(strFile, "10.0.1." + std::to_string(i), strError));
+  const std::vector<std::string> kept = ReadRecentHosts(strFile);
+  ASSERT_EQ(kept.size(), MostRecentHosts);
+  EXPECT_EQ(kept.front(), "10.0.1.9");
+  EXPECT_EQ(kept.back(), "10.0.1.0");
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST_F(Harness, BadCommandLinesAreRefusedWithStatus2) {
       {"--join", "a b"},    {"--spectate", "h:port"},  {"--host", "--join", "h"}, {"--join", "h", "--spectate", "h"},
       {"--team"},           {"--join", "h", "--team"}, {"--net-delay", "5", "--host"}, {"--net-delay", "1"},
       {"--join", "--headless"}, {"--host", "--versus", "a0b0"},
-      {"--lobby", "l"},     {"--lobby", "a b", "--host"}, {"--host", "--lobby"}, {"--room-name", "x", "--lobby", "l"},
+      {"--lobby", "l", "--versus", "a0b0"}, {"--lobby", "a b", "--host"}, {"--host", "--lobby"}, {"--room-name", "x", "--lobby", "l"},
       {"--host", "--room-name", ""}, {"--host", "--room-name", "a name longer than twenty-four"},
       // Training.
       {"--training"},       {"--training", "abc"},     {"--training", "ab", "--versus", "a0b0"},

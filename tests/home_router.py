@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The router of the port-mapping test, in its namespace: answers the home
-side's NAT-PMP requests, or its UPnP IGD discovery and control calls, and
-keeps the router's forwards (nftables chain "ip tfnat mapped") as the
-mappings say. Mode garbage or flood answers as a hostile router would.
+side's PCP MAP requests (and nothing else), its NAT-PMP requests (and PCP
+ones with NAT-PMP's "unsupported version", as a router of NAT-PMP only
+does), or its UPnP IGD discovery and control calls, and keeps the router's
+forwards (nftables chain "ip tfnat mapped") as the mappings say. Mode
+garbage or flood answers as a hostile router would; refuse (PCP) says
+"not authorised".
 
-usage: home_router.py natpmp|upnp LAN_ADDRESS PUBLIC_ADDRESS WAN_INTERFACE normal|garbage|flood
+usage: home_router.py pcp|natpmp|upnp LAN_ADDRESS PUBLIC_ADDRESS WAN_INTERFACE normal|garbage|flood|refuse
 Runs until killed; prints "ready", then one line per mapping change."""
 import http.server
 import os
@@ -43,14 +46,69 @@ class Router:
             subprocess.run(["nft", "-f", "-"], input="\n".join(rules) + "\n", text=True, check=True)
 
 
-def serve_natpmp(router, lan, mode):
+PCP_VERSION, PCP_MAP, UDP = 2, 1, 17
+
+
+def pcp_answer(request, result, lifetime, epoch, external_port, external_address):
+    """A MAP answer to request (its nonce, protocol and internal port)."""
+    header = struct.pack("!BBBBII12x", PCP_VERSION, 0x80 | PCP_MAP, 0, result, lifetime, epoch)
+    mapped = b"\0" * 10 + b"\xff\xff" + socket.inet_aton(external_address)
+    return header + request[24:37] + b"\0\0\0" + request[40:42] + struct.pack("!H", external_port) + mapped
+
+
+def pcp_garbage(request, epoch, public):
+    """Answers that are not a mapping of this request, each for a fault of the reader to fall for."""
+    good = pcp_answer(request, 0, 3600, epoch, 7370, public)
+    other_nonce = good[:24] + os.urandom(12) + good[36:]
+    other_port = good[:40] + b"\x00\x01" + good[42:]
+    not_ipv4 = good[:44] + os.urandom(16)
+    endless_option = good + b"\x01\x00\xff\xfc"
+    return [b"", b"\x02", good[:59], good + b"\0", good[:1] + b"\x01" + good[2:], b"\x01" + good[1:], other_nonce,
+            other_port, not_ipv4, endless_option, good[:4] + b"\0\0\0\0" + good[8:], os.urandom(60), os.urandom(1100)]
+
+
+def serve_pcp(router, request, sender, epoch):
+    if len(request) < 60 or len(request) % 4 or request[1] != PCP_MAP:
+        return None
+    lifetime, = struct.unpack("!I", request[4:8])
+    if request[8:24] != b"\0" * 10 + b"\xff\xff" + socket.inet_aton(sender[0]):
+        return pcp_answer(request, 12, 0, epoch, 0, "0.0.0.0")  # ADDRESS_MISMATCH
+    if request[36] != UDP:
+        return pcp_answer(request, 9, 0, epoch, 0, "0.0.0.0")  # UNSUPP_PROTOCOL
+    internal, suggested = struct.unpack("!HH", request[40:44])
+    external = suggested or internal
+    if lifetime == 0:
+        for port in [p for p, target in router.mappings.items() if target == (sender[0], internal)]:
+            router.change(port, None)
+        return pcp_answer(request, 0, 0, epoch, 0, "0.0.0.0")
+    router.change(external, (sender[0], internal))
+    return pcp_answer(request, 0, min(lifetime, 7200), epoch, external, router.public)
+
+
+def serve_natpmp(router, lan, mode, protocol):
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind((lan, NATPMP_PORT))
     start = time.monotonic()
     print("ready", flush=True)
     while True:
-        data, sender = sock.recvfrom(64)
+        data, sender = sock.recvfrom(1100)
         epoch = int(time.monotonic() - start)
+        if protocol == "pcp":
+            if not data or data[0] != PCP_VERSION:
+                continue  # this router speaks PCP only
+            if mode == "garbage":
+                for reply in pcp_garbage(data, epoch, router.public):
+                    sock.sendto(reply, sender)
+            elif mode == "flood":
+                for _ in range(2000):
+                    sock.sendto(os.urandom(60), sender)
+            elif mode == "refuse":
+                sock.sendto(pcp_answer(data, 2, 0, epoch, 0, "0.0.0.0"), sender)  # NOT_AUTHORIZED
+            else:
+                reply = serve_pcp(router, data, sender, epoch)
+                if reply:
+                    sock.sendto(reply, sender)
+            continue
         if mode == "garbage":
             # Short, long, wrong opcodes, the right opcode with nonsense.
             for reply in (b"", b"\x00", os.urandom(3), b"\x00\x81" + os.urandom(14), b"\x00\x80\x00\x00" + os.urandom(60),
@@ -59,6 +117,9 @@ def serve_natpmp(router, lan, mode):
         elif mode == "flood":
             for _ in range(2000):
                 sock.sendto(os.urandom(16), sender)
+        elif data[:1] == bytes([PCP_VERSION]) and len(data) >= 2:
+            # NAT-PMP's answer to a version it does not speak.
+            sock.sendto(struct.pack("!BBHI", 0, 0x80 | (data[1] & 0x7f), 1, epoch), sender)
         elif data == b"\x00\x00":
             sock.sendto(struct.pack("!BBHI4s", 0, 128, 0, epoch, socket.inet_aton(router.public)), sender)
         elif len(data) == 12 and data[:2] in (b"\x00\x01", b"\x00\x02"):
@@ -166,7 +227,10 @@ def serve_upnp(router, lan, mode):
 def main():
     protocol, lan, public, wan, mode = sys.argv[1:6]
     router = Router(public, wan)
-    (serve_natpmp if protocol == "natpmp" else serve_upnp)(router, lan, mode)
+    if protocol == "upnp":
+        serve_upnp(router, lan, mode)
+    else:
+        serve_natpmp(router, lan, mode, protocol)
 
 
 if __name__ == "__main__":

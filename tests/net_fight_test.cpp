@@ -5,6 +5,8 @@
 // encoding: a side can only ever press its own keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "control/control.h"
 #include "fight_data_fixture.h"
 #include "net/fight_rollback.h"
@@ -148,6 +150,51 @@ INSTANTIATE_TEST_SUITE_P(Links, OnlineFightTest,
                                          FightCase{"DuplicatesReordersTeams", {40, 120, 10, 20, 2}, 0, "cdef"},
                                          FightCase{"InputDelayTwo", {100, 30, 5, 5, 3}, 2, "g0h0"}),
                          [](const testing::TestParamInfo<FightCase>& info) { return std::string(info.param.Name); });
+
+// With smooth motion each side records one picture per tick it runs for
+// the first time, from the state it predicts (ahead of what is confirmed),
+// and none for a tick it runs again after a correction.
+TEST(OnlineSmoothMotion, OnePictureForEachPredictedTickNoneForARerun) {
+  if (!fightdata::HasPack()) GTEST_SKIP() << "no content pack";
+  MatchSetUp setUp;
+  setUp.Codes = "a0b0";
+  setUp.Seed = 9;
+  setUp.Cpu2 = false;
+  setUp.TwoPlayers = true;
+  MatchRun host(setUp, ""), guest(setUp, "");
+  SimNetwork net(2, {100, 20, 5, 0, 4});
+  net.Connect(0, 1);
+  RollbackStats hostStats, guestStats;
+  std::uint32_t nMostAhead = 0;
+  long long nGuestPictures = 0;
+  host.Play([&](frmFld& fh) {
+    guest.Play([&](frmFld& fg) {
+      fh.MotionPictures.SetActive(true);
+      fg.MotionPictures.SetActive(true);
+      FightRollback hostGame(fh), guestGame(fg);
+      RollbackSession h(hostGame, net.Endpoint(0), {1, 1, 0, fh.FightInterval, 1}, 0);
+      RollbackSession g(guestGame, net.Endpoint(1), {2, 0, 0, fg.FightInterval, 1}, 0);
+      auto Pictures = [](const frmFld& f) { return f.MotionPictures.Latest() ? f.MotionPictures.Latest()->Serial : 0; };
+      for (long long now = 0; now < 60LL * 1000 && !(hostGame.ConfirmedOver() && guestGame.ConfirmedOver()); ++now) {
+        const long long nHostBefore = Pictures(fh) - h.TicksRun(), nGuestBefore = Pictures(fg) - g.TicksRun();
+        net.AdvanceTo(now);
+        PumpRollbackLink(net.Endpoint(0), 1, h, now);
+        PumpRollbackLink(net.Endpoint(1), 0, g, now);
+        h.Update(now, EncodeSideKeys(1, PlayerKeys(1, h.TicksRun(), 5)));
+        g.Update(now, EncodeSideKeys(2, PlayerKeys(2, g.TicksRun(), 5)));
+        ASSERT_EQ(Pictures(fh) - h.TicksRun(), nHostBefore) << "host at " << now << " ms";
+        ASSERT_EQ(Pictures(fg) - g.TicksRun(), nGuestBefore) << "guest at " << now << " ms";
+        nMostAhead = std::max({nMostAhead, h.TicksRun() - h.TicksConfirmed(), g.TicksRun() - g.TicksConfirmed()});
+      }
+      hostStats = h.Stats();
+      guestStats = g.Stats();
+      nGuestPictures = Pictures(fg);
+    });
+  });
+  EXPECT_GT(nGuestPictures, 100);
+  EXPECT_GT(hostStats.Rollbacks + guestStats.Rollbacks, 0);
+  EXPECT_GE(nMostAhead, 2u);
+}
 
 // A guest whose machine runs one tick differently (its state drifts after
 // tick 39, whose hash the replay keeps): the host finds the hashes differ

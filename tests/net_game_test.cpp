@@ -5,13 +5,16 @@
 // and a kill after a deadline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game_process.h"
+#include "udp_relay.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -54,6 +57,69 @@ TEST(OnlineGame, TwoProcessesPlayTheSameMatch) {
   ASSERT_GT(watched.size(), 10u) << Read(watcher.Err);
   ASSERT_LE(watched.size(), hostTicks.size() + 0u);
   EXPECT_EQ(watched, std::vector<std::string>(hostTicks.begin(), hostTicks.begin() + static_cast<std::ptrdiff_t>(watched.size())));
+}
+
+// Smooth motion online: a guest 80 ms away (each way, through a relay on
+// loopback) predicts the host's keys and corrects itself, and its
+// pictures still come at 60 a second, moving between the ticks, while
+// both sides confirm the same ticks.
+TEST(OnlineGame, SmoothMotionMovesBetweenThePredictedTicks) {
+  fs::path dir = scratch::NewDir("online-smooth");
+  const int nPort = FreeLoopbackPort();
+  UdpRelay relay(nPort, {80, 10, 0, 5});
+  // Both walk one way, then back, and so on: the camera and the fighters
+  // move all through the match.
+  const char* szHost = "3000 tap R\n5000 down A\n6200 up A\n6200 down D\n7400 up D\n7400 down A\n8600 up A\n8600 down D\n";
+  const char* szGuest =
+      "3300 tap R\n5000 down Left\n6200 up Left\n6200 down Right\n7400 up Right\n7400 down Left\n8600 up Left\n"
+      "8600 down Right\n";
+  Game host = Start(dir, "host", {"--host", std::to_string(nPort), "--net-delay", "0", "--quit-after", "11000"}, szHost);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const fs::path frames = dir / "frames";
+  fs::create_directories(frames);
+  Game guest = Start(dir, "guest",
+                     {"--join", "127.0.0.1:" + std::to_string(relay.Port()), "--net-delay", "0", "--motion", "smooth",
+                      "--frames", frames.string(), "--quit-after", "11000"},
+                     szGuest);
+  EXPECT_EQ(Finish(host, 30000), 0) << Read(host.Err);
+  EXPECT_EQ(Finish(guest, 30000), 0) << Read(guest.Err);
+  std::vector<std::string> hostTicks = Ticks(host.Trace), guestTicks = Ticks(guest.Trace);
+  const std::size_t n = std::min(hostTicks.size(), guestTicks.size());
+  ASSERT_GT(n, 15u) << Read(host.Err) << Read(guest.Err);
+  hostTicks.resize(n);
+  guestTicks.resize(n);
+  EXPECT_EQ(hostTicks, guestTicks);
+  const std::vector<std::string> summary = Events(guest.Trace, "\"what\":\"summary\"");
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_EQ(summary[0].find("\"rollbacks\":0,"), std::string::npos) << summary[0];
+
+  // The guest's match: from its first confirmed tick to its last.
+  std::vector<long long> tickTimes;
+  {
+    std::ifstream in(guest.Trace);
+    for (std::string strLine; std::getline(in, strLine);)
+      if (strLine.find("\"ev\":\"tick\"") != std::string::npos) tickTimes.push_back(std::atoll(strLine.c_str() + 5));
+  }
+  ASSERT_GT(tickTimes.size(), 15u);
+  std::vector<std::pair<long long, fs::path>> pictures;
+  for (const fs::directory_entry& entry : fs::directory_iterator(frames))
+    pictures.emplace_back(std::atoll(entry.path().filename().string().c_str() + 1), entry.path());
+  std::sort(pictures.begin(), pictures.end());
+  long long nShown = 0, nChanges = 0;
+  std::string strLast;
+  for (const auto& [nTime, path] : pictures) {
+    if (nTime < tickTimes.front() || nTime > tickTimes.back()) continue;
+    const std::string strPicture = Read(path);
+    ++nShown;
+    nChanges += strPicture != strLast ? 1 : 0;
+    strLast = strPicture;
+  }
+  const long long nSpanMs = tickTimes.back() - tickTimes.front();
+  // 60 a second on the real clock of a loaded machine: at least 3 in 4 of them.
+  EXPECT_GE(nShown, nSpanMs * 60 / 1000 * 3 / 4) << nSpanMs << " ms";
+  // With ticks a picture changes once a tick at most.
+  const long long nTicks = static_cast<long long>(tickTimes.size());
+  EXPECT_GE(nChanges, nTicks * 3) << nTicks << " ticks";
 }
 
 struct GoneCase {

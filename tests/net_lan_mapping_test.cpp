@@ -20,6 +20,7 @@
 #include "game_process.h"
 #include "net/lan_games.h"
 #include "net/port_mapping.h"
+#include "net/port_mapping_pcp.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -41,7 +42,8 @@ TEST(PortMappingReport, OnlyWellFormedLinesAreTaken) {
       {"mapped upnp 203.0.113.7 7370 ", false},
       {"mapped upnp 203.0.113.7 7370 x", false},
       {"mapped upnp 203.0.113.7  7370", false},
-      {"mapped pcp 203.0.113.7 7370", false},
+      {"mapped pcp 203.0.113.7 7370", true},
+      {"mapped pcpx 203.0.113.7 7370", false},
       {"mapped upnp 256.0.113.7 7370", false},
       {"mapped upnp 203.0.113 7370", false},
       {"mapped upnp 203.0.113.7.1 7370", false},
@@ -128,6 +130,105 @@ TEST(PortMappingHelper, RefusesABadPort) {
     char* argv[] = {strName.data(), strOption.data(), strPort.data(), nullptr};
     EXPECT_EQ(RunPortMappingHelper(3, argv), 2) << szPort;
   }
+}
+
+// A router's MAP answer to request, as the wire has it: the request's nonce,
+// protocol and internal port, the given result, lifetime and external port
+// and address (::ffff:a.b.c.d).
+std::vector<std::uint8_t> PcpAnswerTo(const std::vector<std::uint8_t>& request, std::uint8_t nResult, std::uint32_t nLifetime,
+                                      std::uint16_t nPort, std::uint32_t nAddress) {
+  std::vector<std::uint8_t> out(request);
+  out[1] = 0x81;
+  out[2] = 0;
+  out[3] = nResult;
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(nLifetime >> (24 - 8 * i));
+  for (int i = 8; i < 24; ++i) out[i] = 0;
+  out[42] = static_cast<std::uint8_t>(nPort >> 8);
+  out[43] = static_cast<std::uint8_t>(nPort);
+  for (int i = 0; i < 4; ++i) out[56 + i] = static_cast<std::uint8_t>(nAddress >> (24 - 8 * i));
+  return out;
+}
+
+// The request is PCP's MAP for UDP from this machine's address; only a whole
+// answer to that very request is a mapping, whatever else a router sends.
+TEST(PcpMap, OnlyAWholeAnswerToThisRequestIsAMapping) {
+  PcpMapRequest ask;
+  ask.Client = 0x0a000002;  // 10.0.0.2
+  for (std::size_t i = 0; i < ask.Nonce.size(); ++i) ask.Nonce[i] = static_cast<std::uint8_t>(0xa0 + i);
+  ask.InternalPort = 7370;
+  ask.SuggestedPort = 7370;
+  ask.Lifetime = 3600;
+  const std::vector<std::uint8_t> request = EncodePcpMapRequest(ask);
+  ASSERT_EQ(request.size(), PcpMapBytes);
+  EXPECT_EQ(std::vector<std::uint8_t>(request.begin(), request.begin() + 8), (std::vector<std::uint8_t>{2, 1, 0, 0, 0, 0, 0x0e, 0x10}));
+  EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + 18, request.begin() + 24), (std::vector<std::uint8_t>{0xff, 0xff, 10, 0, 0, 2}));
+  EXPECT_EQ(request[36], 17);  // UDP
+  EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + 40, request.begin() + 44), (std::vector<std::uint8_t>{0x1c, 0xca, 0x1c, 0xca}));
+  EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + 44, request.begin() + 60),
+            (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0, 0, 0, 0}));
+
+  const std::vector<std::uint8_t> good = PcpAnswerTo(request, 0, 1800, 40000, 0xcb007107);  // 203.0.113.7
+  const PcpMapAnswer mapped = ReadPcpMapAnswer(good.data(), good.size(), ask);
+  ASSERT_EQ(mapped.What, PcpMapAnswer::Kind::Mapped);
+  EXPECT_EQ(mapped.ExternalAddress, 0xcb007107u);
+  EXPECT_EQ(mapped.ExternalPort, 40000);
+  EXPECT_EQ(mapped.Lifetime, 1800u);
+  auto changed = [&](std::size_t nAt, std::uint8_t nValue) {
+    std::vector<std::uint8_t> bytes = good;
+    bytes[nAt] = nValue;
+    return bytes;
+  };
+  std::vector<std::uint8_t> withOption = good, optionTooLong = good, optionCut = good;
+  withOption.insert(withOption.end(), {0x12, 0, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0});
+  optionTooLong.insert(optionTooLong.end(), {0x12, 0, 0, 9, 1, 2, 3, 4, 5, 0, 0, 0});
+  optionCut.insert(optionCut.end(), {0x12, 0, 0, 0, 0x12, 0, 0, 8});
+  struct Case {
+    const char* What;
+    std::vector<std::uint8_t> Bytes;
+    PcpMapAnswer::Kind Kind;
+  };
+  const Case cases[] = {
+      {"with an option", withOption, PcpMapAnswer::Kind::Mapped},
+      {"an option past the end", optionTooLong, PcpMapAnswer::Kind::Invalid},
+      {"an option's length past the end", optionCut, PcpMapAnswer::Kind::Invalid},
+      {"empty", {}, PcpMapAnswer::Kind::Invalid},
+      {"cut", std::vector<std::uint8_t>(good.begin(), good.end() - 4), PcpMapAnswer::Kind::Invalid},
+      {"not of whole words", std::vector<std::uint8_t>(good.begin(), good.end() - 1), PcpMapAnswer::Kind::Invalid},
+      {"longer than PCP's largest", std::vector<std::uint8_t>(1104, 0), PcpMapAnswer::Kind::Invalid},
+      {"version 1", changed(0, 1), PcpMapAnswer::Kind::Invalid},
+      {"a request, not an answer", changed(1, 0x01), PcpMapAnswer::Kind::Invalid},
+      {"another opcode", changed(1, 0x82), PcpMapAnswer::Kind::Invalid},
+      {"another nonce", changed(24, 0), PcpMapAnswer::Kind::Invalid},
+      {"TCP", changed(36, 6), PcpMapAnswer::Kind::Invalid},
+      {"another internal port", changed(41, 0xcb), PcpMapAnswer::Kind::Invalid},
+      {"an IPv6 external address", changed(44, 0x20), PcpMapAnswer::Kind::Invalid},
+      {"external port 0", PcpAnswerTo(request, 0, 1800, 0, 0xcb007107), PcpMapAnswer::Kind::Invalid},
+      {"external address 0", PcpAnswerTo(request, 0, 1800, 40000, 0), PcpMapAnswer::Kind::Invalid},
+      {"lifetime 0", PcpAnswerTo(request, 0, 0, 40000, 0xcb007107), PcpMapAnswer::Kind::Invalid},
+      {"not authorised", PcpAnswerTo(request, 2, 0, 0, 0), PcpMapAnswer::Kind::Refused},
+      {"not authorised, another nonce", [&] { auto b = PcpAnswerTo(request, 2, 0, 0, 0); b[30] ^= 1; return b; }(),
+       PcpMapAnswer::Kind::Invalid},
+      {"unsupported version, the header alone", {2, 0x81, 0, 1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       PcpMapAnswer::Kind::Refused},
+      {"NAT-PMP's unsupported version", {0, 0x81, 0, 1, 0, 0, 0, 7}, PcpMapAnswer::Kind::OnlyNatPmp},
+      {"NAT-PMP's other results", {0, 0x81, 0, 3, 0, 0, 0, 7}, PcpMapAnswer::Kind::Invalid},
+      {"NAT-PMP, too long", std::vector<std::uint8_t>{0, 0x81, 0, 1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, PcpMapAnswer::Kind::Invalid},
+  };
+  for (const Case& c : cases) {
+    const PcpMapAnswer answer = ReadPcpMapAnswer(c.Bytes.data(), c.Bytes.size(), ask);
+    EXPECT_EQ(answer.What, c.Kind) << c.What;
+    if (answer.What == PcpMapAnswer::Kind::Refused) {
+      EXPECT_FALSE(PcpResultText(answer.Result).empty());
+    }
+  }
+  EXPECT_EQ(PcpResultText(2), "not authorised");
+  // The answer to a removal (lifetime 0) has none; one with a lifetime is
+  // not the removal's.
+  PcpMapRequest removal = ask;
+  removal.Lifetime = 0;
+  const std::vector<std::uint8_t> removed = PcpAnswerTo(EncodePcpMapRequest(removal), 0, 0, 0, 0);
+  EXPECT_EQ(ReadPcpMapAnswer(removed.data(), removed.size(), removal).What, PcpMapAnswer::Kind::Mapped);
+  EXPECT_EQ(ReadPcpMapAnswer(good.data(), good.size(), removal).What, PcpMapAnswer::Kind::Invalid);
 }
 
 LanAnswer SampleAnswer() {

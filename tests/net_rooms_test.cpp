@@ -75,3 +75,56 @@ TEST(OnlineRooms, AnUnknownCodeIsSaidAndTheGuestGoesBackToTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The online screen with the lobby of --lobby (none in the settings): Browse
+// rooms lists the room a host listed, with its name; Enter joins it by its
+// code, which the last ten keep; Spectate by room code then offers that code
+// (Left) and watches the room. A lobby that does not answer is said.
+TEST(OnlineRooms, TheOnlineScreenBrowsesTheListedRoomsJoinsOneAndWatchesItByItsKeptCode) {
+  fs::path dir = scratch::NewDir("online-rooms-browse");
+  const std::string strLobbyPort = std::to_string(FreeLoopbackPort()), strLobby = "127.0.0.1:" + strLobbyPort;
+  lobbyproc::Lobby lobby = lobbyproc::Start(dir / "lobby.err", {"--bind", "127.0.0.1", "--port", strLobbyPort, "--list-rooms"});
+  ASSERT_TRUE(lobbyproc::Answers(std::stoi(strLobbyPort), 5000));
+  Game host = Start(dir, "host", {"--host", std::to_string(FreeLoopbackPort()), "--lobby", strLobby, "--room-name", "Friday fights",
+                                  "--quit-after", "16000"}, "");
+  const std::string strCode = WaitForCode(host, 5000);
+  ASSERT_EQ(strCode.size(), 6u) << Read(host.Err);
+  // To Browse rooms (the eighth entry with a lobby), ask, join the first
+  // room; leave on the select screen; up to Spectate by room code, the
+  // kept code, watch.
+  const std::string strScreen = "0 tap Space\n0 tap Space\n1000 tap F10\n1100 tap Down\n1200 tap Enter\n";
+  std::string strKeys = strScreen;
+  for (int i = 0; i < 7; ++i) strKeys += std::to_string(1300 + 10 * i) + " tap Down\n";
+  strKeys += "1400 tap Enter\n2000 tap Enter\n4500 tap Esc\n6000 tap Up\n6010 tap Up\n6100 tap Left\n6200 tap Enter\n";
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  Game guest = Start(dir, "guest", {"--lobby", strLobby, "--quit-after", "9000"}, strKeys);
+  unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(Finish(guest, 30000), 0) << Read(guest.Err);
+  // A lobby nobody runs: the list does not come, and the screen says why.
+  Game asker = Start(dir, "asker", {"--lobby", "127.0.0.1:" + std::to_string(FreeLoopbackPort()), "--quit-after", "6000"},
+                     strScreen.substr(0, strScreen.size()) + "1300 tap Up\n1310 tap Up\n1320 tap Up\n1400 tap Enter\n");
+  EXPECT_EQ(Finish(asker, 30000), 0) << Read(asker.Err);
+  kill(host.Pid, SIGTERM);
+  EXPECT_EQ(Finish(host, 10000), 0) << Read(host.Err);
+  EXPECT_EQ(lobbyproc::Stop(lobby), 0);
+
+  const std::string strTrace = Read(guest.Trace);
+  const std::size_t nList = strTrace.find("\"what\":\"rooms\",\"count\":1,\"text\":\"\"");
+  const std::size_t nJoin = strTrace.find("\"ev\":\"screen\",\"name\":\"online_room_join\"");
+  const std::size_t nWatch = strTrace.find("\"ev\":\"screen\",\"name\":\"online_room_spectate\"");
+  ASSERT_NE(nList, std::string::npos) << strTrace.substr(0, 3000);
+  ASSERT_NE(nJoin, std::string::npos) << Read(guest.Err);
+  ASSERT_NE(nWatch, std::string::npos) << Read(guest.Err);
+  EXPECT_LT(nList, nJoin);
+  EXPECT_LT(nJoin, nWatch);
+  EXPECT_NE(strTrace.find("\"what\":\"join\",\"room\":\"" + strCode + "\"", nJoin), std::string::npos) << Read(guest.Err);
+  EXPECT_NE(strTrace.find("\"what\":\"spectate\",\"room\":\"" + strCode + "\"", nWatch), std::string::npos) << Read(guest.Err);
+  EXPECT_NE(Read(host.Err).find("a player joined"), std::string::npos) << Read(host.Err);
+  EXPECT_EQ(Read(dir / "state" / "tagfight" / "recent-hosts.txt"), "room " + strCode + "\n");
+  EXPECT_EQ(Events(asker.Trace, "\"what\":\"rooms\",\"count\":0,\"text\":\"the lobby does not answer\"").size(), 1u)
+      << Read(asker.Trace);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "net/port_mapping.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -138,7 +140,7 @@ struct HomeNetwork {
   fs::path Dir;
 
   HomeNetwork(const std::string& strTag, const fs::path& dir, const std::string& strProtocol, const std::string& strMode)
-      : Spaces(strTag), Dir(dir) {
+      : Spaces(strTag, strProtocol == "pcp" ? "i24a" : "i24b"), Dir(dir) {
     Home = Spaces.Add("home");
     Router = Spaces.Add("router");
     Public = Spaces.Add("public");
@@ -197,7 +199,7 @@ const char* GuestScript = "3300 tap R\n5200 tap Esc\n";
 
 struct MappedCase {
   const char* Name;
-  const char* Protocol;  // the router's: natpmp or upnp
+  const char* Protocol;  // the router's: pcp, natpmp (which answers PCP "unsupported version") or upnp
   bool Match;            // a guest plays a match and the host ends by --quit-after; else by SIGTERM
 };
 
@@ -220,10 +222,14 @@ TEST_P(MappedHost, IsJoinedFromThePublicSideAndItsForwardGoesWhenItEnds) {
             ",\"ev\":\"net\",\"what\":\"path\",\"path\":\"mapped\",\"via\":\"" + strVia +
                 "\",\"address\":\"10.247.2.1\",\"port\":7370}");
   EXPECT_NE(Read(host.Err).find("the router forwards 10.247.2.1:7370 to this machine (" +
-                                std::string(strVia == "upnp" ? "UPnP" : "NAT-PMP") + ")"),
+                                PortMappingViaName(strVia) + ")"),
             std::string::npos)
       << Read(host.Err);
   EXPECT_NE(net.Forwards().find("udp dport 7370 dnat to 10.247.1.2:7370"), std::string::npos) << net.Forwards();
+  // Asked in order (PCP, NAT-PMP, UPnP), the router's way is found within the wait.
+  const long long nAskedMs = TraceTime(host.Trace, "\"what\":\"path\"") - TraceTime(host.Trace, "\"what\":\"listen\"");
+  EXPECT_LE(nAskedMs, PortMappingWaitMs) << strVia;
+  std::printf("mapped by %s %lld ms after listening\n", strVia.c_str(), nAskedMs);
   if (bMatch) {
     gameproc::Game& guest = net.Spaces.Start(
         net.Public, GameArgs(dir, "guest", GuestScript, {"--join", "10.247.2.1", "--quit-after", "16000"}), dir / "guest.err");
@@ -246,6 +252,8 @@ TEST_P(MappedHost, IsJoinedFromThePublicSideAndItsForwardGoesWhenItEnds) {
 }
 
 const MappedCase g_MappedCases[] = {
+    {"pcp_match", "pcp", true},
+    {"pcp_sigterm", "pcp", false},
     {"natpmp_match", "natpmp", true},
     {"natpmp_sigterm", "natpmp", false},
     {"upnp_match", "upnp", true},
@@ -258,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Routers, MappedHost, ::testing::ValuesIn(g_MappedCases)
 // within the wait, and the host goes on waiting until it is closed.
 TEST(HostileRouter, GivesNoMappingInTimeAndTheHostRunsOn) {
   SKIP_WITHOUT_NAMESPACES();
-  const std::pair<const char*, const char*> routers[] = {{"natpmp", "garbage"}, {"natpmp", "flood"}, {"upnp", "garbage"}};
+  const std::pair<const char*, const char*> routers[] = {{"pcp", "garbage"}, {"pcp", "flood"}, {"pcp", "refuse"}, {"natpmp", "garbage"},
+                                                         {"natpmp", "flood"}, {"upnp", "garbage"}};
   for (const auto& [szProtocol, szMode] : routers) {
     const std::string strCase = std::string(szProtocol) + "-" + szMode;
     const fs::path dir = scratch::NewDir("hostile-" + strCase);
@@ -271,6 +280,11 @@ TEST(HostileRouter, GivesNoMappingInTimeAndTheHostRunsOn) {
     // Within the 3 s of the wait from the start of hosting (and the game's passes of 100 ms).
     EXPECT_LE(TraceTime(host.Trace, "\"what\":\"mapping\"") - TraceTime(host.Trace, "\"what\":\"listen\""), 3200) << strCase;
     EXPECT_EQ(Events(host.Trace, "\"what\":\"mapping\"")[0].find(",\"ev\":\"net\",\"what\":\"mapping\",\"result\":\"none\""), 0u);
+    // A router that answered says why not.
+    if (std::string(szMode) == "refuse")
+      EXPECT_NE(Events(host.Trace, "\"what\":\"mapping\"")[0].find("\"text\":\"the router refused: not authorised\""),
+                std::string::npos)
+          << Events(host.Trace, "\"what\":\"mapping\"")[0];
     EXPECT_EQ(Done(host, 15000), 0) << strCase << Read(host.Err);
     EXPECT_EQ(net.Forwards().find("dport"), std::string::npos) << net.Forwards();
   }

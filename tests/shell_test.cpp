@@ -47,7 +47,7 @@ TEST(TickGate, OpensOnTheFirstCallAndThenEveryIntervalAcrossTheWrap) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
       sys.Now = static_cast<Long>(static_cast<std::uint32_t>(sys.Now) + static_cast<std::uint32_t>(steps[i].AdvanceMs));
       Long nBefore = nLast;
-      bool bOpened = TickGate(fld, nLast, 130);
+      bool bOpened = TickGate(fld.Sys, fld.Clock, nLast, 130);
       EXPECT_EQ(bOpened, steps[i].Opens) << "base " << nBase << " step " << i;
       if (bOpened) {
         ++nParks;
@@ -67,12 +67,12 @@ TEST(TickGate, AClosedGateTellsWhenItWillOpen) {
     sys.Now = nBase;
     frmFld fld(sys);
     Long nLast = 0;
-    ASSERT_TRUE(TickGate(fld, nLast, 130));
+    ASSERT_TRUE(TickGate(fld.Sys, fld.Clock, nLast, 130));
     sys.Now = static_cast<Long>(static_cast<std::uint32_t>(nBase) + 40u);
-    ASSERT_FALSE(TickGate(fld, nLast, 130));
+    ASSERT_FALSE(TickGate(fld.Sys, fld.Clock, nLast, 130));
     sys.Idle();  // the test platform jumps to the noted time
     EXPECT_EQ(sys.Now, static_cast<Long>(static_cast<std::uint32_t>(nBase) + 130u)) << nBase;
-    EXPECT_TRUE(TickGate(fld, nLast, 130)) << nBase;
+    EXPECT_TRUE(TickGate(fld.Sys, fld.Clock, nLast, 130)) << nBase;
   }
 }
 
@@ -593,8 +593,10 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
 }
 
 // The rooms the build holds apart include only what they link: base itself,
-// the platform base and itself, media those and itself, the fight base,
-// itself and the fighter and stage records.
+// the platform base and itself, the loop kit those and itself, config those
+// and itself, media base, platform and itself, content those and itself,
+// the fight base, itself and the fighter and stage records, control and
+// draw every room below them and themselves.
 TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
   const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   const fs::path source = fs::path(TAGFIGHT_SOURCE_DIR) / "src";
@@ -604,8 +606,13 @@ TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
   };
   const Room rooms[] = {{"base", {"base/"}},
                         {"platform", {"base/", "platform/"}},
+                        {"shell", {"base/", "platform/", "shell/"}},
+                        {"config", {"base/", "platform/", "shell/", "config/"}},
                         {"media", {"base/", "platform/", "media/"}},
-                        {"fight", {"base/", "fight/", "content/fighter.h", "content/stage.h"}}};
+                        {"content", {"base/", "platform/", "media/", "content/"}},
+                        {"fight", {"base/", "fight/", "content/fighter.h", "content/stage.h"}},
+                        {"control", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/"}},
+                        {"draw", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/", "draw/"}}};
   for (const Room& room : rooms) {
     int nIncludes = 0;
     for (const auto& entry : fs::recursive_directory_iterator(source / room.Folder)) {

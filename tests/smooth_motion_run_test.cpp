@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +83,80 @@ TEST_F(SmoothRun, SameFightAsTicksWithSixtyPicturesASecondNamedByTime) {
   for (auto it = itFirst + 1; it != times.end(); ++it) nLongestGap = std::max(nLongestGap, *it - *(it - 1));
   EXPECT_LE(nLongestGap, 17);
   EXPECT_GE(times.end() - itFirst, (QuitMs - nFirstTick) * 60 / 1000 - 2);
+}
+
+// The pictures of a --frames folder by their time (the t of their name).
+std::vector<std::pair<long long, fs::path>> PicturesByTime(const fs::path& frames) {
+  std::vector<std::pair<long long, fs::path>> pictures;
+  for (const fs::directory_entry& entry : fs::directory_iterator(frames))
+    pictures.emplace_back(std::atoll(entry.path().filename().string().c_str() + 1), entry.path());
+  std::sort(pictures.begin(), pictures.end());
+  return pictures;
+}
+
+std::vector<long long> TickTimes(const std::string& strTrace) {
+  std::vector<long long> times;
+  for (const std::string& strLine : Lines(strTrace, false))
+    if (strLine.find("\"ev\":\"tick\"") != std::string::npos) times.push_back(quickmatch::Field(strLine, "t"));
+  return times;
+}
+
+// A replay played headless with --motion and --frames goes at the game's
+// pace with the keys of the script: a seek, normal speed, four times as
+// fast, a pause. Smooth, its trace but for the flips is that of ticks, a
+// picture comes every 16 or 17 ms while the clock runs and none while it
+// stands, and at both speeds the picture changes between the ticks.
+TEST_F(SmoothRun, AReplayAtNormalAndFourTimesSpeedMovesBetweenItsTicks) {
+  const fs::path replays = m_Dir / "replays";
+  const std::string strMatch = "timeout 120 '" + Binary().string() + "' --data '" + m_strData +
+                               "' --versus abcd --cpu2 --headless --seed 11 --quit-after 900000 --replay-dir '" +
+                               replays.string() + "' > '" + (m_Dir / "match.out").string() + "' 2>&1";
+  ASSERT_EQ(std::system(strMatch.c_str()), 0) << ReadFile(m_Dir / "match.out");
+  ASSERT_FALSE(fs::is_empty(replays));
+  const fs::path replay = fs::directory_iterator(replays)->path();
+  // 10 s into the match (where the fighters move), then 4x from 1.6 s on,
+  // paused from 2.4 to 2.7 s, stopped at 3.2 s.
+  constexpr long long FastAt = 1600, PauseAt = 2400, ResumeAt = 2700, StopAt = 3200;
+  std::ofstream(m_Dir / "keys.txt") << "100 tap Right\n" << FastAt << " tap F\n" << PauseAt << " tap Space\n"
+                                    << ResumeAt << " tap Space\n" << StopAt << " tap Esc\n";
+  auto Play = [&](const std::string& strMotion) {
+    const fs::path frames = m_Dir / ("frames-" + strMotion);
+    fs::create_directories(frames);
+    const std::string strCommand = "timeout 120 '" + Binary().string() + "' --data '" + m_strData +
+                                   "' --headless --replay '" + replay.string() + "' --motion " + strMotion +
+                                   " --frames '" + frames.string() + "' --script '" + (m_Dir / "keys.txt").string() +
+                                   "' --trace '" + (m_Dir / (strMotion + ".jsonl")).string() + "' > '" +
+                                   (m_Dir / (strMotion + ".out")).string() + "' 2>&1";
+    EXPECT_EQ(std::system(strCommand.c_str()), 0) << ReadFile(m_Dir / (strMotion + ".out"));
+    return ReadFile(m_Dir / (strMotion + ".jsonl"));
+  };
+  const std::string strTicks = Play("ticks"), strSmooth = Play("smooth");
+  EXPECT_EQ(Lines(strSmooth, false), Lines(strTicks, false));
+  const std::vector<long long> ticks = TickTimes(strSmooth);
+  // At once, the stop would come after the whole match; paced, 11-12
+  // ticks at normal speed, then 4 a tick's time.
+  ASSERT_GT(ticks.size(), 40u);
+  ASSERT_LT(ticks.size(), 80u);
+
+  const auto pictures = PicturesByTime(m_Dir / "frames-smooth");
+  ASSERT_EQ(pictures.size(), Lines(strSmooth, true).size());
+  std::string strLast;
+  long long nLastTime = -1;
+  // Per speed: the ticks and the pictures that differ from the one before.
+  long long nSlowTicks = 0, nSlowChanges = 0, nFastTicks = 0, nFastChanges = 0;
+  for (long long nTick : ticks) (nTick < FastAt ? nSlowTicks : nFastTicks) += nTick > ticks.front() ? 1 : 0;
+  for (const auto& [nTime, path] : pictures) {
+    if (nTime > PauseAt + 17 && nTime <= ResumeAt) ADD_FAILURE() << "a picture while paused: " << path;
+    else if (nLastTime >= ticks.front()) EXPECT_LE(nTime - std::max(nLastTime, nTime > ResumeAt ? ResumeAt : 0LL), 17) << path;
+    const std::string strPicture = ReadFile(path);
+    if (nTime > ticks.front() && strPicture != strLast) (nTime < FastAt ? nSlowChanges : nFastChanges) += 1;
+    strLast = strPicture;
+    nLastTime = nTime;
+  }
+  // Moving with the clock: about 8 pictures a tick at normal speed, 2 at 4x
+  // (with ticks there is never more than one).
+  EXPECT_GE(nSlowChanges, nSlowTicks * 6) << nSlowTicks << " ticks";
+  EXPECT_GE(nFastChanges, nFastTicks * 3 / 2) << nFastTicks << " ticks";
 }
 
 TEST_F(SmoothRun, HeadlessWithoutFramesDrawsNothingBetweenTheTicks) {

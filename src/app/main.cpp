@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -24,7 +25,7 @@
 #include "platform/input_platform.h"
 #include "platform/script.h"
 #include "config/settings.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl_module.h"
 #include "platform/stop_signals.h"
 #include "content/move_list.h"
 #include "shell/content_dir.h"
@@ -87,6 +88,9 @@ int RunGameScreen(frmFld& fld, const std::function<int()>& fnScreen) {
     }
   } catch (const GameScreenClosed& closed) {
     nStatus = closed.ExitStatus;
+  } catch (const std::bad_alloc&) {
+    std::fputs("tagfight: out of memory\n", stderr);
+    nStatus = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tagfight: stopped by an unexpected error: %s\n", e.what());
     nStatus = 1;
@@ -123,6 +127,9 @@ int Run(int argc, char** argv) {
   // Before any thread starts, so that every thread leaves them to the one
   // that takes them.
   std::string strError;
+  // A trace or recording piped to a reader that goes away is a failed
+  // write (said, status 1), not the end of the program by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!CatchStopSignals(strError)) return Fail(strError);
   CommandLine options;
   if (!ParseCommandLine(argc, argv, options, strError)) {
@@ -204,7 +211,7 @@ int Run(int argc, char** argv) {
     sdlOptions.MusicChannels = {0, 21};  // the fight music and the menu music of the sound bank
     sdlOptions.PadMappingsFile = UserConfigDir() + "/gamecontrollerdb.txt";
     sdlOptions.ScreenshotDir = UserPicturesDir();
-    pPlatform = CreateSdlPlatform(sdlOptions, strError);
+    pPlatform = OpenSdlPlatform(sdlOptions, strError);
     if (!pPlatform) return Fail("cannot open the display: " + strError);
   }
   if (!options.TraceFile.empty() && !pPlatform->GetTrace().Open(options.TraceFile))
@@ -255,6 +262,7 @@ int Run(int argc, char** argv) {
   const char* pStateHome = std::getenv("XDG_STATE_HOME");
   if ((!options.Headless || (pStateHome && *pStateHome)) && !UserStateDir().empty())
     fld.Options.RecentHostsFile = UserStateDir() + "/recent-hosts.txt";
+  fld.Options.Lobby = options.NetLobby;
 
   OnlineSessionPtr pOnline;
   if (bOnline) {
@@ -268,6 +276,11 @@ int Run(int argc, char** argv) {
     online.InputDelay = options.NetDelay;
     online.Team = options.NetTeam;
     ContentPack pack = HashContentPack(strAppPath);
+    // Stopped while the pack was read: the game screen's shutdown, at once.
+    if (pack.Stopped) return Finish(*pPlatform, RunGameScreen(fld, [&] {
+                                      fld.Sys.CloseIfStopped();
+                                      return 0;
+                                    }));
     online.ContentHash = pack.Hash;
     online.ContentFiles = std::move(pack.Files);
     online.SeedBase = options.HasSeed ? options.Seed : ClockSeed();
@@ -281,8 +294,13 @@ int Run(int argc, char** argv) {
     if (intro.Closed()) return Finish(*pPlatform, 0);
   }
   int nStatus = 0;
-  if (!options.ReplayFile.empty())
-    nStatus = RunGameScreen(fld, [&] { return RunReplay(fld, options.ReplayFile, options.Headless, options.Verify); });
+  if (!options.ReplayFile.empty()) {
+    // Headless, a replay plays at once; asked for the pictures of a motion
+    // (--motion with --frames) it plays at the game's pace on the headless
+    // clock, with the replay keys of the script, as the window shows it.
+    const bool bAtOnce = options.Headless && (options.Motion.empty() || options.FramesDir.empty());
+    nStatus = RunGameScreen(fld, [&] { return RunReplay(fld, options.ReplayFile, bAtOnce, options.Verify); });
+  }
   else if (!options.VersusCodes.empty())
     nStatus = RunGameScreen(fld, [&] { return RunQuickMatch(fld); });
   else

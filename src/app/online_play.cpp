@@ -341,7 +341,7 @@ void OnlineSession::PollRouter() {
   const PortMappingStatus& status = m_Mapping.Status();
   if (status.What == PortMappingStatus::State::Mapped) {
     std::fprintf(stderr, "tagfight: the router forwards %s:%u to this machine (%s)\n", status.Address.c_str(),
-                 static_cast<unsigned>(status.Port), status.Via == "upnp" ? "UPnP" : "NAT-PMP");
+                 static_cast<unsigned>(status.Port), PortMappingViaName(status.Via).c_str());
     NetEvent("path", {{"path", Trace::Str("mapped")}, {"via", Trace::Str(status.Via)},
                       {"address", Trace::Str(status.Address)}, {"port", Trace::Num(status.Port)}});
   } else {
@@ -879,7 +879,7 @@ int OnlineSession::DelayNow() const {
 }
 
 void OnlineSession::UpdateViews() {
-  if (PauseMenuOpen(m_Fld) || m_bNetView || m_nShownWait > 0) m_Fld.DrawOverFight = [this](frmFld&) { DrawOverMatch(); };
+  if (PauseMenuOpen(m_Fld) || m_bNetView || m_nShownWait > 0) m_Fld.DrawOverFight = [this](DrawState&) { DrawOverMatch(); };
   else m_Fld.DrawOverFight = nullptr;
   // A paused match shows the change at once (no tick draws it).
   ShowPaused();

@@ -302,7 +302,8 @@ const OptionSpec Options[] = {
      "online through a room server (tagfight-lobby, PORT default\n"
      "7380): --host gets a room code to tell a friend, --join\n"
      "CODE and --spectate CODE meet that room through both\n"
-     "routers; nothing is sent to a lobby unless one is named"},
+     "routers; alone, the online screen's lobby for this run;\n"
+     "nothing is sent to a lobby unless one is named"},
     {"--room-name", nullptr, ValueKind::Required, "NAME", "a name",
      [](const OptionValue& value, CommandLine& out, std::string& strError) {
        const bool bPrintable = std::all_of(value.Text.begin(), value.Text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
@@ -362,7 +363,8 @@ const OptionSpec Options[] = {
      [](const OptionValue& value, CommandLine& out, std::string&) { return SetText(out.ReplayFile, value); },
      "play a replay: in the window Space pauses, Period steps one\n"
      "tick, F plays 4x, Left/Right seek 10 s, Esc stops;\n"
-     "headless it plays at once"},
+     "headless it plays at once (with --motion and --frames at\n"
+     "the game's pace, the keys from --script)"},
     {"--verify", nullptr, ValueKind::None, nullptr, nullptr,
      [](const OptionValue&, CommandLine& out, std::string&) { return Switch(out.Verify); },
      "with --replay: check every stored state hash, exit 1 at\n"
@@ -463,8 +465,8 @@ bool CheckCombinations(const CommandLine& out, std::string& strError) {
     strError = "--room-name needs --host (and a lobby)";
     return false;
   }
-  if (!out.NetLobby.empty() && nNetModes == 0) {
-    strError = "--lobby needs --host, --join or --spectate";
+  if (!out.NetLobby.empty() && (!out.VersusCodes.empty() || !out.TrainingCodes.empty() || !out.ReplayFile.empty())) {
+    strError = "--lobby cannot be used with --versus, --training or --replay";
     return false;
   }
   if (out.NoPortMapping && !out.NetHost) {

@@ -2,12 +2,16 @@
 #include "base/game_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/stop_request.h"
 
 namespace {
 
@@ -19,6 +23,38 @@ const char* KindOf(mode_t nMode) {
   if (S_ISSOCK(nMode)) return "a socket";
   return "not a plain file";
 }
+
+// How long a write to a pipe, socket or device waits for room before it
+// looks again whether a stop was asked for.
+constexpr int StopLookMs = 50;
+
+int CookieFd(void* pCookie) { return static_cast<int>(reinterpret_cast<std::intptr_t>(pCookie)); }
+
+// Writes all of n bytes to a descriptor that does not block: while the
+// other end takes nothing, waits for room, and gives up (ECANCELED) once a
+// stop is asked for. Fewer than n bytes written is an error (errno set).
+ssize_t WriteWaiting(void* pCookie, const char* p, size_t n) {
+  const int nFd = CookieFd(pCookie);
+  size_t nDone = 0;
+  while (nDone < n) {
+    const ssize_t nWrote = ::write(nFd, p + nDone, n - nDone);
+    if (nWrote > 0) {
+      nDone += static_cast<size_t>(nWrote);
+      continue;
+    }
+    if (nWrote < 0 && errno == EINTR) continue;
+    if (nWrote == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
+    if (StopRequestSignal() != 0) {
+      errno = ECANCELED;
+      break;
+    }
+    pollfd wait{nFd, POLLOUT, 0};
+    ::poll(&wait, 1, StopLookMs);
+  }
+  return static_cast<ssize_t>(nDone);
+}
+
+int CloseCookie(void* pCookie) { return ::close(CookieFd(pCookie)); }
 
 }  // namespace
 
@@ -97,9 +133,19 @@ std::FILE* OpenOutputFile(const std::string& strPath, std::string& strCause) {
                                : nError == EISDIR ? "a folder, not a file" : std::strerror(nError);
     return nullptr;
   }
-  const int nFlags = ::fcntl(nFd, F_GETFL);
-  if (nFlags >= 0) ::fcntl(nFd, F_SETFL, nFlags & ~O_NONBLOCK);
-  std::FILE* pFile = ::fdopen(nFd, "wb");
+  // A regular file is written as usual; a pipe, socket or device the
+  // player named stays without blocking, and its writes wait in a way a
+  // stop can end.
+  struct stat st {};
+  std::FILE* pFile = nullptr;
+  if (::fstat(nFd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    pFile = ::fopencookie(reinterpret_cast<void*>(static_cast<std::intptr_t>(nFd)), "wb",
+                          cookie_io_functions_t{nullptr, WriteWaiting, nullptr, CloseCookie});
+  } else {
+    const int nFlags = ::fcntl(nFd, F_GETFL);
+    if (nFlags >= 0) ::fcntl(nFd, F_SETFL, nFlags & ~O_NONBLOCK);
+    pFile = ::fdopen(nFd, "wb");
+  }
   if (pFile == nullptr) {
     strCause = std::strerror(errno);
     ::close(nFd);

@@ -64,7 +64,9 @@ bool ReadGameFile(const std::string& strPath, std::uint64_t nMaxBytes, std::vect
 // Opens strPath for writing (made, or emptied) without ever waiting: a FIFO
 // with no reader is refused, as is a folder; a device the player named (as
 // /dev/null or /dev/stdout) is written as asked. Null with strCause set
-// ("a FIFO (named pipe) with no reader", "Permission denied").
+// ("a FIFO (named pipe) with no reader", "Permission denied"). A write to a
+// pipe, socket or device whose other end takes nothing waits until it does
+// or a stop is asked for; then it fails with ECANCELED.
 std::FILE* OpenOutputFile(const std::string& strPath, std::string& strCause);
 
 // "4 MiB", "900 KiB", "1234 bytes": a size for messages.

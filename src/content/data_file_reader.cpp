@@ -11,7 +11,6 @@
 #include "base/game_path.h"
 #include "base/vb_math.h"
 #include "content/content.h"
-#include "app/game_state.h"
 
 namespace fs = std::filesystem;
 
@@ -115,9 +114,4 @@ std::string DataFileReader::Where() const {
 
 void DataFileReader::Fail(VbErrorCode eCode, const std::string& strWhat) const {
   throw VbError(eCode, Where() + ": " + strWhat);
-}
-
-bool SlotMustBeRead(const frmFld& fld, int side, int member) {
-  const FixedString<1>& code = fld.Codes(side, member);
-  return fld.PrevFighters(side, member).Code != code && code.Str() != "0";
 }

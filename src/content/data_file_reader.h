@@ -11,8 +11,6 @@
 #include "base/vb_error.h"
 #include "base/vb_types.h"
 
-class frmFld;
-
 class DataFileReader {
  public:
   // The most a data file and one of its lines may hold: far more than any
@@ -57,10 +55,6 @@ class DataFileReader {
   int m_nToken = 0;
   int m_nTokensOnLine = 0;
 };
-
-// A slot's data files are read when its code differs from the code of the
-// last snapshot and it is not "0" (an empty member keeps its old data).
-bool SlotMustBeRead(const frmFld& fld, int side, int member);
 
 // A text from a content file, fit for a message: cut to a sensible length,
 // control characters shown as '?'.

@@ -1,15 +1,14 @@
 // The character data files: act.dat (actions and their frames), spr.dat
 // (sprite rectangles with body and attack boxes) and fire.dat (the two
-// projectiles), read into the fighter records by NewGame. A slot's files are
-// read only when its character changed since the last match; every slot gets
-// its start-of-match values whether it was read or not.
+// projectiles), each read into a fighter record. Which slots are read for a
+// match, and their start-of-match values, is the match's (match/load_match.h).
 #include <string>
 
 #include "base/game_path.h"
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "content/data_file_reader.h"
-#include "app/game_state.h"
+#include "content/fighter.h"
 
 namespace {
 
@@ -29,10 +28,6 @@ constexpr int MaxDamage = 9999;
 constexpr int MaxCoordinate = 8192;  // sprite rectangles and boxes
 constexpr int MaxFireSize = 4096;    // projectile offsets, sizes and boxes
 constexpr int MaxFireMove = 960;     // projectile rise and advance per tick
-
-std::string DataFileName(const frmFld& fld, int side, int member, const char* szFile) {
-  return "c" + fld.Codes(side, member).Str() + "\\" + szFile;
-}
 
 // An item beyond its table's limit: the error names the token where the
 // extra item would begin, e.g. "frame 31 of 31, at most 30 frames".
@@ -71,54 +66,6 @@ void ReadActionLine(DataFileReader& reader, ActionRecord& action) {
   }
 }
 
-// A slot that is read again starts from empty tables, so that nothing of
-// the character it held before shows through where the new files are
-// shorter: a reused slot behaves as a fresh one on the same files.
-void ReadActionFile(const frmFld& fld, int side, int member, FighterRecord& fighter) {
-  DataFileReader reader(fld.AppPath, DataFileName(fld, side, member, "act.dat"));
-  fighter.Actions = decltype(fighter.Actions)();
-  reader.NextLine();
-  fighter.ActionCount = reader.Number();
-  fighter.Name = reader.Text();
-  fighter.ThrowRange = reader.Number();
-  fighter.CpuRateA = static_cast<Single>(reader.Number() / 10.0);
-  fighter.CpuRateB = static_cast<Single>(reader.Number() / 10.0);
-  fighter.ActValue6 = reader.Number();
-  fighter.ActValue7 = reader.Number();
-  const int nActions = fighter.ActionCount;
-  for (int k = 0; k < nActions; ++k) {
-    reader.NextLine();
-    if (k > MaxActionIndex) {
-      reader.Fail(VbErrorCode::SubscriptOutOfRange,
-                  "action " + std::to_string(k) + " of " + std::to_string(nActions) + ", at most " +
-                      std::to_string(MaxActionIndex + 1) + " actions (0.." + std::to_string(MaxActionIndex) + ")");
-    }
-    ReadActionLine(reader, fighter.Actions(k));
-  }
-}
-
-void ReadSpriteFile(const frmFld& fld, int side, int member, FighterRecord& fighter) {
-  DataFileReader reader(fld.AppPath, DataFileName(fld, side, member, "spr.dat"));
-  fighter.Sprites = decltype(fighter.Sprites)();
-  reader.NextLine();
-  fighter.SpriteCount = reader.Number();
-  const int nSprites = fighter.SpriteCount;
-  for (int s = 1; s <= nSprites; ++s) {
-    reader.NextLine();
-    if (s > MaxSprites) {
-      reader.Fail(VbErrorCode::SubscriptOutOfRange,
-                  "sprite " + std::to_string(s) + " of " + std::to_string(nSprites) + ", at most " +
-                      std::to_string(MaxSprites) + " sprites");
-    }
-    SpriteRecord& sprite = fighter.Sprites(s);
-    sprite.N1 = reader.Number();
-    Integer* const coordinates[] = {&sprite.Left,   &sprite.Top,    &sprite.Right,  &sprite.Bottom, &sprite.BodyX1,
-                                    &sprite.BodyY1, &sprite.BodyX2, &sprite.BodyY2, &sprite.AtkX1,  &sprite.AtkY1,
-                                    &sprite.AtkX2,  &sprite.AtkY2};
-    for (Integer* pValue : coordinates) *pValue = reader.NumberWithin(-MaxCoordinate, MaxCoordinate, "coordinate");
-  }
-}
-
 // One projectile line: the header tokens, then six tokens per image.
 void ReadProjectileLine(DataFileReader& reader, ProjectileRecord& fire) {
   reader.NextLine();
@@ -143,15 +90,63 @@ void ReadProjectileLine(DataFileReader& reader, ProjectileRecord& fire) {
   fire.Y = fire.Y0;
 }
 
-void ReadFireFile(const frmFld& fld, int side, int member, FighterRecord& fighter) {
-  DataFileReader reader(fld.AppPath, DataFileName(fld, side, member, "fire.dat"));
+}  // namespace
+
+// A slot that is read again starts from empty tables, so that nothing of
+// the character it held before shows through where the new files are
+// shorter: a reused slot behaves as a fresh one on the same files.
+void ReadActionFile(const std::string& strAppPath, const std::string& strCode, FighterRecord& fighter) {
+  DataFileReader reader(strAppPath, CharacterFile(strCode, "act.dat"));
+  fighter.Actions = decltype(fighter.Actions)();
+  reader.NextLine();
+  fighter.ActionCount = reader.Number();
+  fighter.Name = reader.Text();
+  fighter.ThrowRange = reader.Number();
+  fighter.CpuRateA = static_cast<Single>(reader.Number() / 10.0);
+  fighter.CpuRateB = static_cast<Single>(reader.Number() / 10.0);
+  fighter.ActValue6 = reader.Number();
+  fighter.ActValue7 = reader.Number();
+  const int nActions = fighter.ActionCount;
+  for (int k = 0; k < nActions; ++k) {
+    reader.NextLine();
+    if (k > MaxActionIndex) {
+      reader.Fail(VbErrorCode::SubscriptOutOfRange,
+                  "action " + std::to_string(k) + " of " + std::to_string(nActions) + ", at most " +
+                      std::to_string(MaxActionIndex + 1) + " actions (0.." + std::to_string(MaxActionIndex) + ")");
+    }
+    ReadActionLine(reader, fighter.Actions(k));
+  }
+}
+
+void ReadSpriteFile(const std::string& strAppPath, const std::string& strCode, FighterRecord& fighter) {
+  DataFileReader reader(strAppPath, CharacterFile(strCode, "spr.dat"));
+  fighter.Sprites = decltype(fighter.Sprites)();
+  reader.NextLine();
+  fighter.SpriteCount = reader.Number();
+  const int nSprites = fighter.SpriteCount;
+  for (int s = 1; s <= nSprites; ++s) {
+    reader.NextLine();
+    if (s > MaxSprites) {
+      reader.Fail(VbErrorCode::SubscriptOutOfRange,
+                  "sprite " + std::to_string(s) + " of " + std::to_string(nSprites) + ", at most " +
+                      std::to_string(MaxSprites) + " sprites");
+    }
+    SpriteRecord& sprite = fighter.Sprites(s);
+    sprite.N1 = reader.Number();
+    Integer* const coordinates[] = {&sprite.Left,   &sprite.Top,    &sprite.Right,  &sprite.Bottom, &sprite.BodyX1,
+                                    &sprite.BodyY1, &sprite.BodyX2, &sprite.BodyY2, &sprite.AtkX1,  &sprite.AtkY1,
+                                    &sprite.AtkX2,  &sprite.AtkY2};
+    for (Integer* pValue : coordinates) *pValue = reader.NumberWithin(-MaxCoordinate, MaxCoordinate, "coordinate");
+  }
+}
+
+void ReadFireFile(const std::string& strAppPath, const std::string& strCode, FighterRecord& fighter) {
+  DataFileReader reader(strAppPath, CharacterFile(strCode, "fire.dat"));
   fighter.Fire1 = ProjectileRecord();
   fighter.Fire2 = ProjectileRecord();
   ReadProjectileLine(reader, fighter.Fire1);
   ReadProjectileLine(reader, fighter.Fire2);
 }
-
-}  // namespace
 
 std::string NextToken(std::string& strLine) {
   const std::size_t nComma = strLine.find(',');
@@ -165,63 +160,4 @@ std::string NextToken(std::string& strLine) {
   return strToken;
 }
 
-// Slots in the order (1,1), (1,2), (2,1), (2,2): act.dat where the character
-// changed, then the start-of-match values of every slot. An empty member
-// counts as already defeated for the other side.
-void LoadActions(frmFld& fld) {
-  for (int side = 1; side <= 2; ++side) {
-    for (int member = 1; member <= 2; ++member) {
-      FighterRecord& fighter = fld.Fighters(side, member);
-      if (SlotMustBeRead(fld, side, member)) ReadActionFile(fld, side, member, fighter);
-      PlaceAtMatchStart(fld, side, member);
-    }
-  }
-}
-
-void PlaceAtMatchStart(frmFld& fld, int side, int member) {
-  FighterRecord& fighter = fld.Fighters(side, member);
-  fighter.State = 2;
-  fighter.Frame = 1;
-  fighter.X = side == 1 ? 160 : 700;
-  fighter.Facing = side == 1 ? 2 : 1;
-  fighter.Power = 0;
-  fighter.StageWidth = 960;
-  if (fld.Codes(side, member).Str() != "0") {
-    fighter.Energy = 1000;
-    fighter.EnergyTrail = 1000;
-  } else {
-    fighter.Energy = 0;
-    fighter.EnergyTrail = 0;
-    fld.Knockouts(3 - side) = 1;
-  }
-}
-
-// spr.dat where the character changed; every slot stands on the floor as
-// the first frame of its stance (action 2) says, even an empty one.
-void LoadSprites(frmFld& fld) {
-  for (int side = 1; side <= 2; ++side) {
-    for (int member = 1; member <= 2; ++member) {
-      FighterRecord& fighter = fld.Fighters(side, member);
-      if (SlotMustBeRead(fld, side, member)) ReadSpriteFile(fld, side, member, fighter);
-      const int nDY = fighter.Actions(2).Frames(1).DY;
-      if (nDY < 440 - 32767) {
-        const std::string strWhat = fld.Codes(side, member).Str() == "0"
-                                        ? "the empty slot (" + std::to_string(side) + "," + std::to_string(member) + ")"
-                                        : DisplayName(DataFileName(fld, side, member, "act.dat"));
-        throw VbError(VbErrorCode::Overflow, strWhat + " action 2 frame 1: DY " + std::to_string(nDY) +
-                                                 " puts the fighter out of range");
-      }
-      fighter.Y = ToInteger(440 - nDY);
-    }
-  }
-}
-
-// fire.dat where the character changed: projectile 1 (action 22), then
-// projectile 2 (action 15).
-void LoadFire(frmFld& fld) {
-  for (int side = 1; side <= 2; ++side) {
-    for (int member = 1; member <= 2; ++member) {
-      if (SlotMustBeRead(fld, side, member)) ReadFireFile(fld, side, member, fld.Fighters(side, member));
-    }
-  }
-}
+std::string CharacterFile(const std::string& strCode, const char* szFile) { return "c" + strCode + "\\" + szFile; }

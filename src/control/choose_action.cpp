@@ -8,10 +8,11 @@
 
 #include "base/vb_error.h"
 #include "control/control.h"
+#include "control/control_state.h"
 #include "control/decision_helpers.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "app/game_state.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ Integer ScanCommandMoves(FighterRecord& f) {
 // Standing, crouching, guarding or walking when no attack key is newest.
 // Returns true when a walk already under way simply goes on: the caller
 // returns at once, leaving Frame, X and DownLatch alone.
-bool ChooseMovement(frmFld& fld, Integer side, FighterRecord& f, const FighterRecord& p) {
+bool ChooseMovement(ControlState& fld, Integer side, FighterRecord& f, const FighterRecord& p) {
   enum class Walk { None, Forward, Backward };
   const bool bRight = FacesRight(f);
   Walk eWalk = Walk::None;
@@ -113,7 +114,7 @@ bool ChooseMovement(frmFld& fld, Integer side, FighterRecord& f, const FighterRe
 // An attack when a hand or foot key is newest: a crouching attack with Down
 // held, else the best command move, else nothing new. Returns the action it
 // started (for the projectile start), 0 when the fighter keeps its action.
-Integer ChooseAttack(frmFld& fld, Integer side, FighterRecord& f) {
+Integer ChooseAttack(ControlState& fld, Integer side, FighterRecord& f) {
   Integer nCandidate = 0;
   if (IsTrue(fld.HeldDown(side)))
     nCandidate = NewestHas(f, 'h') ? 20 : 21;
@@ -150,7 +151,7 @@ void StepIntoWalk(FighterRecord& f, const FighterRecord& p) {
   }
 }
 
-bool DecideAction(frmFld& fld, Integer side) {
+bool DecideAction(ControlState& fld, Integer side) {
   const Integer nMember = fld.ActiveMember(side);
   FighterRecord& f = fld.Fighters(side, nMember);
   const FighterRecord& p = fld.PrevFighters(side, nMember);
@@ -223,7 +224,7 @@ bool DecideAction(frmFld& fld, Integer side) {
 
 // Where the failure happened, for the content maker: side, character,
 // action and frame, when the side is a real one.
-std::string FailurePlace(const frmFld& fld, Integer side) {
+std::string FailurePlace(const ControlState& fld, Integer side) {
   if (side < 1 || side > 2) return "side " + std::to_string(side);
   const Integer nMember = fld.ActiveMember(side);
   if (nMember < 1 || nMember > 2) return "side " + std::to_string(side);
@@ -232,13 +233,13 @@ std::string FailurePlace(const frmFld& fld, Integer side) {
          std::to_string(f.State) + ", frame " + std::to_string(f.Frame);
 }
 
-void ReportSetstateError(frmFld& fld, Integer side, const std::string& strWhat) {
+void ReportSetstateError(ControlState& fld, Integer side, const std::string& strWhat) {
   fld.Sys.MessageBox("Setstate Error", "Setstate Error: " + strWhat + " (" + FailurePlace(fld, side) + ")");
 }
 
 }  // namespace
 
-bool ChooseAction(frmFld& fld, Integer side) {
+bool ChooseAction(ControlState& fld, Integer side) {
   try {
     return DecideAction(fld, side);
   } catch (const VbError& e) {

@@ -10,16 +10,16 @@
 
 #include "base/vb_error.h"
 #include "control/control.h"
+#include "control/control_state.h"
 #include "control/decision_helpers.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
-#include "app/game_state.h"
 
 namespace {
 
 // The side's chances of attacking and of guarding or throwing.
-Single AttackChance(const frmFld& fld, Integer side, const FighterRecord& f) { return fld.CpuRate(side) * f.CpuRateA; }
-Single GuardChance(const frmFld& fld, Integer side, const FighterRecord& f) { return fld.CpuRate(side) * f.CpuRateB; }
+Single AttackChance(const ControlState& fld, Integer side, const FighterRecord& f) { return fld.CpuRate(side) * f.CpuRateA; }
+Single GuardChance(const ControlState& fld, Integer side, const FighterRecord& f) { return fld.CpuRate(side) * f.CpuRateB; }
 
 // A frame attacks when either damage component is above 0.
 bool IsAttackingFrame(const FrameRecord& fr) { return fr.Damage1 > 0 || fr.Damage2 > 0; }
@@ -29,7 +29,7 @@ Integer GuardFor(const FrameRecord& fr) { return fr.Damage2 > 0 ? 5 : 4; }
 
 // Fires the projectile the gauge allows: the super move on a full gauge
 // (which it empties), else the projectile move, free for the computer.
-void Fire(frmFld& fld, Integer side, FighterRecord& f) {
+void Fire(ControlState& fld, Integer side, FighterRecord& f) {
   if (f.Power == 125) {
     f.State = 15;
     f.Power = 0;
@@ -39,7 +39,7 @@ void Fire(frmFld& fld, Integer side, FighterRecord& f) {
   PlayControlSound(fld, VoiceBuffer(fld, side));
 }
 
-void StartRandomCommandMove(frmFld& fld, Integer side, FighterRecord& f) {
+void StartRandomCommandMove(ControlState& fld, Integer side, FighterRecord& f) {
   const Single r4 = fld.Rng.Rnd();
   f.State = RandomCommandMove(f.ActionCount, r4);
   if (f.State == 17)
@@ -52,7 +52,7 @@ void StartRandomCommandMove(frmFld& fld, Integer side, FighterRecord& f) {
 
 // Answers what the opponent is doing. Returns false when nothing calls for
 // an answer (or the computer chooses to attack instead): go on to Offence.
-bool ChooseDefence(frmFld& fld, Integer side, FighterRecord& f, const FighterRecord& o, const FighterRecord& op,
+bool ChooseDefence(ControlState& fld, Integer side, FighterRecord& f, const FighterRecord& o, const FighterRecord& op,
                    Single r) {
   if (op.State == 22 || op.State == 15) {
     // A projectile is on its way: guard at the height of its launch frame,
@@ -92,7 +92,7 @@ bool ChooseDefence(frmFld& fld, Integer side, FighterRecord& f, const FighterRec
 
 // Attacks by distance: far away it charges or fires or jumps in, close by it
 // throws, walks in, jumps or starts a command move.
-void ChooseOffence(frmFld& fld, Integer side, FighterRecord& f, const FighterRecord& o, const FighterRecord& op,
+void ChooseOffence(ControlState& fld, Integer side, FighterRecord& f, const FighterRecord& o, const FighterRecord& op,
                    Single r, Integer nEdge1, Integer nEdge2) {
   const Integer d = IntAbs(IntSub(op.X, f.X));
   if (d > 220) {
@@ -136,7 +136,7 @@ void ChooseOffence(frmFld& fld, Integer side, FighterRecord& f, const FighterRec
   }
 }
 
-bool DecideComputer(frmFld& fld, Integer side) {
+bool DecideComputer(ControlState& fld, Integer side) {
   const Integer nMember = fld.ActiveMember(side);
   FighterRecord& f = fld.Fighters(side, nMember);
   const FighterRecord& fp = fld.PrevFighters(side, nMember);
@@ -176,7 +176,7 @@ bool DecideComputer(frmFld& fld, Integer side) {
 
 }  // namespace
 
-bool ComputerAction(frmFld& fld, Integer side) {
+bool ComputerAction(ControlState& fld, Integer side) {
   try {
     return DecideComputer(fld, side);
   } catch (const VbError&) {

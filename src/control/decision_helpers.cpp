@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/vb_math.h"
-#include "app/game_state.h"
+#include "control/control_state.h"
 
 Integer IntAdd(Integer nA, Integer nB) { return ToInteger(static_cast<long long>(nA) + nB); }
 
@@ -60,12 +60,12 @@ void StartProjectile(ProjectileRecord& fire, const FighterRecord& f) {
     fire.XOff = IntSub(0, fire.X0);
 }
 
-Integer VoiceBuffer(const frmFld& fld, Integer side) {
+Integer VoiceBuffer(const ControlState& fld, Integer side) {
   return ToInteger(static_cast<long long>(side) * 8 + static_cast<long long>(fld.ActiveMember(side)) * 4 - 7);
 }
 
-void PlayControlSound(frmFld& fld, Integer dsbIndex) {
-  if (fld.Snd) fld.Snd->PlayDSB(dsbIndex, VbFalse);
+void PlayControlSound(ControlState& fld, Integer dsbIndex) {
+  fld.Sounds.Play(dsbIndex);
 }
 
 Integer RandomCommandMove(Integer nActionCount, Single r4) {

@@ -7,7 +7,7 @@
 #include "base/vb_types.h"
 #include "content/fighter.h"
 
-class frmFld;
+struct ControlState;
 
 // Integer sums and differences; Overflow when the result leaves -32768..32767,
 // as the game's 16-bit arithmetic does.
@@ -53,10 +53,10 @@ Integer FrontEdgeX(const FighterRecord& f, const FighterRecord& p, Integer nDX);
 void StartProjectile(ProjectileRecord& fire, const FighterRecord& f);
 
 // The fighter's own voice: side x 8 + ActiveMember(side) x 4 - 7.
-Integer VoiceBuffer(const frmFld& fld, Integer side);
+Integer VoiceBuffer(const ControlState& fld, Integer side);
 
-// Plays a sound buffer once; nothing without a sound layer (tests).
-void PlayControlSound(frmFld& fld, Integer dsbIndex);
+// Plays a sound buffer once, where the fight's sounds go.
+void PlayControlSound(ControlState& fld, Integer dsbIndex);
 
 // The computer's random command move: Int((ActionCount - 16) x r4 + 16),
 // uniform over 16 .. ActionCount - 1. Computed exactly, so that r4 just below

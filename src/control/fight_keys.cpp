@@ -6,10 +6,10 @@
 
 #include "base/fixed_string.h"
 #include "control/control.h"
+#include "control/control_state.h"
 #include "fight/fight.h"
 #include "fight/fight_geometry.h"
 #include "platform/keys.h"
-#include "app/game_state.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ const FightKey* FindFightKey(Integer KeyCode) {
   return nullptr;
 }
 
-VbArray<Integer, 1, 2>& HeldFlags(frmFld& fld, HeldKey held) {
+VbArray<Integer, 1, 2>& HeldFlags(ControlState& fld, HeldKey held) {
   switch (held) {
     case HeldKey::Up: return fld.HeldUp;
     case HeldKey::Down: return fld.HeldDown;
@@ -56,7 +56,7 @@ VbArray<Integer, 1, 2>& HeldFlags(frmFld& fld, HeldKey held) {
   return fld.HeldF2;
 }
 
-VbArray<FixedString<2>, 1, 5>& ActiveHistory(frmFld& fld, Integer side) {
+VbArray<FixedString<2>, 1, 5>& ActiveHistory(ControlState& fld, Integer side) {
   return ActiveFighter(fld, side).History;
 }
 
@@ -76,7 +76,7 @@ int FightKeyNumber(Integer KeyCode) {
 // Any key marks the fight as touched; a fight key also pushes its token,
 // sets its held flag (Down latches too, for the next decision) and makes the
 // side's history young again.
-void FightKeyDown(frmFld& fld, Integer KeyCode) {
+void FightKeyDown(ControlState& fld, Integer KeyCode) {
   fld.KeyPressed = VbTrue;
   const FightKey* pKey = FindFightKey(KeyCode);
   if (!pKey) return;
@@ -86,7 +86,7 @@ void FightKeyDown(frmFld& fld, Integer KeyCode) {
   fld.InputAge(pKey->Side) = 0;
 }
 
-void ForfeitKeyPress(frmFld& fld, Integer KeyAscii) {
+void ForfeitKeyPress(ControlState& fld, Integer KeyAscii) {
   if (KeyAscii != vk::Escape || !IsTrue(fld.SoundReloaded)) return;
   // A round already lost by either side cannot be forfeited: a second
   // knock-out from one round would skip side 2's partner or overshoot the
@@ -96,7 +96,7 @@ void ForfeitKeyPress(frmFld& fld, Integer KeyAscii) {
   Defeat(fld, fld.Sounds, 2);
 }
 
-void ReleaseFightKeys(frmFld& fld, Integer side) {
+void ReleaseFightKeys(ControlState& fld, Integer side) {
   for (HeldKey held : {HeldKey::Up, HeldKey::Down, HeldKey::Left, HeldKey::Right, HeldKey::H1, HeldKey::H2,
                        HeldKey::F1, HeldKey::F2})
     HeldFlags(fld, held)(side) = VbFalse;
@@ -105,7 +105,7 @@ void ReleaseFightKeys(frmFld& fld, Integer side) {
 
 // Releases only count once a key was pressed in this fight; the Down latch
 // stays set until the side's next decision.
-void FightKeyUp(frmFld& fld, Integer KeyCode) {
+void FightKeyUp(ControlState& fld, Integer KeyCode) {
   if (!IsTrue(fld.InFight) || !IsTrue(fld.KeyPressed)) return;
   const FightKey* pKey = FindFightKey(KeyCode);
   if (!pKey) return;
@@ -113,17 +113,17 @@ void FightKeyUp(frmFld& fld, Integer KeyCode) {
 }
 
 // Newest token in slot 1; the oldest of the five is lost.
-void PushCommand(frmFld& fld, Integer side, const std::string& token) {
+void PushCommand(ControlState& fld, Integer side, const std::string& token) {
   auto& history = ActiveHistory(fld, side);
   for (int i = 5; i >= 2; --i) history(i) = history(i - 1);
   history(1) = TrimSpaces(token);
 }
 
-void ClearCommands(frmFld& fld, Integer side) { ActiveHistory(fld, side).Fill(FixedString<2>()); }
+void ClearCommands(ControlState& fld, Integer side) { ActiveHistory(fld, side).Fill(FixedString<2>()); }
 
 // Whether the key occurs in any of the five slots (case-sensitive, the
 // slot's padding included).
-bool HasCommand(frmFld& fld, Integer side, const std::string& key) {
+bool HasCommand(ControlState& fld, Integer side, const std::string& key) {
   const std::string strKey = TrimSpaces(key);
   auto& history = ActiveHistory(fld, side);
   for (int i = 1; i <= 5; ++i) {
@@ -135,7 +135,7 @@ bool HasCommand(frmFld& fld, Integer side, const std::string& key) {
 // Once per fight tick, before the picture: a side that pressed nothing for
 // three ticks finds its history empty. The age stops counting at 3, all the
 // rules need.
-void AgeCommands(frmFld& fld) {
+void AgeCommands(ControlState& fld) {
   for (Integer side = 1; side <= 2; ++side) {
     if (fld.InputAge(side) < 3) ++fld.InputAge(side);
     if (fld.InputAge(side) > 2) ClearCommands(fld, side);

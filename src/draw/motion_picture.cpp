@@ -60,6 +60,7 @@ void MotionRecorder::Finish() {
   if (!m_bRecording) return;
   m_bRecording = false;
   m_Open.Serial = ++m_nSerial;
+  if (m_fnNow) m_Open.Time = m_fnNow();
   // The picture before goes; its blit list is kept for the next recording.
   const int nSlot = m_nComplete == 0 ? m_nLatest : 1 - m_nLatest;
   std::swap(m_Pictures[nSlot], m_Open);

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "base/vb_types.h"
@@ -40,7 +42,7 @@ struct PictureBlit {
 struct FightPicture {
   std::vector<PictureBlit> Blits;
   std::array<MoverAnchor, MoverCount> Anchors{};
-  Long Time = 0;        // the game's tick count of the tick drawn
+  Long Time = 0;        // the game's tick count when the picture was drawn
   Integer Timer = 0;    // the round clock (it goes up only when a round starts)
   int Order = 0;        // which side stands left: sign of side 1's x minus side 2's
   bool Throwing = false;  // a throw runs (it may carry a fighter across)
@@ -54,6 +56,10 @@ class MotionRecorder {
   bool Active() const { return m_bActive; }
   // Forgets the pictures recorded (a new match: nothing moves from the last one).
   void Reset();
+  // The game's clock, read when a picture is finished: a replay's or an
+  // online match's ticks carry the times they were first played at, not the
+  // moment they are shown. Without it a picture keeps its header's time.
+  void SetClock(std::function<Long()> fnNow) { m_fnNow = std::move(fnNow); }
 
   // A picture starts; the fields other than blits and anchors are taken
   // from header.
@@ -78,6 +84,7 @@ class MotionRecorder {
   int m_nLatest = 0;
   int m_nComplete = 0;
   long long m_nSerial = 0;
+  std::function<Long()> m_fnNow;
 };
 
 // The farthest a thing may move on the screen in one tick and still be

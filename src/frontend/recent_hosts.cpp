@@ -9,6 +9,30 @@
 
 #include "base/atomic_file.h"
 #include "frontend/online_screen.h"
+#include "net/rooms_protocol.h"
+
+namespace {
+
+constexpr const char* RoomPrefix = "room ";
+
+bool RecentEntry(const std::string& strLine) {
+  std::string strCode;
+  return ValidJoinAddress(strLine) || RecentRoomCode(strLine, strCode);
+}
+
+}  // namespace
+
+std::string RecentRoomLine(const std::string& strCode) { return RoomPrefix + strCode; }
+
+bool RecentRoomCode(const std::string& strLine, std::string& strCode) {
+  RoomCode code{};
+  if (strLine.rfind(RoomPrefix, 0) != 0 || strLine.size() != std::string(RoomPrefix).size() + RoomCodeLength ||
+      !ParseRoomCode(strLine.substr(std::string(RoomPrefix).size()), code))
+    return false;
+  strCode = RoomCodeText(code);
+  // Only the upper-case form is the list's.
+  return strLine.substr(std::string(RoomPrefix).size()) == strCode;
+}
 
 std::vector<std::string> ReadRecentHosts(const std::string& strFile) {
   std::vector<std::string> hosts;
@@ -27,17 +51,17 @@ std::vector<std::string> ReadRecentHosts(const std::string& strFile) {
     std::string strLine = strText.substr(nStart, nEnd - nStart);
     if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
     nStart = nEnd + 1;
-    if (ValidJoinAddress(strLine) && std::find(hosts.begin(), hosts.end(), strLine) == hosts.end())
+    if (RecentEntry(strLine) && std::find(hosts.begin(), hosts.end(), strLine) == hosts.end())
       hosts.push_back(strLine);
   }
   return hosts;
 }
 
-bool RememberHost(const std::string& strFile, const std::string& strAddress, std::string& strError) {
-  if (strFile.empty() || !ValidJoinAddress(strAddress)) return true;
+bool RememberHost(const std::string& strFile, const std::string& strEntry, std::string& strError) {
+  if (strFile.empty() || !RecentEntry(strEntry)) return true;
   std::vector<std::string> hosts = ReadRecentHosts(strFile);
-  hosts.erase(std::remove(hosts.begin(), hosts.end(), strAddress), hosts.end());
-  hosts.insert(hosts.begin(), strAddress);
+  hosts.erase(std::remove(hosts.begin(), hosts.end(), strEntry), hosts.end());
+  hosts.insert(hosts.begin(), strEntry);
   if (hosts.size() > MostRecentHosts) hosts.resize(MostRecentHosts);
   std::string strText;
   for (const std::string& strHost : hosts) strText += strHost + "\n";

@@ -80,7 +80,7 @@ void ResultScreen(frmFld& fld) {
 }
 
 void ResultTick(frmFld& fld) {
-  if (!TickGate(fld, fld.LastTick.Result, fld.FightInterval)) return;
+  if (!TickGate(fld.Sys, fld.Clock, fld.LastTick.Result, fld.FightInterval)) return;
   bool bLost = fld.Winner == 1;
   DrawStage(fld);  // the finished match's stage; its result does not matter here
   int nStep = fld.ResultStep;

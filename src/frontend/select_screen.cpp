@@ -207,7 +207,7 @@ void DrawSelect(frmFld& fld) {
 }
 
 void SelectTick(frmFld& fld) {
-  if (!TickGate(fld, fld.LastTick.Select, fld.SelectInterval)) return;
+  if (!TickGate(fld.Sys, fld.Clock, fld.LastTick.Select, fld.SelectInterval)) return;
   if (fld.GameMode == 0) return;
   DrawSelect(fld);
   // The slot each choosing side fills next blinks between the character
@@ -230,7 +230,7 @@ void SelectTick(frmFld& fld) {
 }
 
 void WaitTick(frmFld& fld) {
-  if (!TickGate(fld, fld.LastTick.Wait, fld.WaitInterval)) return;
+  if (!TickGate(fld.Sys, fld.Clock, fld.LastTick.Wait, fld.WaitInterval)) return;
   if (fld.WaitCount <= 0) {
     ++fld.WaitCount;
   } else if (!fld.SelectWaitOver || fld.SelectWaitOver(fld)) {

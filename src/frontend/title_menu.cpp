@@ -69,7 +69,7 @@ void SetTitleMenuValues(frmFld& fld) {
 }
 
 void MenuTick(frmFld& fld) {
-  if (!TickGate(fld, fld.LastTick.Menu, fld.MenuInterval)) return;
+  if (!TickGate(fld.Sys, fld.Clock, fld.LastTick.Menu, fld.MenuInterval)) return;
   int nStep = (fld.MenuAnimStep >= 1 && fld.MenuAnimStep <= 7) ? fld.MenuAnimStep : 8;
   fld.MenuMarkerSrcX = kMarkerFrames[nStep - 1].SrcX;
   fld.MenuMarkerSrcY = kMarkerFrames[nStep - 1].SrcY;

@@ -173,7 +173,7 @@ void TraceFightTick(frmFld& fld) {
 
 void FightTickWith(frmFld& fld, const FightTickCalls& calls) {
   Long now = 0;
-  if (!TickGateNoPark(fld, fld.LastTick.Fight, fld.FightInterval, now)) return;
+  if (!TickGateNoPark(fld.Sys, fld.Clock, fld.LastTick.Fight, fld.FightInterval, now)) return;
   FightTickAt(fld, calls, now);
 }
 

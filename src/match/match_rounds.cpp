@@ -4,12 +4,13 @@
 // which opens with the round-start caption as the match did.
 #include "match/match_rounds.h"
 
+#include "app/game_state.h"
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "control/control.h"
 #include "fight/fight.h"
+#include "match/load_match.h"
 #include "match/new_game.h"
-#include "app/game_state.h"
 
 bool RoundWinsMatch(frmFld& fld) {
   if (fld.RoundsToWin <= 1) return true;

@@ -9,13 +9,14 @@
 #include <exception>
 #include <string>
 
+#include "app/game_state.h"
 #include "base/fixed_string.h"
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "control/control.h"
 #include "fight/fight.h"
 #include "match/fight_tick.h"
-#include "app/game_state.h"
+#include "match/load_match.h"
 #include "match/match_pause.h"
 #include "match/match_rules.h"
 #include "match/smooth_motion.h"

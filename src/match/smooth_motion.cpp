@@ -23,6 +23,7 @@ SmoothMotionScope::SmoothMotionScope(frmFld& fld) : m_Fld(fld) {
   m_bOn = true;
   m_Picture.assign(static_cast<std::size_t>(vbdd::ScreenWidth) * vbdd::ScreenHeight, 0);
   fld.MotionPictures.SetActive(true);
+  fld.MotionPictures.SetClock([&fld] { return fld.Clock.GameTicks(fld.Sys.TickCount()); });
   const int nRate = std::clamp(fld.Options.Headless ? 60 : fld.Sys.RefreshRate(), 1, 1000);
   fld.Sys.SetFrameWork([this] { Refresh(); }, 1000.0 / nRate);
 }
@@ -31,6 +32,7 @@ SmoothMotionScope::~SmoothMotionScope() {
   if (!m_bOn) return;
   m_Fld.Sys.SetFrameWork(nullptr, 0);
   m_Fld.MotionPictures.SetActive(false);
+  m_Fld.MotionPictures.SetClock(nullptr);
 }
 
 void SmoothMotionScope::Refresh() {

@@ -13,6 +13,7 @@
 
 #include "base/game_file.h"
 #include "base/game_path.h"
+#include "base/stop_request.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr std::uint64_t MaxBitmapBytes =
 // Largest header block read before checking (file header, V5 header, masks,
 // a 256-entry colour table).
 constexpr std::size_t HeadBytes = 14 + 124 + 16 + 256 * 4;
+// The pixels are read in pieces of this size, a stop looked for between
+// them (a large picture from a slow disk takes a while).
+constexpr std::size_t ReadPieceBytes = 4u << 20;
 // Pixels per metre beyond any real device (about 25 000 dpi).
 constexpr std::int64_t MaxDensity = 1000000;
 
@@ -418,9 +422,12 @@ bool DecodeBitmapAt(const std::string& strResolved, const std::string& strShown,
 
   // Only the bytes the picture needs (a colour profile after the pixels is not read).
   std::size_t nHave = bytes.size();
-  if (h.DataEnd > nHave) {
-    bytes.resize(static_cast<std::size_t>(h.DataEnd));
-    if (!ReadInto(bytes.data() + nHave, static_cast<std::size_t>(h.DataEnd - nHave))) return false;
+  if (h.DataEnd > nHave) bytes.resize(static_cast<std::size_t>(h.DataEnd));
+  while (nHave < bytes.size()) {
+    if (StopRequestSignal() != 0) return Fail("not read: the game is stopping");
+    const std::size_t nPiece = std::min(ReadPieceBytes, bytes.size() - nHave);
+    if (!ReadInto(bytes.data() + nHave, nPiece)) return false;
+    nHave += nPiece;
   }
   const Kept kept{static_cast<int>(std::min<std::int64_t>(h.Width, std::clamp(keep.Width, 1, MaxBitmapSide))),
                   static_cast<int>(std::min<std::int64_t>(h.Height, std::clamp(keep.Height, 1, MaxBitmapSide)))};

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include "base/game_file.h"
+#include "base/stop_request.h"
 
 namespace {
 
@@ -51,6 +53,9 @@ ContentPack HashContentPack(const std::string& strFolder) {
     XXH3_64bits_update(pFile, p, n);
   };
   for (const std::string& strFile : files) {
+    // A large pack on a slow disk takes seconds: a stop ends it here or
+    // after the piece being read.
+    if ((pack.Stopped = StopRequestSignal() != 0)) break;
     XXH3_64bits_update(pState, strFile.c_str(), strFile.size() + 1);
     XXH3_64bits_reset(pFile);
     const fs::path path = fs::path(strFolder) / strFile;
@@ -60,15 +65,20 @@ ContentPack HashContentPack(const std::string& strFolder) {
       const std::uint64_t nMark = ecSize ? ~0ull : static_cast<std::uint64_t>(nSize);
       Take(&nMark, sizeof nMark);
     } else {
-      std::ifstream in(path, std::ios::binary);
+      // Opened as every game file is: a file that became a FIFO since the
+      // listing is not waited on (it adds nothing, as an unreadable one).
+      GameFile in;
+      bool bMore = in.Open(path.string());
       std::uintmax_t nLeft = MaxHashedFileBytes;  // a file that grows meanwhile stops here
-      while (in && nLeft > 0) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::size_t nGot = static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(in.gcount()), nLeft));
+      while (bMore && nLeft > 0 && !(pack.Stopped = StopRequestSignal() != 0)) {
+        std::size_t nGot = 0;
+        bMore = in.Read(buffer.data(), buffer.size(), nGot) && nGot == buffer.size();
+        nGot = static_cast<std::size_t>(std::min<std::uintmax_t>(nGot, nLeft));
         if (nGot > 0) Take(buffer.data(), nGot);
         nLeft -= nGot;
       }
     }
+    if (pack.Stopped) break;
     pack.Files.push_back({strFile, XXH3_64bits(strFile.data(), strFile.size()), XXH3_64bits_digest(pFile)});
   }
   pack.Hash = XXH3_64bits_digest(pState);

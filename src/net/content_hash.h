@@ -24,5 +24,8 @@ struct ContentFile {
 struct ContentPack {
   std::uint64_t Hash = 0;
   std::vector<ContentFile> Files;  // in path order
+  // A stop signal came while the files were read: the hash was given up
+  // (Hash and Files are then not the pack's).
+  bool Stopped = false;
 };
 ContentPack HashContentPack(const std::string& strFolder);

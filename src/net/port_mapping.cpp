@@ -86,7 +86,7 @@ bool ParsePortMappingReport(const std::string& strLine, PortMappingStatus& statu
   }
   PortMappingStatus mapped;
   mapped.What = PortMappingStatus::State::Mapped;
-  if (words.size() != 4 || words[0] != "mapped" || (words[1] != "upnp" && words[1] != "natpmp") ||
+  if (words.size() != 4 || words[0] != "mapped" || (words[1] != "upnp" && words[1] != "natpmp" && words[1] != "pcp") ||
       !ValidDottedAddress(words[2]) || !ParsePort(words[3], mapped.Port))
     return false;
   mapped.Via = words[1];
@@ -104,13 +104,17 @@ std::string FormatPortMappingReport(const PortMappingStatus& status) {
   return "none " + (strReason.empty() ? std::string("no mapping") : strReason);
 }
 
+std::string PortMappingViaName(const std::string& strVia) {
+  return strVia == "upnp" ? "UPnP" : strVia == "pcp" ? "PCP" : "NAT-PMP";
+}
+
 std::string PortMappingText(const PortMappingStatus& status) {
   switch (status.What) {
     case PortMappingStatus::State::Off: return "port mapping off";
     case PortMappingStatus::State::Asking: return "asking the router...";
     case PortMappingStatus::State::Mapped:
       return "public address " + status.Address + ":" + std::to_string(status.Port) + " (" +
-             (status.Via == "upnp" ? "UPnP" : "NAT-PMP") + ")";
+             PortMappingViaName(status.Via) + ")";
     case PortMappingStatus::State::None: return "no mapping (" + status.Reason + ")";
   }
   return "";

@@ -1,5 +1,5 @@
 // Port mapping: a host asks the home router to forward its UDP port from the
-// router's public address (UPnP IGD, then NAT-PMP), in the background, and
+// router's public address (PCP, then NAT-PMP, then UPnP IGD), in the background, and
 // takes the mapping away again when it stops hosting or the game ends.
 //
 // The router's answers are read by a helper process of the game itself
@@ -23,7 +23,7 @@ constexpr const char* PortMappingHelperOption = "--port-mapping-helper";
 struct PortMappingStatus {
   enum class State { Off, Asking, Mapped, None };
   State What = State::Off;
-  std::string Via;      // Mapped: "upnp" or "natpmp"
+  std::string Via;      // Mapped: "pcp", "natpmp" or "upnp"
   std::string Address;  // Mapped: the router's public IPv4 address, dotted
   std::uint16_t Port = 0;  // Mapped: the public UDP port
   std::string Reason;   // None: why not, for the player
@@ -73,5 +73,7 @@ class PortMapping {
 // (renewing it) until stdin closes, then removes it. Returns the exit status.
 int RunPortMappingHelper(int argc, char** argv);
 
+// How a way of asking is said: "PCP", "NAT-PMP", "UPnP".
+std::string PortMappingViaName(const std::string& strVia);
 // The status as the waiting screen and the terminal say it.
 std::string PortMappingText(const PortMappingStatus& status);

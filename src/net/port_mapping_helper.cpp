@@ -1,5 +1,5 @@
 // The port-mapping helper process: asks the router on the default route with
-// NAT-PMP, then with UPnP IGD, for the game's UDP port; reports one line; keeps
+// PCP, then NAT-PMP, then UPnP IGD, for the game's UDP port; reports one line; keeps
 // the mapping until the game's pipe closes, then removes it. Everything a
 // router says is read here, in a process of its own with a bounded life
 // before its report, so that no answer can crash or stall the game.
@@ -10,8 +10,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/random.h>
 #include <sys/select.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +24,7 @@
 #include <string>
 
 #include "net/port_mapping.h"
+#include "net/port_mapping_pcp.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HELPER_UNDER_ASAN 1
@@ -44,8 +50,14 @@ constexpr unsigned AskLifeSeconds = PortMappingWaitMs / 1000 + 2;
 constexpr unsigned RemoveLifeSeconds = 3;
 // The helper's address space (it needs about 35 MiB).
 constexpr rlim_t HelperMemoryBytes = 256ull << 20;
-// The share of the wait that NAT-PMP has before UPnP is asked.
-constexpr int NatPmpBudgetMs = 900;
+// The shares of the wait that PCP, and then NAT-PMP, have (from the start)
+// before the next is asked. A router of NAT-PMP only answers PCP at once
+// with "unsupported version".
+constexpr int PcpBudgetMs = 700, NatPmpBudgetMs = 1500;
+// PCP's request is sent again this often while no answer comes.
+constexpr int PcpResendMs = 250;
+// Renewals come at half the lease the router gave, but not more often.
+constexpr int LeastRenewSeconds = 30;
 
 int MsLeft(Clock::time_point deadline) {
   auto n = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -54,6 +66,12 @@ int MsLeft(Clock::time_point deadline) {
 
 struct Mapping {
   PortMappingStatus Status;
+  int RenewSeconds = LeaseSeconds / 2;
+  std::string Refusal;  // why a router that answered said no
+  // PCP (on the socket libnatpmp opens to the gateway)
+  bool Pcp = false;
+  natpmp_t PcpSocket{};
+  PcpMapRequest PcpAsk;
   // NAT-PMP
   bool NatPmp = false;
   natpmp_t Pmp{};
@@ -106,6 +124,68 @@ bool AskNatPmp(Mapping& mapping, std::uint16_t nPort, Clock::time_point deadline
   mapping.Status.Via = "natpmp";
   mapping.Status.Address = szAddress;
   mapping.Status.Port = response.pnu.newportmapping.mappedpublicport;
+  return true;
+}
+
+// One PCP exchange on the gateway's socket: the request, sent again every
+// PcpResendMs, until its answer comes or the deadline; Invalid without one.
+PcpMapAnswer PcpExchange(int nSocket, const PcpMapRequest& request, Clock::time_point deadline) {
+  const std::vector<std::uint8_t> bytes = EncodePcpMapRequest(request);
+  Clock::time_point resend = Clock::now();
+  // Bounded in time by the deadline, and in passes against a flood.
+  for (int nPass = 0; nPass < 20000 && MsLeft(deadline) > 0; ++nPass) {
+    if (Clock::now() >= resend) {
+      (void)send(nSocket, bytes.data(), bytes.size(), 0);
+      resend = Clock::now() + std::chrono::milliseconds(PcpResendMs);
+    }
+    pollfd fd{nSocket, POLLIN, 0};
+    if (poll(&fd, 1, std::max(1, std::min(MsLeft(deadline), MsLeft(resend)))) <= 0) continue;
+    std::uint8_t buffer[PcpMostBytes + 4];
+    const ssize_t nGot = recv(nSocket, buffer, sizeof buffer, 0);
+    // Nobody listens on the gateway's port: no PCP, and no NAT-PMP either.
+    if (nGot < 0 && errno == ECONNREFUSED) break;
+    if (nGot <= 0) continue;
+    const PcpMapAnswer answer = ReadPcpMapAnswer(buffer, static_cast<std::size_t>(nGot), request);
+    if (answer.What != PcpMapAnswer::Kind::Invalid) return answer;
+  }
+  return {};
+}
+
+bool AskPcp(Mapping& mapping, std::uint16_t nPort, Clock::time_point deadline) {
+  // libnatpmp finds the gateway and opens a socket bound to it (answers from
+  // anyone else are not taken).
+  natpmp_t& gateway = mapping.PcpSocket;
+  if (initnatpmp(&gateway, 0, 0) < 0) return false;
+  sockaddr_in self{};
+  socklen_t nLength = sizeof self;
+  PcpMapRequest& ask = mapping.PcpAsk;
+  if (getsockname(gateway.s, reinterpret_cast<sockaddr*>(&self), &nLength) != 0 || self.sin_family != AF_INET ||
+      getrandom(ask.Nonce.data(), ask.Nonce.size(), 0) != static_cast<ssize_t>(ask.Nonce.size())) {
+    closenatpmp(&gateway);
+    return false;
+  }
+  ask.Client = ntohl(self.sin_addr.s_addr);
+  ask.InternalPort = nPort;
+  ask.SuggestedPort = nPort;
+  ask.Lifetime = LeaseSeconds;
+  const PcpMapAnswer answer = PcpExchange(gateway.s, ask, deadline);
+  char szAddress[INET_ADDRSTRLEN] = {};
+  const in_addr external{htonl(answer.ExternalAddress)};
+  if (answer.What != PcpMapAnswer::Kind::Mapped || !inet_ntop(AF_INET, &external, szAddress, sizeof szAddress) ||
+      !ValidDottedAddress(szAddress)) {
+    if (answer.What == PcpMapAnswer::Kind::Refused) mapping.Refusal = "the router refused: " + PcpResultText(answer.Result);
+    closenatpmp(&gateway);
+    return false;
+  }
+  // Renewals keep the port the router gave.
+  ask.SuggestedPort = answer.ExternalPort;
+  mapping.RenewSeconds =
+      static_cast<int>(std::clamp<std::uint32_t>(answer.Lifetime / 2, LeastRenewSeconds, LeaseSeconds / 2));
+  mapping.Pcp = true;
+  mapping.Status.What = PortMappingStatus::State::Mapped;
+  mapping.Status.Via = "pcp";
+  mapping.Status.Address = szAddress;
+  mapping.Status.Port = answer.ExternalPort;
   return true;
 }
 
@@ -163,6 +243,7 @@ bool AskUpnp(Mapping& mapping, std::uint16_t nPort, Clock::time_point deadline) 
 
 void Renew(Mapping& mapping, std::uint16_t nPort) {
   alarm(RemoveLifeSeconds);
+  if (mapping.Pcp) PcpExchange(mapping.PcpSocket.s, mapping.PcpAsk, Clock::now() + std::chrono::seconds(2));
   if (mapping.NatPmp) {
     natpmpresp_t response{};
     if (sendnewportmappingrequest(&mapping.Pmp, NATPMP_PROTOCOL_UDP, nPort, mapping.Status.Port, LeaseSeconds) >= 0)
@@ -174,6 +255,13 @@ void Renew(Mapping& mapping, std::uint16_t nPort) {
 
 void Remove(Mapping& mapping, std::uint16_t nPort) {
   alarm(RemoveLifeSeconds);
+  if (mapping.Pcp) {
+    // A lifetime of 0 takes the mapping away.
+    PcpMapRequest removal = mapping.PcpAsk;
+    removal.Lifetime = 0;
+    PcpExchange(mapping.PcpSocket.s, removal, Clock::now() + std::chrono::seconds(2));
+    closenatpmp(&mapping.PcpSocket);
+  }
   if (mapping.NatPmp) {
     natpmpresp_t response{};
     // A lease of 0 seconds takes the mapping away.
@@ -224,11 +312,15 @@ int RunPortMappingHelper(int argc, char** argv) {
   Mapping mapping;
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + std::chrono::milliseconds(PortMappingWaitMs - 100);
-  bool bMapped = AskNatPmp(mapping, nPort, std::min(deadline, start + std::chrono::milliseconds(NatPmpBudgetMs))) ||
+  // A router that refused PCP has said no for NAT-PMP as well (the same
+  // service); UPnP is another one and is asked all the same.
+  bool bMapped = AskPcp(mapping, nPort, std::min(deadline, start + std::chrono::milliseconds(PcpBudgetMs))) ||
+                 (mapping.Refusal.empty() &&
+                  AskNatPmp(mapping, nPort, std::min(deadline, start + std::chrono::milliseconds(NatPmpBudgetMs)))) ||
                  AskUpnp(mapping, nPort, deadline);
   if (!bMapped) {
     mapping.Status.What = PortMappingStatus::State::None;
-    mapping.Status.Reason = "no router answered";
+    mapping.Status.Reason = mapping.Refusal.empty() ? "no router answered" : mapping.Refusal;
     Report(mapping.Status);
     return 0;
   }
@@ -240,7 +332,7 @@ int RunPortMappingHelper(int argc, char** argv) {
   alarm(0);
   // Until the game closes the pipe (its end, however it ends), renewing the
   // lease at half its time.
-  Clock::time_point renew = Clock::now() + std::chrono::seconds(LeaseSeconds / 2);
+  Clock::time_point renew = Clock::now() + std::chrono::seconds(mapping.RenewSeconds);
   for (;;) {
     pollfd fd{0, POLLIN, 0};
     int nReady = poll(&fd, 1, std::max(MsLeft(renew), 0));
@@ -252,7 +344,7 @@ int RunPortMappingHelper(int argc, char** argv) {
     if (nReady < 0 && errno != EINTR) break;
     if (Clock::now() >= renew) {
       Renew(mapping, nPort);
-      renew = Clock::now() + std::chrono::seconds(LeaseSeconds / 2);
+      renew = Clock::now() + std::chrono::seconds(mapping.RenewSeconds);
     }
   }
   Remove(mapping, nPort);

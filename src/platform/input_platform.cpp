@@ -61,6 +61,10 @@ void InputPlatform::DeliverEndRequest() {
   pEvents->Form_Close();
 }
 
+void InputPlatform::CloseIfStopped() {
+  if (StopSignal() != 0) DeliverEndRequest();
+}
+
 void InputPlatform::DeliverScripted(long long nNow) {
   DeliverEndRequest();
   // The cursor moves on before each handler runs: a handler that closes the

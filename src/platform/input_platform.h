@@ -15,6 +15,7 @@ class InputPlatform : public Platform {
   bool StartRecording(const std::string& strPath) { return m_Recorder.Open(strPath); }
   const std::string& RecordingFault() const { return m_Recorder.OpenFault(); }
   void CloseOutputFiles() override;
+  void CloseIfStopped() override;
 
  protected:
   explicit InputPlatform(const Script& script);

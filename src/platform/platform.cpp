@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,9 @@ void Platform::NoteWriteFailure(const std::string& strWhat, const std::string& s
   if (m_bWriteFailed) return;
   m_bWriteFailed = true;
   std::fprintf(stderr, "tagfight: cannot write %s %s: %s\n", strWhat.c_str(), strFile.c_str(),
-               nError != 0 ? std::strerror(nError) : "the write failed");
+               nError == ECANCELED ? "the game was stopped while its reader took nothing"
+               : nError != 0       ? std::strerror(nError)
+                                   : "the write failed");
 }
 
 bool Platform::StopRequested() const { return StopSignal() != 0; }

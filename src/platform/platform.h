@@ -159,6 +159,11 @@ class Platform {
   // A stop signal (SIGTERM, SIGINT, SIGHUP) was caught: the window is closed
   // at the next event pass, without the closing sound.
   bool StopRequested() const;
+  // Work that lets no events through for long (loading pictures and
+  // sounds) calls this between its steps: a stop signal caught closes the
+  // window now, as at an event pass (the handler may not return); nothing
+  // else is delivered.
+  virtual void CloseIfStopped() {}
   // Closes the run's output files, reporting a failure as a write does.
   // main calls it after the shutdown.
   virtual void CloseOutputFiles();

@@ -3,18 +3,18 @@
 // wait with ordinary thread-safe calls.
 #include "platform/stop_signals.h"
 
+#include "base/stop_request.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 namespace {
 
-std::atomic<int> g_nStopSignal{0};
 std::mutex g_WakeMutex;
 void (*g_fnWake)() = nullptr;
 
@@ -31,8 +31,7 @@ void TakeStopSignals(sigset_t set) {
   for (;;) {
     int nSignal = 0;
     if (sigwait(&set, &nSignal) != 0) continue;
-    int nNone = 0;
-    if (!g_nStopSignal.compare_exchange_strong(nNone, nSignal)) _exit(128 + nSignal);
+    if (!NoteStopRequest(nSignal)) _exit(128 + nSignal);
     std::lock_guard<std::mutex> lock(g_WakeMutex);
     if (g_fnWake) g_fnWake();
   }
@@ -54,7 +53,7 @@ bool CatchStopSignals(std::string& strError) {
   return true;
 }
 
-int StopSignal() { return g_nStopSignal.load(); }
+int StopSignal() { return StopRequestSignal(); }
 
 void SetStopWake(void (*fnWake)()) {
   std::lock_guard<std::mutex> lock(g_WakeMutex);

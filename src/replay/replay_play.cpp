@@ -98,7 +98,7 @@ class ReplayPlayer : public WindowEvents {
   void PlayPaced() {
     while (!m_bStopped && m_nNext < Ticks().size()) {
       Long now = 0;
-      if (TickGateNoPark(m_Fld, m_nLastGate, m_Fld.FightInterval, now)) RunNext(TickOutput::Shown());
+      if (TickGateNoPark(m_Fld.Sys, m_Fld.Clock, m_nLastGate, m_Fld.FightInterval, now)) RunNext(TickOutput::Shown());
       m_Fld.Sys.Idle();
     }
   }

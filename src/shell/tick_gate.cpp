@@ -1,23 +1,26 @@
 // The tick gate shared by the menu, select, wait, result and fight steps.
 #include "shell/tick_gate.h"
 
-#include "app/game_state.h"
+#include <cstdint>
 
-bool TickGateNoPark(frmFld& fld, Long& nLast, Long nInterval, Long& nNow) {
-  const Long nPlatformNow = fld.Sys.TickCount();
-  nNow = fld.Clock.GameTicks(nPlatformNow);
+#include "platform/platform.h"
+#include "shell/match_clock.h"
+
+bool TickGateNoPark(Platform& sys, const MatchClock& clock, Long& nLast, Long nInterval, Long& nNow) {
+  const Long nPlatformNow = sys.TickCount();
+  nNow = clock.GameTicks(nPlatformNow);
   if (!GateOpen(nNow, nLast, nInterval)) {
     Long nDue = static_cast<Long>(static_cast<std::uint32_t>(nLast) + static_cast<std::uint32_t>(nInterval));
-    fld.Sys.NoteDue(fld.Clock.PlatformDue(nDue, nPlatformNow));
+    sys.NoteDue(clock.PlatformDue(nDue, nPlatformNow));
     return false;
   }
   nLast = nNow;
   return true;
 }
 
-bool TickGate(frmFld& fld, Long& nLast, Long nInterval) {
+bool TickGate(Platform& sys, const MatchClock& clock, Long& nLast, Long nInterval) {
   Long nNow = 0;
-  if (!TickGateNoPark(fld, nLast, nInterval, nNow)) return false;
-  fld.Sys.ParkPointer();
+  if (!TickGateNoPark(sys, clock, nLast, nInterval, nNow)) return false;
+  sys.ParkPointer();
   return true;
 }

@@ -7,12 +7,13 @@
 
 #include "base/vb_types.h"
 
-class frmFld;
+class MatchClock;
+class Platform;
 
 // Opens the gate: stores the tick count in nLast and parks the pointer, and
 // returns true; or, when the interval has not passed, notes the due time and
 // returns false without touching anything.
-bool TickGate(frmFld& fld, Long& nLast, Long nInterval);
+bool TickGate(Platform& sys, const MatchClock& clock, Long& nLast, Long nInterval);
 // The same without parking the pointer (the fight tick parks after its hold
 // check). nNow receives the tick count read.
-bool TickGateNoPark(frmFld& fld, Long& nLast, Long nInterval, Long& nNow);
+bool TickGateNoPark(Platform& sys, const MatchClock& clock, Long& nLast, Long nInterval, Long& nNow);

@@ -249,7 +249,8 @@ def matches(names, seeds, data, difficulty=None, both=True, chars=12):
     for every pairing; else on one side per pairing, alternating. chars
     (1, 2, 3, 4, 6 or 12): how many player characters meet each computer
     character, evenly spread (every character still plays). tag is the
-    player's name."""
+    player's name; only the winner counts, so the matches run without a
+    trace."""
     if 12 % chars:
         raise ValueError(f"chars must divide 12, not {chars}")
     stride = 12 // chars
@@ -270,10 +271,11 @@ def matches(names, seeds, data, difficulty=None, both=True, chars=12):
                             texts[side] = script(name, seed, Keys(side, *own[me]))
                         n = seed * 1000 + j * 12 + i
                         if side == 2:
-                            out.append(runner.Match(f"{cpu}0{me}0", n, script=texts[side], tag=name, extra=extra))
+                            out.append(runner.Match(f"{cpu}0{me}0", n, script=texts[side], tag=name, extra=extra,
+                                                    trace=False))
                         else:
                             out.append(runner.Match(f"{me}0{cpu}0", n + 500, script=texts[side], tag=name,
-                                                    two_players=True, cpu2=True, extra=extra))
+                                                    two_players=True, cpu2=True, extra=extra, trace=False))
     return out
 
 

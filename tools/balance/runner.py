@@ -6,7 +6,13 @@ A match is one `tagfight --headless --versus CODES` run with its own seed
 keeps a scratch folder of its own for traces and scripts and removes it at
 the end. What a match leaves is read from the program's exit status, its
 stdout and stderr, and its trace: the `match` event (winner), the `tick`
-events (clock, knock-outs, energy) and any `msgbox` event.
+events (clock, knock-outs, energy) and any `msgbox` event. A match that
+needs only its winner (trace=False: the scripted players) runs without a
+trace, which takes a third of a run's time to write and as long again to
+read; its winner is the one the program prints. Where the build has
+tagfight-batch (tools/balance/batch), the workers hand it their matches
+in chunks: it plays each exactly as a run of its own, without a program
+start per match.
 
     from balance import runner
     results = runner.run_many([runner.Match("a0b0", seed=1, cpu2=True)], jobs=8)
@@ -19,6 +25,7 @@ import concurrent.futures
 import dataclasses
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -43,6 +50,7 @@ class Match:
     two_players: bool = False
     extra: tuple = ()           # further game options, passed through as they are
     tag: str = ""               # free label for the caller (player name, ...)
+    trace: bool = True          # False: only the winner is read (from stdout), no trace is written
 
     @property
     def single(self):
@@ -74,7 +82,9 @@ def _write_script(folder, name, text):
 
 
 def command(match, binary, data, trace, script):
-    cmd = [binary, "--headless", "--versus", match.codes, "--seed", str(match.seed), "--trace", trace]
+    cmd = [binary, "--headless", "--versus", match.codes, "--seed", str(match.seed)]
+    if trace:
+        cmd += ["--trace", trace]
     if data:
         cmd += ["--data", data]
     if match.cpu2:
@@ -152,53 +162,140 @@ def read_trace(path, result):
             result.failure = f"winner {winner} without two knock-outs ({last['knockouts']}), clock {last['timer']}"
 
 
+def read_winner(stdout, result):
+    """The winner of a match run without a trace, from the line the program
+    prints at its end; sets result.failure when there is none."""
+    found = re.fullmatch(r"winner: side ([12])", stdout.strip())
+    if found:
+        result.winner = int(found.group(1))
+    else:
+        result.failure = f"printed {stdout.strip()[:200]!r}, no winner"
+
+
+def _judge(result, status, stdout, stderr, trace):
+    """What a run left (exit status, output, trace file or None) into result."""
+    result.status = status
+    err = stderr.strip()
+    if status != 0:
+        result.failure = f"exit status {status}: {err[:300]}"
+    elif err:
+        result.failure = f"stderr: {err[:300]}"
+    if not trace:
+        if not result.failure:
+            read_winner(stdout, result)
+    elif os.path.exists(trace):
+        read_trace(trace, result)
+        if not result.failure and f"winner: side {result.winner}" not in stdout:
+            result.failure = f"printed {stdout.strip()!r}, trace winner {result.winner}"
+    elif not result.failure:
+        result.failure = "no trace"
+
+
+def _files(match, folder, k=0):
+    name = f"{match.codes}_{match.seed}_{os.getpid()}_{k}"
+    trace = os.path.join(folder, name + ".jsonl") if match.trace else None
+    script = _write_script(folder, name + ".script", match.script) if match.script else None
+    return trace, script
+
+
+def _remove(*paths):
+    for p in paths:
+        if p and os.path.exists(p):
+            os.remove(p)
+
+
 def run_match(match, binary=DEFAULT_BINARY, data=None, folder=None, keep=False):
     """Plays one match; returns its Result. folder: a scratch folder of the
     caller (one is made and removed when None)."""
     own = folder is None
     if own:
         folder = tempfile.mkdtemp(prefix="tagfight-balance-")
-    name = f"{match.codes}_{match.seed}_{os.getpid()}"
-    trace = os.path.join(folder, name + ".jsonl")
-    script = _write_script(folder, name + ".script", match.script) if match.script else None
+    trace, script = _files(match, folder)
     result = Result(match)
     try:
         proc = subprocess.run(command(match, binary, data, trace, script), stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, errors="replace", timeout=RUN_LIMIT_S)
-        result.status = proc.returncode
-        err = proc.stderr.strip()
-        if proc.returncode != 0:
-            result.failure = f"exit status {proc.returncode}: {err[:300]}"
-        elif err:
-            result.failure = f"stderr: {err[:300]}"
-        if os.path.exists(trace):
-            read_trace(trace, result)
-            if not result.failure and f"winner: side {result.winner}" not in proc.stdout:
-                result.failure = f"printed {proc.stdout.strip()!r}, trace winner {result.winner}"
-        elif not result.failure:
-            result.failure = "no trace"
+        _judge(result, proc.returncode, proc.stdout, proc.stderr, trace)
     except subprocess.TimeoutExpired:
         result.failure = f"no end within {RUN_LIMIT_S} s"
     except OSError as e:
         result.failure = f"could not start {binary}: {e.strerror}"
     finally:
         if not keep:
-            for p in (trace, script):
-                if p and os.path.exists(p):
-                    os.remove(p)
+            _remove(trace, script)
         if own:
             shutil.rmtree(folder, ignore_errors=True)
     return result
+
+
+def batch_program(binary):
+    """tagfight-batch of the build the game program belongs to (build/game/tagfight:
+    build/tagfight-batch), or None."""
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(binary))), "tagfight-batch")
+    return path if os.access(path, os.X_OK) else None
+
+
+def _split_ends(text, with_status):
+    """{K: (what the match printed, status)} from a batch's output, whose
+    every match ends with "end K STATUS" (stdout) or "end K" (stderr)."""
+    out, lines = {}, []
+    pattern = re.compile(r"end (\d+) (-?\d+)" if with_status else r"end (\d+)")
+    for line in text.splitlines(keepends=True):
+        found = pattern.fullmatch(line.rstrip("\n"))
+        if found:
+            out[int(found.group(1))] = ("".join(lines), int(found.group(2)) if with_status else 0)
+            lines = []
+        else:
+            lines.append(line)
+    return out
+
+
+def run_batch(matches, batch, binary=DEFAULT_BINARY, data=None, folder=None):
+    """Plays the matches in one tagfight-batch process (each exactly as a
+    run of its own); returns their Results in order."""
+    own = folder is None
+    if own:
+        folder = tempfile.mkdtemp(prefix="tagfight-balance-")
+    data = data or os.environ.get("TAGFIGHT_DATA") or os.path.dirname(os.path.abspath(binary))
+    files = [_files(m, folder, k) for k, m in enumerate(matches)]
+    lines = []
+    for m, (trace, script) in zip(matches, files):
+        args = command(m, binary, None, trace, script)[2:]      # without the program and --headless
+        lines.append("\t".join(args) + "\n")
+    results = [Result(m) for m in matches]
+    try:
+        proc = subprocess.run([batch, "--data", data], input="".join(lines), capture_output=True, text=True,
+                              errors="replace", timeout=RUN_LIMIT_S * max(1, len(matches)))
+        outs = _split_ends(proc.stdout, True)
+        errs = _split_ends(proc.stderr, False)
+        for k, (r, (trace, _)) in enumerate(zip(results, files), 1):
+            if k not in outs:
+                r.failure = f"the batch ended before this match (exit status {proc.returncode}): {proc.stderr[-300:]}"
+                continue
+            _judge(r, outs[k][1], outs[k][0], errs.get(k, ("", 0))[0], trace)
+    except subprocess.TimeoutExpired:
+        for r in results:
+            r.failure = r.failure or f"the batch did not end within {RUN_LIMIT_S * len(matches)} s"
+    except OSError as e:
+        for r in results:
+            r.failure = f"could not start {batch}: {e.strerror}"
+    finally:
+        for trace, script in files:
+            _remove(trace, script)
+        if own:
+            shutil.rmtree(folder, ignore_errors=True)
+    return results
 
 
 # Worker processes: each keeps one scratch folder for its whole life.
 _worker = {}
 
 
-def _init_worker(binary, data):
+def _init_worker(binary, data, batch):
     import atexit
     _worker["binary"] = binary
     _worker["data"] = data
+    _worker["batch"] = batch
     _worker["folder"] = tempfile.mkdtemp(prefix="tagfight-balance-")
     atexit.register(shutil.rmtree, _worker["folder"], True)
 
@@ -207,23 +304,58 @@ def _run_in_worker(match):
     return run_match(match, _worker["binary"], _worker["data"], _worker["folder"])
 
 
+def _run_chunk_in_worker(chunk):
+    return run_batch(chunk, _worker["batch"], _worker["binary"], _worker["data"], _worker["folder"])
+
+
+BATCH_SIZE = 40     # matches per tagfight-batch process at most
+# The options of Match.extra a batch line may hold (with their values).
+BATCH_OPTIONS = {"--difficulty": 1, "--rounds": 1}
+
+
+def batchable(match):
+    """True when tagfight-batch can play the match: its extra options are
+    all of BATCH_OPTIONS."""
+    extra = list(match.extra)
+    while extra:
+        n = BATCH_OPTIONS.get(extra[0])
+        if n is None or len(extra) < 1 + n:
+            return False
+        extra = extra[1 + n:]
+    return True
+
+
 def default_jobs():
     return max(1, min(12, (os.cpu_count() or 2) // 2))
 
 
-def run_many(matches, jobs=None, binary=DEFAULT_BINARY, data=None, progress=None):
+def run_many(matches, jobs=None, binary=DEFAULT_BINARY, data=None, progress=None, batch="auto"):
     """Plays every match in worker processes; returns the results in the
-    order of matches. progress(done, total) is called as matches finish."""
+    order of matches. progress(done, total) is called as matches finish.
+    batch: the tagfight-batch program that plays many matches a process
+    ("auto": the one built with binary, if any; None: a game run per match)."""
     matches = list(matches)
     if not os.access(binary, os.X_OK):
         raise FileNotFoundError(f"{binary}: no game program (build it first)")
+    if batch == "auto":
+        batch = batch_program(binary)
     jobs = jobs or default_jobs()
     results = [None] * len(matches)
     with concurrent.futures.ProcessPoolExecutor(jobs, initializer=_init_worker,
-                                                initargs=(binary, data)) as pool:
-        futures = {pool.submit(_run_in_worker, m): i for i, m in enumerate(matches)}
-        for done, fut in enumerate(concurrent.futures.as_completed(futures), 1):
-            results[futures[fut]] = fut.result()
+                                                initargs=(binary, data, batch)) as pool:
+        together = [i for i, m in enumerate(matches) if batch and batchable(m)]
+        futures = {pool.submit(_run_in_worker, m): [i] for i, m in enumerate(matches) if not (batch and batchable(m))}
+        size = max(1, min(BATCH_SIZE, len(together) // (4 * jobs) or 1))
+        for k in range(0, len(together), size):
+            chunk = together[k:k + size]
+            futures[pool.submit(_run_chunk_in_worker, [matches[i] for i in chunk])] = chunk
+        done = 0
+        for fut in concurrent.futures.as_completed(futures):
+            got = fut.result()
+            got = got if isinstance(got, list) else [got]
+            for i, r in zip(futures[fut], got):
+                results[i] = r
+            done += len(got)
             if progress:
                 progress(done, len(matches))
     return results

@@ -3,6 +3,7 @@
 and one real quick match through the runner (skipped without the built
 program). Run by CTest; each test works in a scratch folder of its own."""
 
+import dataclasses
 import json
 import os
 import shutil
@@ -77,6 +78,16 @@ class ReadTrace(unittest.TestCase):
         self.assertEqual(r.energy, (900, 0))
 
 
+class ReadWinner(unittest.TestCase):
+    def test_only_the_winner_line_counts(self):
+        for out, winner, failed in (("winner: side 1\n", 1, False), ("winner: side 2", 2, False),
+                                    ("", 0, True), ("winner: side 3\n", 0, True), ("winner: side 1\nmore\n", 0, True)):
+            with self.subTest(out=out):
+                r = runner.Result(runner.Match("a0b0", 1, trace=False))
+                runner.read_winner(out, r)
+                self.assertEqual((r.winner, bool(r.failure)), (winner, failed))
+
+
 class Grid(unittest.TestCase):
     def test_the_family_is_the_whole_grid(self):
         attacks = [n for n in players.GRID if n.split("-")[0] in players.ATTACKS]
@@ -132,6 +143,32 @@ class Grid(unittest.TestCase):
         self.assertEqual(fails, [])
 
 
+@unittest.skipUnless(os.access(runner.DEFAULT_BINARY, os.X_OK), "the game is not built")
+class TrialPack(unittest.TestCase):
+    def test_a_trial_pack_of_the_shipped_constants_is_the_pack_and_a_change_shows(self):
+        try:
+            from balance import tune
+        except ImportError as e:        # the generator's numpy
+            self.skipTest(f"the generator cannot be loaded here: {e}")
+        game = os.path.dirname(runner.DEFAULT_BINARY)
+        folder = tempfile.mkdtemp(prefix="tagfight-balance-test-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        base = tune.defaults()
+        for k, (params, same) in enumerate(((base, True), (dict(base, CPU_PACE=base["CPU_PACE"] * 2), False),
+                                            (dict(base, **{"cpu_a.g": 3}), False))):
+            with self.subTest(trial=k):
+                pack = tune.make_pack(game, os.path.join(folder, str(k)), params, codes="cg")
+                for c in "cg":
+                    with open(os.path.join(game, "c" + c, "act.dat"), "rb") as f:
+                        shipped = f.read()
+                    with open(os.path.join(pack, "c" + c, "act.dat"), "rb") as f:
+                        made = f.read()
+                    self.assertEqual(made == shipped, same or (k == 2 and c == "c"))
+                self.assertTrue(os.path.samefile(os.path.join(pack, "ca", "spr1.bmp"), os.path.join(game, "ca", "spr1.bmp")))
+        # the generator's constants are back as they were
+        self.assertEqual(tune.defaults(), base)
+
+
 class HitChain(unittest.TestCase):
     def test_the_longest_run_of_hit_reaction_ticks(self):
         folder = tempfile.mkdtemp(prefix="tagfight-balance-test-")
@@ -156,10 +193,50 @@ class RealMatch(unittest.TestCase):
             self.assertIn(r.winner, (1, 2))
             self.assertGreater(r.ticks, 0)
 
+    def test_the_batch_ends_every_match_as_a_run_of_its_own(self):
+        # a sample: computer against computer (single and team, traced) and
+        # scripted players of the grid on both sides at the three levels,
+        # without a trace and with one
+        data = os.path.dirname(runner.DEFAULT_BINARY)
+        batch = runner.batch_program(runner.DEFAULT_BINARY)
+        self.assertIsNotNone(batch, "tagfight-batch is built with the game")
+        sample = [runner.Match("a0b0", 7, cpu2=True), runner.Match("jcei", 31, cpu2=True),
+                  runner.Match("d0k0", 12, cpu2=True, extra=("--difficulty", "hard"))]
+        for k, (name, level) in enumerate((("hp-stand-400", "normal"), ("mash-5", "easy"), ("lk-crouch-260", "hard"),
+                                           ("throw-900", "normal"), ("jump-hk", "easy"), ("mixer", "normal"))):
+            ms = players.matches([name], [1], data, level, both=True, chars=1)
+            sample += [ms[(5 * k) % len(ms)], ms[(5 * k + 7) % len(ms)]]
+        sample.append(dataclasses.replace(sample[-1], trace=True))
+        self.assertEqual({m.two_players for m in sample}, {False, True})
+        single = runner.run_many(sample, jobs=4, batch=None)
+        together = runner.run_many(sample, jobs=2, batch=batch)
+        for a, b in zip(single, together):
+            with self.subTest(codes=a.match.codes, player=a.match.tag, trace=a.match.trace):
+                self.assertEqual((a.failure, b.failure), ("", ""))
+                self.assertEqual(dataclasses.astuple(a), dataclasses.astuple(b))
+        self.assertEqual(len({r.winner for r in single}), 2)
+        # the winner read from stdout is the traced run's
+        self.assertEqual(single[-1].winner, single[-2].winner)
+        self.assertGreater(single[-1].ticks, 0)
+
+    def test_a_refused_batch_line_fails_that_match_alone(self):
+        batch = runner.batch_program(runner.DEFAULT_BINARY)
+        ms = [runner.Match("a0b0", 7, cpu2=True), runner.Match("a0b0", 7, cpu2=True, extra=("--sync-test", "1")),
+              runner.Match("zz00", 7, cpu2=True), runner.Match("c0d0", 8, cpu2=True, trace=False)]
+        self.assertFalse(runner.batchable(ms[1]))
+        rs = runner.run_batch(ms, batch)
+        self.assertEqual([r.ok for r in rs], [True, False, False, True])
+        self.assertIn("exit status 2", rs[1].failure)
+        self.assertIn("cannot hold --sync-test", rs[1].failure)
+        self.assertIn("exit status 2", rs[2].failure)
+        self.assertEqual(rs[3].winner, runner.run_match(ms[3]).winner)
+
     def test_a_failing_run_is_reported(self):
         # an option the game refuses: exit status 2 and its message
         r = runner.run_match(runner.Match("a0b0", 7, cpu2=True, extra=("--no-such-option",)))
         self.assertFalse(r.ok)
+        self.assertIn("exit status 2", r.failure)
+        r = runner.run_match(runner.Match("a0b0", 7, cpu2=True, trace=False, extra=("--no-such-option",)))
         self.assertIn("exit status 2", r.failure)
 
 

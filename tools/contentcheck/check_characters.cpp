@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/game_state.h"
 #include "base/vb_error.h"
 #include "check_common.h"
 #include "content/content.h"
 #include "content/fighter.h"
 #include "findings.h"
+#include "match/load_match.h"
 #include "platform/headless_platform.h"
-#include "app/game_state.h"
 
 namespace {
 

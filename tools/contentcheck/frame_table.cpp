@@ -11,11 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "app/game_state.h"
 #include "content/content.h"
 #include "content/frame_data.h"
+#include "match/load_match.h"
 #include "match/new_game.h"
 #include "platform/headless_platform.h"
-#include "app/game_state.h"
 
 namespace {
 

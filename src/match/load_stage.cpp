@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/game_path.h"
-#include "content/content.h"
-#include "content/stage.h"
-#include "media/surface_numbers.h"
 #include "app/game_state.h"
+#include "base/game_path.h"
+#include "content/stage.h"
+#include "match/load_match.h"
+#include "media/surface_numbers.h"
 
 namespace {
 

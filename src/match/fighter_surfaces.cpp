@@ -7,13 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "app/game_state.h"
 #include "base/fixed_string.h"
 #include "base/game_path.h"
-#include "content/content.h"
-#include "content/data_file_reader.h"
+#include "match/load_match.h"
 #include "media/picture_roles.h"
 #include "media/surface_numbers.h"
-#include "app/game_state.h"
 
 namespace {
 
