@@ -1,8 +1,9 @@
 # Installing like a Linux game (cmake --install build [--prefix P]) and the
 # Debian package (cd build && cpack -G DEB):
 #   P/bin/tagfight, P/bin/tagfight-contentcheck
-#   P/lib/tagfight/tagfight-movie.so the movie player, opened by the game from
-#                                    ../lib/tagfight beside its own folder
+#   P/lib/tagfight/tagfight-movie.so the movie player and the SDL platform
+#   P/lib/tagfight/tagfight-sdl.so   (window, sound, pads), opened by the game
+#                                    from ../lib/tagfight beside its own folder
 #   P/share/games/tagfight/          the content pack (static game data)
 #   P/share/applications/, P/share/icons/hicolor/NxN/apps/, P/share/metainfo/
 #   P/bin/tagfight-lobby             the room server, and its service unit
@@ -74,9 +75,9 @@ add_custom_target(manpages ALL DEPENDS ${PACKAGING_DIR}/tagfight.6.gz ${PACKAGIN
                                        ${PACKAGING_DIR}/changelog.gz)
 
 install(TARGETS tagfight RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Beside bin (and beside games in the Debian package): the game opens it as
-# ../lib/tagfight/tagfight-movie.so from its own folder.
-install(TARGETS tagfight_movie LIBRARY DESTINATION lib/tagfight)
+# Beside bin (and beside games in the Debian package): the game opens them as
+# ../lib/tagfight/tagfight-movie.so and tagfight-sdl.so from its own folder.
+install(TARGETS tagfight_movie tagfight_sdl LIBRARY DESTINATION lib/tagfight)
 # Renamed: a bare "contentcheck" in the shared bin folder could clash with
 # another program.
 if(TARGET contentcheck)

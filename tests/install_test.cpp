@@ -81,6 +81,14 @@ bool PlaysTheFirstMovie(const fs::path& binary, const fs::path& cwd) {
          ReadText(trace).find(R"("ev":"intro","file":"logo\\logo.avi","open":true)") != std::string::npos;
 }
 
+// Whether the program at binary, run from cwd, opens its window (on SDL's
+// dummy driver) through its SDL platform module.
+bool OpensAWindow(const fs::path& binary, const fs::path& cwd) {
+  const Shell run = RunShell("cd " + Quote(cwd) + " && SDL_VIDEODRIVER=dummy " + Quote(binary) +
+                             " --window --quit-after 1000");
+  return run.Status == 0 && run.Output.empty();
+}
+
 // ---- Where the content pack is looked for ----
 
 void MakePack(const fs::path& dir, const char* szPalette = "logo/pallete.bmp") {
@@ -149,7 +157,8 @@ TEST(Install, InstalledGameFindsItsPackFromAnyFolderAndWritesNothingThere) {
   Shell install = RunShell("cmake --install " + Quote(BuildDir) + " --prefix " + Quote(prefix));
   ASSERT_EQ(install.Status, 0) << install.Output;
   for (const char* szFile : {"bin/tagfight", "bin/tagfight-contentcheck", "lib/tagfight/tagfight-movie.so",
-                             "bin/tagfight-lobby", "lib/systemd/system/tagfight-lobby.service",
+                             "lib/tagfight/tagfight-sdl.so", "bin/tagfight-lobby",
+                             "lib/systemd/system/tagfight-lobby.service",
                              "share/man/man6/tagfight-lobby.6.gz", "share/games/tagfight/logo/pallete.bmp",
                              "share/games/tagfight/ca/act.dat", "share/man/man6/tagfight.6.gz",
                              "share/icons/hicolor/48x48/apps", "share/icons/hicolor/256x256/apps",
@@ -161,6 +170,7 @@ TEST(Install, InstalledGameFindsItsPackFromAnyFolderAndWritesNothingThere) {
   Shell match = RunShell(MatchCommand(prefix / "bin" / "tagfight", elsewhere), root / "home");
   EXPECT_EQ(match.Status, 0) << match.Output;
   EXPECT_TRUE(PlaysTheFirstMovie(prefix / "bin" / "tagfight", elsewhere));
+  EXPECT_TRUE(OpensAWindow(prefix / "bin" / "tagfight", elsewhere));
   EXPECT_EQ(FilesBelow(prefix), before) << "a run wrote into the install folder";
 
   Shell check = RunShell(Quote(prefix / "bin" / "tagfight-contentcheck") + " " + Quote(prefix / "share/games/tagfight"));
@@ -202,7 +212,8 @@ TEST(Install, DebianPackageUnpacksAndPlaysFromAnotherFolder) {
 
   ASSERT_EQ(RunShell("dpkg-deb -x " + Quote(deb) + " " + Quote(root / "root")).Status, 0);
   for (const char* szFile : {"usr/games/tagfight", "usr/games/tagfight-contentcheck", "usr/lib/tagfight/tagfight-movie.so",
-                             "usr/share/games/tagfight/logo/pallete.bmp", "usr/share/man/man6/tagfight.6.gz",
+                             "usr/lib/tagfight/tagfight-sdl.so", "usr/share/games/tagfight/logo/pallete.bmp",
+                             "usr/share/man/man6/tagfight.6.gz",
                              "usr/share/doc/tagfight/copyright", "usr/share/doc/tagfight/changelog.gz",
                              "usr/games/tagfight-lobby", "usr/share/man/man6/tagfight-lobby.6.gz"})
     EXPECT_TRUE(fs::exists(root / "root" / szFile)) << szFile;
@@ -213,6 +224,7 @@ TEST(Install, DebianPackageUnpacksAndPlaysFromAnotherFolder) {
   Shell match = RunShell(MatchCommand(root / "root/usr/games/tagfight", root / "elsewhere"), root / "home");
   EXPECT_EQ(match.Status, 0) << match.Output;
   EXPECT_TRUE(PlaysTheFirstMovie(root / "root/usr/games/tagfight", root / "elsewhere"));
+  EXPECT_TRUE(OpensAWindow(root / "root/usr/games/tagfight", root / "elsewhere"));
 
   // The copyright file names the licence of every font, sound font and tool of the content.
   const std::string strCopyright = ReadText(root / "root/usr/share/doc/tagfight/copyright");

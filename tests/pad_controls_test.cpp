@@ -14,7 +14,6 @@
 
 namespace {
 
-using controlsfix::MatchRun;
 using controlsfix::PlayMatch;
 using controlsfix::Scratch;
 
@@ -89,13 +88,13 @@ TEST_P(SameFightCases, GiveTheSameTicks) {
   const SameFight& c = GetParam();
   Scratch scratch;
   std::vector<std::string> extra = Words(c.Extra);
-  MatchRun keys = PlayMatch(scratch, "keys", c.Keys, extra);
+  const auto keys = PlayMatch(scratch, "keys", c.Keys, extra);
   ASSERT_EQ(keys.Result.ExitStatus, 0) << keys.Result.Err;
   if (c.Config) {
     extra.push_back("--config");
     extra.push_back(scratch.Write("tagfight.ini", c.Config));
   }
-  MatchRun other = PlayMatch(scratch, "other", c.Other, extra);
+  const auto other = PlayMatch(scratch, "other", c.Other, extra);
   ASSERT_EQ(other.Result.ExitStatus, 0) << other.Result.Err;
   EXPECT_EQ(other.Result.Err, "");
   ASSERT_GT(keys.Ticks().size(), 40u);
@@ -112,8 +111,8 @@ TEST(PadControls, KeysOfADifferentFightAreNotTheSame) {
   // The comparison above can tell fights apart: a punch more is seen.
   if (controlsfix::DefaultPack().empty()) GTEST_SKIP() << "the default content pack is not built";
   Scratch scratch;
-  MatchRun plain = PlayMatch(scratch, "plain", "9000 quit\n", {"--two-players"});
-  MatchRun punch = PlayMatch(scratch, "punch", "0 pad 1 add\n4000 pad 1 down x\n9000 quit\n", {"--two-players"});
+  const auto plain = PlayMatch(scratch, "plain", "9000 quit\n", {"--two-players"});
+  const auto punch = PlayMatch(scratch, "punch", "0 pad 1 add\n4000 pad 1 down x\n9000 quit\n", {"--two-players"});
   EXPECT_NE(plain.Ticks(), punch.Ticks());
 }
 

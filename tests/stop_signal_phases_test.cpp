@@ -229,7 +229,7 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
-std::string Script(const fs::path& dir, const std::string& strLines) {
+std::string ScriptFile(const fs::path& dir, const std::string& strLines) {
   const fs::path file = dir / "keys.txt";
   std::ofstream(file) << strLines;
   return file.string();
@@ -288,11 +288,11 @@ void LargestSheet(const fs::path& path) {
 }
 
 const Phase g_Phases[] = {
-    {"title", false, [](const fs::path& dir) { return With({"--headless", "--script", Script(dir, "0 tap Space\n0 tap Space\n")}, Day); },
+    {"title", false, [](const fs::path& dir) { return With({"--headless", "--script", ScriptFile(dir, "0 tap Space\n0 tap Space\n")}, Day); },
      {"\"ev\":\"screen\"", "\"state\":0"}},
     {"select_screen", false,
      [](const fs::path& dir) {
-       return With({"--headless", "--script", Script(dir, "0 tap Space\n0 tap Space\n1000 tap Enter\n")}, Day);
+       return With({"--headless", "--script", ScriptFile(dir, "0 tap Space\n0 tap Space\n1000 tap Enter\n")}, Day);
      },
      {"\"ev\":\"screen\"", "\"state\":1"}},
     {"intro_movie", true, [](const fs::path&) { return Day; }, {"\"ev\":\"intro\"", "\"open\":true"}},
@@ -321,7 +321,7 @@ const Phase g_Phases[] = {
        std::string strKeys;
        for (int i = 0; i < 400; ++i) strKeys += std::to_string(100 + 20 * i) + " tap Left\n";
        return With({"--headless", "--versus", "abcd", "--cpu2", "--record", (dir / "record.fifo").string(), "--script",
-                    Script(dir, strKeys)},
+                    ScriptFile(dir, strKeys)},
                    Day);
      },
      .StalledFifo = "record.fifo", .WithinASecond = true, .Status = 1, .Says = "cannot write the recording"},
@@ -335,7 +335,7 @@ const Phase g_Phases[] = {
      .Args = [](const fs::path& dir) {
        fs::remove(dir / "pack" / "ca" / "moves.txt");
        mkfifo((dir / "pack" / "ca" / "moves.txt").c_str(), 0600);
-       return With({"--headless", "--training", "ba", "--script", Script(dir, "2500 tap Home\n3000 tap Home\n3500 tap PageUp\n")},
+       return With({"--headless", "--training", "ba", "--script", ScriptFile(dir, "2500 tap Home\n3000 tap Home\n3500 tap PageUp\n")},
                    Day);
      },
      .Shows = {"\"ev\":\"key\"", "\"code\":33"}, .Says = "moves.txt",
@@ -382,7 +382,7 @@ const Phase g_Phases[] = {
     {.Name = "settings_write", .Window = false,
      .Args = [](const fs::path& dir) {
        return With({"--headless", "--config", (dir / "tagfight.ini").string(), "--script",
-                    Script(dir, "0 tap Space\n0 tap Space\n1000 tap F1\n1500 tap Esc\n")},
+                    ScriptFile(dir, "0 tap Space\n0 tap Space\n1000 tap F1\n1500 tap Esc\n")},
                    Day);
      },
      .HeldAtOpen = "/tagfight.ini.tmp", .WithinASecond = true,

@@ -25,7 +25,7 @@
 #include "platform/input_platform.h"
 #include "platform/script.h"
 #include "config/settings.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl_module.h"
 #include "platform/stop_signals.h"
 #include "content/move_list.h"
 #include "shell/content_dir.h"
@@ -88,6 +88,9 @@ int RunGameScreen(frmFld& fld, const std::function<int()>& fnScreen) {
     }
   } catch (const GameScreenClosed& closed) {
     nStatus = closed.ExitStatus;
+  } catch (const std::bad_alloc&) {
+    std::fputs("tagfight: out of memory\n", stderr);
+    nStatus = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tagfight: stopped by an unexpected error: %s\n", e.what());
     nStatus = 1;
@@ -208,7 +211,7 @@ int Run(int argc, char** argv) {
     sdlOptions.MusicChannels = {0, 21};  // the fight music and the menu music of the sound bank
     sdlOptions.PadMappingsFile = UserConfigDir() + "/gamecontrollerdb.txt";
     sdlOptions.ScreenshotDir = UserPicturesDir();
-    pPlatform = CreateSdlPlatform(sdlOptions, strError);
+    pPlatform = OpenSdlPlatform(sdlOptions, strError);
     if (!pPlatform) return Fail("cannot open the display: " + strError);
   }
   if (!options.TraceFile.empty() && !pPlatform->GetTrace().Open(options.TraceFile))

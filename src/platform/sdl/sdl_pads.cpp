@@ -1,6 +1,6 @@
 // Gamepads on SDL2: connecting, removing, buttons, the left stick and the
 // d-pad, as numbered pads with SDL's game-controller names.
-#include "platform/sdl_pads.h"
+#include "platform/sdl/sdl_pads.h"
 
 #include <cstdint>
 #include <cstdio>

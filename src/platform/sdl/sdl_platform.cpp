@@ -22,9 +22,9 @@
 #include "platform/keys.h"
 #include "platform/png_file.h"
 #include "platform/scale_picture.h"
-#include "platform/sdl_audio.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_pads.h"
 #include "platform/stop_signals.h"
-#include "platform/sdl_pads.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // chunk made from raw samples does not own its memory; the mixer only reads
 // them). The finished mix passes the soft limiter of
 // platform/mix_limiter.h before it reaches the device.
-#include "platform/sdl_audio.h"
+#include "platform/sdl/sdl_audio.h"
 
 #include <algorithm>
 
