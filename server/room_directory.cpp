@@ -63,6 +63,7 @@ void RoomDirectory::Take(const RoomEndpoint& from, const std::uint8_t* pBytes, s
         break;
       }
       pRoom->AliveMs = nNowMs;
+      pRoom->HostPingMs = msg.PingMs;
       RoomMessage alive;
       alive.Type = RoomMsgType::Alive;
       alive.Code = msg.Code;
@@ -222,7 +223,7 @@ void RoomDirectory::List(const RoomEndpoint& from, const RoomMessage& msg) {
   for (const auto& [strCode, room] : m_Rooms) {
     if (!room.Listed) continue;
     bool bPlaying = std::any_of(room.Meetings.begin(), room.Meetings.end(), [](const Meeting& m) { return m.Role == RoomRole::Player; });
-    answer.Listings.push_back({room.Code, room.Name, room.Version, static_cast<std::uint8_t>(bPlaying ? 2 : 1)});
+    answer.Listings.push_back({room.Code, room.Name, room.Version, static_cast<std::uint8_t>(bPlaying ? 2 : 1), room.HostPingMs});
     if (answer.Listings.size() == MaxListedRooms) break;
   }
   m_Send(from, EncodeRoomMessage(answer));

@@ -80,6 +80,7 @@ class RoomDirectory {
     std::uint64_t ContentHash = 0;
     bool Listed = false;
     long long AliveMs = 0;
+    std::uint16_t HostPingMs = NoRoomPing;  // as the host last said
     std::vector<Meeting> Meetings;
   };
   struct Rate {

@@ -4,9 +4,10 @@ side's PCP MAP requests (and nothing else), its NAT-PMP requests (and PCP
 ones with NAT-PMP's "unsupported version", as a router of NAT-PMP only
 does), or its UPnP IGD discovery and control calls, and keeps the router's
 forwards (nftables chain "ip tfnat mapped") as the mappings say. Mode
-garbage or flood answers as a hostile router would.
+garbage or flood answers as a hostile router would; refuse (PCP) says
+"not authorised".
 
-usage: home_router.py pcp|natpmp|upnp LAN_ADDRESS PUBLIC_ADDRESS WAN_INTERFACE normal|garbage|flood
+usage: home_router.py pcp|natpmp|upnp LAN_ADDRESS PUBLIC_ADDRESS WAN_INTERFACE normal|garbage|flood|refuse
 Runs until killed; prints "ready", then one line per mapping change."""
 import http.server
 import os
@@ -101,6 +102,8 @@ def serve_natpmp(router, lan, mode, protocol):
             elif mode == "flood":
                 for _ in range(2000):
                     sock.sendto(os.urandom(60), sender)
+            elif mode == "refuse":
+                sock.sendto(pcp_answer(data, 2, 0, epoch, 0, "0.0.0.0"), sender)  # NOT_AUTHORIZED
             else:
                 reply = serve_pcp(router, data, sender, epoch)
                 if reply:

@@ -63,7 +63,7 @@ TEST_P(BestOfThree, PlaysToItsEnd) {
           if (IsTrue(f.PlayMatch)) ++nMatches;
         };
         // Once the round's caption has run, the round's loser is emptied.
-        fld.DrawOverFight = [&c](frmFld& f) {
+        fld.DrawOverFight = [&c](DrawState& f) {
           const std::size_t nRound = static_cast<std::size_t>(f.RoundWins(1) + f.RoundWins(2));
           if (f.FightCaption != 0 || nRound >= c.Rounds.size() || IsTrue(f.Downed(1)) || IsTrue(f.Downed(2))) return;
           const Loss loss = c.Rounds[nRound];

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <tuple>
@@ -225,6 +226,10 @@ TEST_P(MappedHost, IsJoinedFromThePublicSideAndItsForwardGoesWhenItEnds) {
             std::string::npos)
       << Read(host.Err);
   EXPECT_NE(net.Forwards().find("udp dport 7370 dnat to 10.247.1.2:7370"), std::string::npos) << net.Forwards();
+  // Asked in order (PCP, NAT-PMP, UPnP), the router's way is found within the wait.
+  const long long nAskedMs = TraceTime(host.Trace, "\"what\":\"path\"") - TraceTime(host.Trace, "\"what\":\"listen\"");
+  EXPECT_LE(nAskedMs, PortMappingWaitMs) << strVia;
+  std::printf("mapped by %s %lld ms after listening\n", strVia.c_str(), nAskedMs);
   if (bMatch) {
     gameproc::Game& guest = net.Spaces.Start(
         net.Public, GameArgs(dir, "guest", GuestScript, {"--join", "10.247.2.1", "--quit-after", "16000"}), dir / "guest.err");
@@ -261,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Routers, MappedHost, ::testing::ValuesIn(g_MappedCases)
 // within the wait, and the host goes on waiting until it is closed.
 TEST(HostileRouter, GivesNoMappingInTimeAndTheHostRunsOn) {
   SKIP_WITHOUT_NAMESPACES();
-  const std::pair<const char*, const char*> routers[] = {{"pcp", "garbage"}, {"pcp", "flood"}, {"natpmp", "garbage"},
+  const std::pair<const char*, const char*> routers[] = {{"pcp", "garbage"}, {"pcp", "flood"}, {"pcp", "refuse"}, {"natpmp", "garbage"},
                                                          {"natpmp", "flood"}, {"upnp", "garbage"}};
   for (const auto& [szProtocol, szMode] : routers) {
     const std::string strCase = std::string(szProtocol) + "-" + szMode;
@@ -275,6 +280,11 @@ TEST(HostileRouter, GivesNoMappingInTimeAndTheHostRunsOn) {
     // Within the 3 s of the wait from the start of hosting (and the game's passes of 100 ms).
     EXPECT_LE(TraceTime(host.Trace, "\"what\":\"mapping\"") - TraceTime(host.Trace, "\"what\":\"listen\""), 3200) << strCase;
     EXPECT_EQ(Events(host.Trace, "\"what\":\"mapping\"")[0].find(",\"ev\":\"net\",\"what\":\"mapping\",\"result\":\"none\""), 0u);
+    // A router that answered says why not.
+    if (std::string(szMode) == "refuse")
+      EXPECT_NE(Events(host.Trace, "\"what\":\"mapping\"")[0].find("\"text\":\"the router refused: not authorised\""),
+                std::string::npos)
+          << Events(host.Trace, "\"what\":\"mapping\"")[0];
     EXPECT_EQ(Done(host, 15000), 0) << strCase << Read(host.Err);
     EXPECT_EQ(net.Forwards().find("dport"), std::string::npos) << net.Forwards();
   }

@@ -36,8 +36,10 @@ struct GameRun {
 };
 
 // Runs the game with args and extra environment ("NAME=value"), killed
-// after 15 s; stderr is caught in dir.
-GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& dir) {
+// after 15 s, with at most nAddressSpace bytes of memory (0: no limit);
+// stderr is caught in dir.
+GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& dir,
+                rlim_t nAddressSpace = 0) {
   const std::string strBinary = std::string(TAGFIGHT_BINARY_DIR) + "/game/tagfight";
   const fs::path errPath = dir / "stderr.txt";
   const auto start = std::chrono::steady_clock::now();
@@ -50,6 +52,8 @@ GameRun RunGame(const std::vector<std::string>& args, const std::vector<std::str
     dup2(nNull, 1);
     dup2(nErr, 2);
     for (const std::string& strVar : env) putenv(const_cast<char*>(strVar.c_str()));
+    const rlimit limit{nAddressSpace, nAddressSpace};
+    if (nAddressSpace != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     std::vector<char*> argv{const_cast<char*>(strBinary.c_str())};
     for (const std::string& strArg : args) argv.push_back(const_cast<char*>(strArg.c_str()));
     argv.push_back(nullptr);
@@ -304,5 +308,42 @@ INSTANTIATE_TEST_SUITE_P(Writers, OddFileWrite,
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).Name) + "_" + BadName(std::get<1>(info.param));
                          });
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAGFIGHT_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAGFIGHT_TEST_SANITIZED 1
+#endif
+#endif
+
+// Memory running out at any point of a run, from the start-up through the
+// match's loading: at every limit, down to the one where the start-up's
+// first step fails, the run ends by itself with status 0 or 1, and what
+// ran out is said with the file being loaded, never as a bare exception.
+TEST(OutOfMemory, EveryLimitEndsTheRunSayingWhatCouldNotBeLoaded) {
+#ifdef TAGFIGHT_TEST_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
+#endif
+  if (!fs::exists(fs::path(g_Pack) / "ca" / "act.dat")) GTEST_SKIP() << "no content pack";
+  const fs::path dir = scratch::NewDir("out_of_memory");
+  bool bFileNamed = false, bStartUp = false;
+  for (rlim_t nMiB = 120; nMiB >= 8 && !bStartUp; nMiB -= 2) {
+    const GameRun run = RunGame({"--headless", "--data", g_Pack, "--versus", "abcd", "--cpu2"}, {}, dir, nMiB << 20);
+    SCOPED_TRACE(std::to_string(nMiB) + " MiB: " + run.Err);
+    bStartUp = run.Err.find("the thread that takes the stop signals cannot start") != std::string::npos;
+    EXPECT_TRUE(run.ExitStatus == 0 || run.ExitStatus == 1);
+    EXPECT_EQ(run.Err.find("bad_alloc"), std::string::npos);
+    for (const std::string& strLine : shellfix::Lines(run.Err)) {
+      if (strLine.find("not enough memory") == std::string::npos) continue;
+      const bool bNamed = strLine.find(".bmp") != std::string::npos || strLine.find(".wav") != std::string::npos ||
+                          strLine.find(".dat") != std::string::npos;
+      EXPECT_TRUE(bNamed) << strLine;
+      bFileNamed = bFileNamed || bNamed;
+    }
+  }
+  EXPECT_TRUE(bStartUp) << "no limit was low enough to stop the start-up";
+  EXPECT_TRUE(bFileNamed) << "no limit ran out while a file was loaded";
+}
 
 }  // namespace

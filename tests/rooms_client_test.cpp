@@ -264,6 +264,14 @@ TEST(RoomsClient, TheRoomListHoldsTheListedRoomsAndItsTime) {
     EXPECT_EQ(browser.Rooms()[0].Name, "Friday night");
     EXPECT_EQ(browser.Rooms()[0].Version, "0.1.0");
     EXPECT_GE(browser.PingMs(), 0);
+    // The host's round trip to the lobby (its answers come at its next pass,
+    // 20 ms on) is listed from its first keep-alive on.
+    EXPECT_EQ(browser.Rooms()[0].HostPingMs, -1);
+    for (long long nEnd = net.Now + 5200; net.Now < nEnd; net.Now += 20) host.Update(net.Now);
+    RoomBrowser again(net.Guest, LobbyAt, net.Now);
+    for (long long nEnd = net.Now + 4000; net.Now < nEnd && !again.Done(); net.Now += 20) again.Update(net.Now);
+    ASSERT_EQ(again.Rooms().size(), 1u);
+    EXPECT_EQ(again.Rooms()[0].HostPingMs, 20);
   }
 }
 

@@ -32,7 +32,8 @@ RoomMessage Sample(RoomMsgType type) {
   m.Ack = true;
   m.Reason = RoomRefusal::ContentMismatch;
   m.Text = "the host plays another content pack";
-  m.Listings = {{m.Code, "one", "0.1.0", 2}};
+  m.PingMs = 37;
+  m.Listings = {{m.Code, "one", "0.1.0", 2, 12}};
   return m;
 }
 

@@ -67,4 +67,31 @@ TEST(ScalePicture, OnlyTheChangedAreaIsWritten) {
   EXPECT_EQ(target[502 * 1280 + 10], 7u) << "below the area";
 }
 
+// Areas whose edges fall anywhere in a group of four pixels (the scale-2
+// path writes four at a time): inside, exact blocks; outside, untouched.
+TEST(ScalePicture, AnAreaOfAnyWidthIsWrittenExactly) {
+  std::uint32_t lookup[256];
+  for (int i = 0; i < 256; ++i) lookup[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010307);
+  const std::vector<std::uint8_t> pixels = Picture();
+  for (const PictureArea area : {PictureArea{3, 5, 601, 9}, PictureArea{1, 0, 2, 1}, PictureArea{637, 470, 640, 480},
+                                 PictureArea{0, 0, 640, 480}}) {
+    for (int nScale : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << area.X0 << "," << area.Y0 << " to " << area.X1 << "," << area.Y1 << " x" << nScale);
+      const int nWidth = 640 * nScale, nHeight = 480 * nScale;
+      std::vector<std::uint32_t> target(static_cast<std::size_t>(nWidth) * nHeight, 7u);
+      ScalePicture(pixels.data(), lookup, nScale, reinterpret_cast<std::uint8_t*>(target.data()),
+                   static_cast<std::size_t>(nWidth) * 4, area);
+      int nWrong = 0;
+      for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x) {
+          const int nX = x / nScale, nY = y / nScale;
+          const bool bInside = nX >= area.X0 && nX < area.X1 && nY >= area.Y0 && nY < area.Y1;
+          const std::uint32_t nWant = bInside ? lookup[pixels[static_cast<std::size_t>(nY) * 640 + nX]] : 7u;
+          nWrong += target[static_cast<std::size_t>(y) * nWidth + x] != nWant ? 1 : 0;
+        }
+      EXPECT_EQ(nWrong, 0);
+    }
+  }
+}
+
 }  // namespace

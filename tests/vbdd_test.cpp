@@ -242,6 +242,39 @@ TEST(VbddCreate, MirroredBlockAtWMinus1MinusRightEdgeIsTheMirrorImage) {
       EXPECT_EQ(pBack[(10 + y) * 640 + x], pBack[y * 640 + (nWidth - 1 - x)]) << x << "," << y;
 }
 
+// A mirrored surface is drawn exactly as a surface holding the mirror image
+// would be: keyed and unkeyed, rows longer than one block of 32 and short
+// ones, cut by the surface's edges and by the screen's.
+TEST(VbddBlt, AMirroredSurfaceDrawsAsItsMirrorImage) {
+  Layer layer;
+  const int w = 75, h = 6;
+  std::vector<std::uint8_t> pixels(w * h), mirror(w * h);
+  for (int i = 0; i < w * h; ++i) pixels[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0 : 1 + (i * 13) % 200);
+  ASSERT_EQ(layer.Load8(13, w, h, pixels, TableOf(TestPalette())), VbTrue);
+  const SurfaceEntry& plain = layer.gfx.Surface(13);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) mirror[y * w + x] = plain.Pixels[static_cast<std::size_t>(y * w + (w - 1 - x))];
+  ASSERT_EQ(std::count(mirror.begin(), mirror.end(), 0), w * h / 7 + 1);
+  ASSERT_EQ(layer.gfx.CreateDDS(layer.gfx.dd, layer.folder.Path() + "/pic13.bmp", 14, VbTrue), VbTrue);
+  ASSERT_TRUE(layer.gfx.SetSurface(15, w, h, mirror));
+  struct Case {
+    Long X, Y, Width, Height, SrcX, SrcY;
+  };
+  const Case cases[] = {{10, 10, w, h, 0, 0},  {10, 10, 5, 3, 2, 1},     {-9, 3, 40, h, 4, 0}, {620, 476, w, h, 0, 0},
+                        {0, 0, 90, 9, -6, -2}, {100, 7, 33, 2, 41, 4}, {5, 5, 1, 1, 74, 5}};
+  for (const Case& c : cases) {
+    for (bool bKeyed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << " " << c.Width << "x" << c.Height << " from " << c.SrcX
+                                      << "," << c.SrcY << (bKeyed ? " keyed" : ""));
+      std::vector<std::uint8_t> seen(640 * 480), want(640 * 480);
+      for (std::size_t i = 0; i < seen.size(); ++i) seen[i] = want[i] = static_cast<std::uint8_t>(201 + i % 50);
+      EXPECT_EQ(layer.gfx.BltTo(seen.data(), c.X, c.Y, c.Width, c.Height, 14, c.SrcX, c.SrcY, bKeyed), VbTrue);
+      EXPECT_EQ(layer.gfx.BltTo(want.data(), c.X, c.Y, c.Width, c.Height, 15, c.SrcX, c.SrcY, bKeyed), VbTrue);
+      EXPECT_TRUE(seen == want);
+    }
+  }
+}
+
 // Colours of the picture's own table against the game palette.
 TEST(VbddCreate, ColoursMapOntoThePalette) {
   std::array<PaletteEntry, 256> twins = TestPalette();
@@ -563,7 +596,9 @@ TEST(VbddCreate, TheSamePictureInTwoSurfacesIsHeldOnce) {
   ASSERT_EQ(layer.gfx.CreateDDS(layer.gfx.dd, strFile, 14, VbTrue), VbTrue);
   EXPECT_EQ(layer.gfx.Surface(13).Pixels.data(), layer.gfx.Surface(11).Pixels.data());
   EXPECT_EQ(layer.gfx.Surface(14).Pixels.data(), layer.gfx.Surface(12).Pixels.data());
-  EXPECT_NE(layer.gfx.Surface(12).Pixels.data(), layer.gfx.Surface(11).Pixels.data());
+  // The mirror image holds no copy of its own: it is the stored picture seen mirrored.
+  EXPECT_EQ(layer.gfx.Surface(12).Pixels.data(), layer.gfx.Surface(11).Pixels.data());
+  EXPECT_EQ(layer.gfx.Surface(12).Pixels, (std::vector<std::uint8_t>{3, 2, 1, 6, 5, 4}));
   EXPECT_EQ(layer.gfx.Surface(13).width, 3);
   EXPECT_EQ(layer.gfx.Surface(14).Pixels, (std::vector<std::uint8_t>{3, 2, 1, 6, 5, 4}));
   // The file changes: the next surface reads it again, the others keep theirs.

@@ -1,7 +1,7 @@
 // Start values of the game state and the small helpers every screen uses.
 #include "app/game_state.h"
 
-frmFld::frmFld(Platform& platform) : ControlState(platform, GameSounds) {}
+frmFld::frmFld(Platform& platform) : DrawState(platform, GameSounds) {}
 
 frmFld::~frmFld() = default;
 

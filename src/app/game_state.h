@@ -1,10 +1,12 @@
 // All game state of the game screen frmFld, with the names and types of the
 // game design: the fight's state (FightState: what a running match changes
 // and a snapshot saves) within ControlState (what fighter control sees
-// besides: the platform Sys and the fight's Sounds), then the other members
-// of the game screen in declaration order, then the module globals of main.
-// There is exactly one frmFld in a run (tests make their own); every
-// subsystem's procedures take it, or the room's own part of it, by reference.
+// besides: the platform Sys and the fight's Sounds) within DrawState (what
+// drawing the fight sees besides: the graphics layer Gfx, the match's surface
+// numbers, the views over the fight), then the other members of the game
+// screen in declaration order, then the module globals of main. There is
+// exactly one frmFld in a run (tests make their own); every subsystem's
+// procedures take it, or the room's own part of it, by reference.
 #pragma once
 
 #include <functional>
@@ -19,10 +21,9 @@
 #include "config/difficulty.h"
 #include "content/fighter.h"
 #include "content/stage.h"
-#include "draw/motion_picture.h"
+#include "draw/draw_state.h"
 #include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
-#include "control/control_state.h"
 #include "control/pad_controls.h"
 #include "frontend/controls_screen.h"
 #include "frontend/screen_notice.h"
@@ -81,7 +82,7 @@ class GameFightSounds final : public FightSounds {
   frmFld& m_Fld;
 };
 
-class frmFld : public WindowEvents, public ControlState {
+class frmFld : public WindowEvents, public DrawState {
  public:
   explicit frmFld(Platform& platform);
   ~frmFld() override;
@@ -91,7 +92,6 @@ class frmFld : public WindowEvents, public ControlState {
   GameOptions Options;
 
   // ---- Members of the game screen, in declaration order ----
-  std::unique_ptr<vbdd> Gfx;
   std::unique_ptr<vbds> Snd;
   Integer ScreenState = 0;
   Integer QuitFlag = VbFalse;
@@ -124,34 +124,12 @@ class frmFld : public WindowEvents, public ControlState {
   Integer ResultDone = VbFalse;
   Integer SelectDone = VbFalse;
   Integer WaitDone = VbFalse;
-  VbArray<Integer, 1, 2> BackSurf;
-  VbArray<Integer, 1, 2> BottomSurf;
-  Integer ItemSurf = 0;
-  VbArray2<Integer, 1, 2, 1, 2> SheetSurf;
-  VbArray2<Integer, 1, 2, 1, 2> SheetSurfMirror;
-  VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf1;
-  VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf1Mirror;
-  VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf2;
-  VbArray3<Integer, 1, 2, 1, 2, 1, 3> FireSurf2Mirror;
-  VbArray2<Integer, 1, 2, 1, 2> FaceSurf;
-  Integer ShadowSurf = 0;
-  VbArray2<Integer, 1, 2, 1, 2> HitSurf;
-  VbArray<Integer, 1, 2> BlowSurf;
-  VbArray<Integer, 1, 2> BigBlowSurf;
-  VbArray<Integer, 1, 2> FireHitSurf;
-  Integer ViewerSurf = 0;
-  Integer EnergySurf = 0;
-  Integer FightSurf = 0;
-  Integer EffectsLoaded = VbFalse;
 
   // ---- Module globals of main ----
   std::string AppPath;  // the content folder, always ending in '/'
   Integer SelectInterval = 500;
   Integer WaitInterval = 500;
   Integer MenuInterval = 100;
-
-  // ---- Match watch: a fight whose picture keeps failing is given up ----
-  std::string PictureFault;  // why the last one failed ("the stage: Overflow")
 
   // ---- Harness bookkeeping (not game state) ----
   // The last NewGame played its match to its end (two knock-outs or the
@@ -196,13 +174,6 @@ class frmFld : public WindowEvents, public ControlState {
   // the match rules say.
   bool OneRoundMatches = false;
 
-  // ---- Views over the fight picture (not game state; they only draw) ----
-  bool ShowHitboxes = false;  // F3 in a match: the hitbox view
-  // Drawn into every finished fight picture just before it is shown.
-  std::function<void(frmFld&)> DrawOverFight;
-  // The fight pictures recorded for smooth motion (on only while a smooth
-  // match runs).
-  MotionRecorder MotionPictures;
 
   // ---- Events of the game screen ----
   void Form_Load();

@@ -88,6 +88,9 @@ int RunGameScreen(frmFld& fld, const std::function<int()>& fnScreen) {
     }
   } catch (const GameScreenClosed& closed) {
     nStatus = closed.ExitStatus;
+  } catch (const std::bad_alloc&) {
+    std::fputs("tagfight: out of memory\n", stderr);
+    nStatus = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tagfight: stopped by an unexpected error: %s\n", e.what());
     nStatus = 1;

@@ -878,7 +878,7 @@ int OnlineSession::DelayNow() const {
 }
 
 void OnlineSession::UpdateViews() {
-  if (PauseMenuOpen(m_Fld) || m_bNetView || m_nShownWait > 0) m_Fld.DrawOverFight = [this](frmFld&) { DrawOverMatch(); };
+  if (PauseMenuOpen(m_Fld) || m_bNetView || m_nShownWait > 0) m_Fld.DrawOverFight = [this](DrawState&) { DrawOverMatch(); };
   else m_Fld.DrawOverFight = nullptr;
   // A paused match shows the change at once (no tick draws it).
   ShowPaused();

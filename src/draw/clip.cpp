@@ -1,8 +1,8 @@
 // Screen clipping of the fight picture's blits.
 #include "draw/clip.h"
 
+#include "draw/draw_state.h"
 #include "media/vbdd.h"
-#include "app/game_state.h"
 
 bool ClipToScreen(BlitRect& rcBlit) {
   if (rcBlit.TargetX < 0) {
@@ -20,7 +20,7 @@ bool ClipToScreen(BlitRect& rcBlit) {
   return rcBlit.Width > 0 && rcBlit.Height > 0;
 }
 
-bool BltClipped(frmFld& fld, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
+bool BltClipped(DrawState& fld, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
                 Long SrcX, Long SrcY, const BlitMotion& motion) {
   if (!fld.Gfx) return false;
   BlitRect rcBlit{TargetX, TargetY, Width, Height, SrcX, SrcY};

@@ -8,7 +8,7 @@
 #include "base/vb_types.h"
 #include "draw/blit_rect.h"
 
-class frmFld;
+struct DrawState;
 
 // Cuts rcBlit to the screen, moving the source along with the target.
 // Returns false when nothing of it is left on the screen.
@@ -18,7 +18,7 @@ bool ClipToScreen(BlitRect& rcBlit);
 // succeeded or nothing was left to draw; false when the blit failed or
 // there is no graphics layer. While a picture is recorded for smooth
 // motion, the blit is recorded with motion.
-bool BltClipped(frmFld& fld, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
+bool BltClipped(DrawState& fld, Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex,
                 Long SrcX, Long SrcY, const BlitMotion& motion = {});
 
 // The sideways cut shared by shadows, sparks and projectiles: a picture

@@ -4,8 +4,7 @@
 // FightCaption runs down; DrawBanner places the picture for one step.
 #include "draw/clip.h"
 #include "draw/draw.h"
-#include "media/vbds.h"
-#include "app/game_state.h"
+#include "draw/draw_state.h"
 
 namespace {
 constexpr Long CaptionW = 318, CaptionH = 143, CaptionY = 130;
@@ -13,15 +12,15 @@ constexpr Integer GongBuffer = 20;
 constexpr Integer GongCaption = 15;
 }  // namespace
 
-bool RunBanner(frmFld& fld) {
+bool RunBanner(DrawState& fld) {
   const Integer n = fld.FightCaption;
   if (n < 2 || n > 19) return true;
-  if (n == GongCaption && fld.Snd) fld.Snd->PlayDSB(GongBuffer, VbFalse);
+  if (n == GongCaption) fld.Sounds.Play(GongBuffer);
   DrawBanner(fld, IsTrue(fld.CaptionFromLeft) ? n : static_cast<Integer>(21 - n));
   return true;
 }
 
-void DrawBanner(frmFld& fld, Integer step) {
+void DrawBanner(DrawState& fld, Integer step) {
   if (step < 2 || step > 19) return;
   // 161 centres the picture: 161 + 159 = 320. It moves 120 pixels a step.
   Long nX = 161;

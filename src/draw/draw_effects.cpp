@@ -16,7 +16,7 @@ constexpr Long BigBlowW = 120, BigBlowH = 180;
 constexpr Long FireHitW = 100, FireHitH = 100;
 
 // A spark at stage x, screen y: cut at the sides and the bottom edge.
-bool DrawSpark(frmFld& fld, Long nStageX, Long nY, Long nWidth, Long nHeight, Integer ddsIndex) {
+bool DrawSpark(DrawState& fld, Long nStageX, Long nY, Long nWidth, Long nHeight, Integer ddsIndex) {
   const Long nScreenX = nStageX - CameraX(fld);
   const ScreenSpan span = ClipSpan(nScreenX, nWidth);
   if (nY + nHeight > 480) nHeight = 480 - nY;
@@ -28,7 +28,7 @@ bool DrawSpark(frmFld& fld, Long nStageX, Long nY, Long nWidth, Long nHeight, In
 // A projectile in flight, if the fighter's throwing action has reached its
 // last frame. Right-facing throwers use the mirrored images when the
 // projectile has them.
-bool DrawProjectile(frmFld& fld, int nSide, Integer nAction, const ProjectileRecord& fire,
+bool DrawProjectile(DrawState& fld, int nSide, Integer nAction, const ProjectileRecord& fire,
                     const VbArray3<Integer, 1, 2, 1, 2, 1, 3>& plain,
                     const VbArray3<Integer, 1, 2, 1, 2, 1, 3>& mirrored) {
   const FighterRecord& f = ActiveFighter(fld, nSide);
@@ -46,7 +46,7 @@ bool DrawProjectile(frmFld& fld, int nSide, Integer nAction, const ProjectileRec
 
 }  // namespace
 
-bool DrawBlowSparks(frmFld& fld) {
+bool DrawBlowSparks(DrawState& fld) {
   if (fld.BlowTicks <= 0) return true;
   for (int i = 1; i <= 2; ++i) {
     if (!DrawSpark(fld, fld.BlowPos(i, 1), fld.BlowPos(i, 2), BlowW, BlowH, fld.BlowSurf(fld.BlowTicks)))
@@ -56,7 +56,7 @@ bool DrawBlowSparks(frmFld& fld) {
   return true;
 }
 
-bool DrawProjectiles(frmFld& fld) {
+bool DrawProjectiles(DrawState& fld) {
   for (int nSide = 1; nSide <= 2; ++nSide) {
     const FighterRecord& f = ActiveFighter(fld, nSide);
     if (!DrawProjectile(fld, nSide, 22, f.Fire1, fld.FireSurf1, fld.FireSurf1Mirror)) return false;
@@ -65,7 +65,7 @@ bool DrawProjectiles(frmFld& fld) {
   return true;
 }
 
-bool DrawHitSparks(frmFld& fld) {
+bool DrawHitSparks(DrawState& fld) {
   try {
     if (fld.BigBlowTicks > 0) {
       if (!DrawSpark(fld, fld.BigBlowPos(1), fld.BigBlowPos(2), BigBlowW, BigBlowH,

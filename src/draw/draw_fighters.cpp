@@ -31,7 +31,7 @@ Integer CurrentSprite(const FighterRecord& f) {
   return action.Frames(f.Frame).Sprite;
 }
 
-bool DrawShadow(frmFld& fld, int nSide) {
+bool DrawShadow(DrawState& fld, int nSide) {
   const FighterRecord& f = ActiveFighter(fld, nSide);
   const SpriteRecord& s = f.Sprites(f.CurSprite);
   const double dBottomX = CameraX(fld);
@@ -54,7 +54,7 @@ bool DrawnInFront(Integer nState) { return nState == 4 || nState == 5 || nState 
 
 // The small spark on a fighter hit this tick; its two pictures alternate at
 // every spark that is due. The hit also ends the opponent's projectile move.
-bool DrawHitSpark(frmFld& fld, int nSide) {
+bool DrawHitSpark(DrawState& fld, int nSide) {
   const FighterRecord& f = ActiveFighter(fld, nSide);
   if (!IsTrue(f.HitFlag) || fld.BigBlowTicks != 0) return true;
   Long nX = f.HitX - CameraX(fld);
@@ -81,7 +81,7 @@ bool DrawHitSpark(frmFld& fld, int nSide) {
   return true;
 }
 
-bool DrawFighter(frmFld& fld, int nSide) {
+bool DrawFighter(DrawState& fld, int nSide) {
   const FighterRecord& f = ActiveFighter(fld, nSide);
   const SpriteRecord& s = f.Sprites(f.CurSprite);
   const Long nBottomX = CameraX(fld);
@@ -118,7 +118,7 @@ bool DrawFighter(frmFld& fld, int nSide) {
 
 }  // namespace
 
-bool DrawShadows(frmFld& fld) {
+bool DrawShadows(DrawState& fld) {
   for (int nSide = 1; nSide <= 2; ++nSide) {
     FighterRecord& f = ActiveFighter(fld, nSide);
     f.CurSprite = CurrentSprite(f);
@@ -129,7 +129,7 @@ bool DrawShadows(frmFld& fld) {
   return true;
 }
 
-bool DrawFighters(frmFld& fld) {
+bool DrawFighters(DrawState& fld) {
   try {
     const int nFront = DrawnInFront(ActiveFighter(fld, 1).State) ? 1 : 2;
     for (int nSide = 1; nSide <= 2; ++nSide) {

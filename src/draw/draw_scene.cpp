@@ -28,7 +28,7 @@ Long SideStep(const FighterRecord& f) {
 
 // Pulls back the fighter who moved more this frame when the two are more
 // than MaxReach apart; on equal steps side 2 gives way.
-void KeepWithinReach(frmFld& fld) {
+void KeepWithinReach(DrawState& fld) {
   FighterRecord& f1 = ActiveFighter(fld, 1);
   FighterRecord& f2 = ActiveFighter(fld, 2);
   const bool bSide1Moved = std::abs(SideStep(f1)) > std::abs(SideStep(f2));
@@ -44,7 +44,7 @@ void KeepWithinReach(frmFld& fld) {
 
 // The stage item: a screen-fixed picture whose top edge is ItemY above the
 // bottom of the screen. Sets bDrawn when it was put on the screen.
-bool DrawItem(frmFld& fld, bool& bDrawn) {
+bool DrawItem(DrawState& fld, bool& bDrawn) {
   CBack& stage = *fld.Stage;
   bDrawn = false;
   const Long nItemX = stage.ItemX, nItemY = stage.ItemY, nItemW = stage.ItemW, nItemH = stage.ItemH;
@@ -67,7 +67,7 @@ bool DrawItem(frmFld& fld, bool& bDrawn) {
 
 // The floor: picture 1 holds stage x 0..480, picture 2 stage x 480..959;
 // the second piece covers the last column of the first.
-bool DrawFloor(frmFld& fld) {
+bool DrawFloor(DrawState& fld) {
   const Long nBottomX = fld.Stage->BottomX, nBottomH = fld.Stage->BottomH;
   const Long nTop = 480 - nBottomH;
   // Moving with the camera, each piece is the whole picture cut to the screen.
@@ -79,7 +79,7 @@ bool DrawFloor(frmFld& fld) {
 
 }  // namespace
 
-bool DrawStage(frmFld& fld) {
+bool DrawStage(DrawState& fld) {
   try {
     if (!fld.Stage || !fld.Gfx) return false;
     fld.Stage->BottomXUp(ActiveFighter(fld, 1).X, ActiveFighter(fld, 2).X);
@@ -105,7 +105,7 @@ namespace {
 
 // The drawing steps bottom layer first, with the names a failure is told by.
 struct DrawingStep {
-  bool (*Draw)(frmFld&);
+  bool (*Draw)(DrawState&);
   const char* Name;
 };
 constexpr DrawingStep DrawingSteps[] = {
@@ -115,12 +115,12 @@ constexpr DrawingStep DrawingSteps[] = {
 
 }  // namespace
 
-void NoteDrawingFault(frmFld& fld, const std::exception& e) { fld.PictureFault = e.what(); }
+void NoteDrawingFault(DrawState& fld, const std::exception& e) { fld.PictureFault = e.what(); }
 
 namespace {
 
 // Starts recording the picture of this tick, with what tells a jump.
-void BeginMotionPicture(frmFld& fld) {
+void BeginMotionPicture(DrawState& fld) {
   const FighterRecord& f1 = ActiveFighter(fld, 1);
   const FighterRecord& f2 = ActiveFighter(fld, 2);
   FightPicture header;
@@ -136,7 +136,7 @@ void BeginMotionPicture(frmFld& fld) {
 
 // Counts the pictures in a row that could not be drawn, with the step that
 // failed, so that the fight tick can give up a match that cannot be shown.
-bool DrawScene(frmFld& fld) {
+bool DrawScene(DrawState& fld) {
   KeepWithinReach(fld);
   if (fld.MotionPictures.Active() && fld.Gfx && fld.Gfx->PicturesOn()) BeginMotionPicture(fld);
   for (const DrawingStep& step : DrawingSteps) {

@@ -23,14 +23,14 @@ Long BarUnits(Integer nEnergy) {
 
 // One energy bar of 2 x units pixels: side 1 ends at column 287, side 2
 // starts at column 354.
-bool DrawBar(frmFld& fld, int nSide, Integer nEnergy, Long nY, Long nHeight, Long nSrcY) {
+bool DrawBar(DrawState& fld, int nSide, Integer nEnergy, Long nY, Long nHeight, Long nSrcY) {
   const Long nUnits = BarUnits(nEnergy);
   if (nUnits <= 0) return true;
   const Long nX = nSide == 1 ? 288 - 2 * nUnits : 354;
   return BltClipped(fld, nX, nY, 2 * nUnits, nHeight, fld.EnergySurf, 0, nSrcY);
 }
 
-bool DrawPowerGauges(frmFld& fld) {
+bool DrawPowerGauges(DrawState& fld) {
   const Integer nPower1 = ActiveFighter(fld, 1).Power;
   if (!BltClipped(fld, 81, 53, 138, 15, fld.EnergySurf, 0, 70)) return false;
   if (nPower1 > 1 && !BltClipped(fld, 86, 59, nPower1, 4, fld.EnergySurf, 0, PowerRow)) return false;
@@ -42,7 +42,7 @@ bool DrawPowerGauges(frmFld& fld) {
   return true;
 }
 
-bool DrawEnergyBars(frmFld& fld) {
+bool DrawEnergyBars(DrawState& fld) {
   // A hit may leave the fighter on the field below zero; its bars show none.
   for (int nSide = 1; nSide <= 2; ++nSide) {
     FighterRecord& f = ActiveFighter(fld, nSide);
@@ -63,13 +63,13 @@ bool DrawEnergyBars(frmFld& fld) {
   return true;
 }
 
-bool DrawFace(frmFld& fld, int nSide, int nMember, Long nX, Long nY) {
+bool DrawFace(DrawState& fld, int nSide, int nMember, Long nX, Long nY) {
   return BltClipped(fld, nX, nY, 70, 70, fld.FaceSurf(nSide, nMember), 0, 0);
 }
 
 }  // namespace
 
-bool DrawStatus(frmFld& fld) {
+bool DrawStatus(DrawState& fld) {
   if (!BltClipped(fld, 81, 10, 477, 40, fld.ViewerSurf, 0, 0)) return false;
   if (!DrawPowerGauges(fld)) return false;
   if (!DrawEnergyBars(fld)) return false;
@@ -78,11 +78,11 @@ bool DrawStatus(frmFld& fld) {
   return DrawDigit(fld, static_cast<Integer>(Mod(fld.Timer, 10)), 320, 15);
 }
 
-bool DrawDigit(frmFld& fld, Integer digit, Long x, Long y) {
+bool DrawDigit(DrawState& fld, Integer digit, Long x, Long y) {
   return BltClipped(fld, x, y, 17, 30, fld.EnergySurf, 17 * static_cast<Long>(digit) + 1, 40);
 }
 
-bool DrawFaces(frmFld& fld) {
+bool DrawFaces(DrawState& fld) {
   const int nActive1 = fld.ActiveMember(1), nActive2 = fld.ActiveMember(2);
   if (!IsTrue(fld.SingleMode) && !DrawFace(fld, 1, 3 - nActive1, 0, 15)) return false;
   if (!DrawFace(fld, 1, nActive1, 9, 2)) return false;

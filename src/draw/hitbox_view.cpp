@@ -70,7 +70,7 @@ Integer CheckedFrame(const FighterRecord& f) {
 }
 
 // One side's boxes, throw reach and position mark.
-void DrawSide(frmFld& fld, Canvas& canvas, const ViewColours& colours, int nSide) {
+void DrawSide(DrawState& fld, Canvas& canvas, const ViewColours& colours, int nSide) {
   const FighterRecord& f = ActiveFighter(fld, nSide);
   const long nCameraX = CameraX(fld);
   const Integer nFrame = CheckedFrame(f);
@@ -107,7 +107,7 @@ void DrawSide(frmFld& fld, Canvas& canvas, const ViewColours& colours, int nSide
 
 }  // namespace
 
-void DrawHitboxView(frmFld& fld) {
+void DrawHitboxView(DrawState& fld) {
   if (!fld.Gfx || !fld.Stage) return;
   Canvas canvas(*fld.Gfx);
   const ViewColours colours = PickColours(fld.Gfx->Palette());

@@ -4,7 +4,7 @@
 // stand, drawn over the finished fight picture. It only reads the fight.
 #pragma once
 
-class frmFld;
+struct DrawState;
 
 // Draws the view into the back buffer; the caller shows the picture.
-void DrawHitboxView(frmFld& fld);
+void DrawHitboxView(DrawState& fld);

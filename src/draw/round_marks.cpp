@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "draw/draw_state.h"
 #include "draw/small_font.h"
-#include "app/game_state.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void DrawRoundCaption(std::uint8_t* pPixels, const RoundColours& c, int nRound) 
 
 }  // namespace
 
-void DrawRoundMarks(frmFld& fld) {
+void DrawRoundMarks(DrawState& fld) {
   if (fld.RoundsToWin <= 1 || !fld.Gfx) return;
   const auto& palette = fld.Gfx->Palette();
   const RoundColours colours{NearestColour(palette, 255, 255, 255), NearestColour(palette, 0, 0, 0),

@@ -379,8 +379,8 @@ void OnlineScreen::BrowseDetail(int nY) {
   const PanelColours c = PanelColoursOf(m_Fld);
   if (m_strLobby.empty()) {
     Line(nY, "NO LOBBY IS SET", c.Light, 2);
-    Line(nY + 22, "THE ROOMS OF A LOBBY ARE LISTED WHERE ONE IS SET:", c.Grey);
-    Line(nY + 36, "[ONLINE] LOBBY = HOST[:PORT] IN THE SETTINGS FILE, OR --LOBBY HOST[:PORT]", c.Grey);
+    Line(nY + 22, "THE ROOMS OF A LOBBY ARE LISTED WHERE ONE IS SET: LOBBY = HOST:PORT", c.Grey);
+    Line(nY + 36, "IN THE ONLINE SECTION OF THE SETTINGS FILE, OR --LOBBY HOST:PORT", c.Grey);
     return;
   }
   if (m_pBrowser) {
@@ -401,7 +401,14 @@ void OnlineScreen::BrowseDetail(int nY) {
        Upper(room.Name) + "   VERSION " + Upper(room.Version) + (room.Version == TAGFIGHT_VERSION ? "" : " (NOT THIS ONE)") +
            "   " + (room.Players > 1 ? "PLAYING" : "WAITING"),
        c.Light);
-  Line(nY + 36, "PING " + std::to_string(m_nLobbyPing) + " MS (TO THE LOBBY " + Upper(m_strLobby) + ")", c.Grey);
+  // Through the lobby: this machine's round trip to it and the host's.
+  if (room.HostPingMs >= 0 && m_nLobbyPing >= 0)
+    Line(nY + 36,
+         "PING ABOUT " + std::to_string(m_nLobbyPing + room.HostPingMs) + " MS (" + std::to_string(m_nLobbyPing) +
+             " TO THE LOBBY, " + std::to_string(room.HostPingMs) + " FROM THERE TO THE HOST)",
+         c.Light);
+  else
+    Line(nY + 36, "PING " + std::to_string(m_nLobbyPing) + " MS TO THE LOBBY " + Upper(m_strLobby), c.Grey);
   Line(nY + 50, "LEFT / RIGHT: ANOTHER ROOM   ENTER: JOIN IT", c.Grey);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <unordered_map>
 
 #include "base/game_file.h"
@@ -100,13 +101,6 @@ std::vector<std::uint8_t> MapToPalette(DecodedBitmap& bitmap, const std::array<P
   return pixels;
 }
 
-void MirrorRows(std::vector<std::uint8_t>& pixels, int nWidth, int nHeight) {
-  for (int y = 0; y < nHeight; ++y) {
-    auto itRow = pixels.begin() + std::ptrdiff_t(y) * nWidth;
-    std::reverse(itRow, itRow + nWidth);
-  }
-}
-
 // Copies n pixels from pSrc to pDst, leaving the destination where the
 // source is index 0. A select on every pixel, without branches, in blocks
 // of a fixed 32 pixels, so that the compiler makes vector instructions of
@@ -119,6 +113,23 @@ void CopyKeyedRow(std::uint8_t* __restrict pDst, const std::uint8_t* __restrict 
   for (; i + Block <= n; i += Block)
     for (std::size_t j = 0; j < Block; ++j) pDst[i + j] = pSrc[i + j] ? pSrc[i + j] : pDst[i + j];
   for (; i < n; ++i) pDst[i] = pSrc[i] ? pSrc[i] : pDst[i];
+}
+
+// The same from a row read backwards: pDst[i] from pLast[-i] (a mirrored
+// surface), keyed or not.
+void CopyRowBackwards(std::uint8_t* __restrict pDst, const std::uint8_t* __restrict pLast, std::size_t n, bool bKeyed) {
+  constexpr std::size_t Block = 32;
+  std::size_t i = 0;
+  if (bKeyed) {
+    for (; i + Block <= n; i += Block)
+      for (std::size_t j = 0; j < Block; ++j) {
+        const std::uint8_t nPixel = *(pLast - (i + j));
+        pDst[i + j] = nPixel ? nPixel : pDst[i + j];
+      }
+    for (; i < n; ++i) pDst[i] = *(pLast - i) ? *(pLast - i) : pDst[i];
+    return;
+  }
+  for (; i < n; ++i) pDst[i] = *(pLast - i);
 }
 
 // Why a palette file looks wrong, or empty: no bitmap header, or every
@@ -211,36 +222,43 @@ Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, 
   const auto nSize = std::filesystem::file_size(path, ec);
   const auto time = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, ec);
   if (!ec) {
+    // A mirror image shares the pixels of the picture as stored.
     strKey = path.string() + '\n' + std::to_string(nSize) + ' ' + std::to_string(time.time_since_epoch().count()) +
-             ' ' + std::to_string(IsTrue(bFlip)) + ' ' + std::to_string(keep.Width) + ' ' +
+             ' ' + std::to_string(keep.Width) + ' ' +
              std::to_string(keep.Height) + ' ' + std::to_string(m_nPalette);
     auto it = m_Loaded.find(strKey);
     if (it != m_Loaded.end()) {
       if (auto pShared = it->second.Pixels.lock()) {
         entry.width = it->second.Width;
         entry.height = it->second.Height;
-        entry.Pixels = SharedPixels(std::move(pShared));
+        entry.Pixels = SharedPixels(std::move(pShared), IsTrue(bFlip) ? entry.width : 0);
         entry.Loaded = true;
         return VbTrue;
       }
     }
   }
 
-  DecodedBitmap bitmap;
-  if (!DecodeBitmapAt(strResolved, DisplayName(strFile), keep, bitmap, m_strLastError)) {
-    m_Platform.CloseIfStopped();  // given up for a stop: no fault of the file
+  // Memory running out while a picture is read or mapped names the file.
+  try {
+    DecodedBitmap bitmap;
+    if (!DecodeBitmapAt(strResolved, DisplayName(strFile), keep, bitmap, m_strLastError)) {
+      m_Platform.CloseIfStopped();  // given up for a stop: no fault of the file
+      return VbFalse;
+    }
+    std::vector<std::uint8_t> pixels = MapToPalette(bitmap, m_Palette);
+    entry.width = static_cast<Integer>(bitmap.Width);
+    entry.height = static_cast<Integer>(bitmap.Height);
+    auto pShared = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+    entry.Pixels = SharedPixels(pShared, IsTrue(bFlip) ? entry.width : 0);
+    entry.Loaded = true;
+    if (!strKey.empty()) {
+      std::erase_if(m_Loaded, [](const auto& item) { return item.second.Pixels.expired(); });
+      m_Loaded[strKey] = LoadedPicture{pShared, entry.width, entry.height};
+    }
+  } catch (const std::bad_alloc&) {
+    entry = SurfaceEntry();
+    m_strLastError = DisplayName(strFile) + ": not enough memory to load it";
     return VbFalse;
-  }
-  std::vector<std::uint8_t> pixels = MapToPalette(bitmap, m_Palette);
-  if (IsTrue(bFlip)) MirrorRows(pixels, bitmap.Width, bitmap.Height);
-  entry.width = static_cast<Integer>(bitmap.Width);
-  entry.height = static_cast<Integer>(bitmap.Height);
-  auto pShared = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
-  entry.Pixels = SharedPixels(pShared);
-  entry.Loaded = true;
-  if (!strKey.empty()) {
-    std::erase_if(m_Loaded, [](const auto& item) { return item.second.Pixels.expired(); });
-    m_Loaded[strKey] = LoadedPicture{pShared, entry.width, entry.height};
   }
   return VbTrue;
 }
@@ -281,8 +299,15 @@ Integer vbdd::BltTo(std::uint8_t* pTarget, Long TargetX, Long TargetY, Long Widt
   if (nSrcRight <= nSrcLeft || nSrcBottom <= nSrcTop) return VbTrue;
 
   const std::size_t nRowPixels = static_cast<std::size_t>(nSrcRight - nSrcLeft);
-  const std::uint8_t* pSrc = source.Pixels.data() + nSrcTop * source.width + nSrcLeft;
   std::uint8_t* pDst = pTarget + nDstTop * ScreenWidth + nDstLeft;
+  if (source.Pixels.Mirrored()) {
+    // Seen column x is stored column width - 1 - x.
+    const std::uint8_t* pLast = source.Pixels.data() + nSrcTop * source.width + (source.width - 1 - nSrcLeft);
+    for (long long y = nSrcTop; y < nSrcBottom; ++y, pLast += source.width, pDst += ScreenWidth)
+      CopyRowBackwards(pDst, pLast, nRowPixels, bKeyed);
+    return VbTrue;
+  }
+  const std::uint8_t* pSrc = source.Pixels.data() + nSrcTop * source.width + nSrcLeft;
   for (long long y = nSrcTop; y < nSrcBottom; ++y, pSrc += source.width, pDst += ScreenWidth) {
     if (bKeyed) CopyKeyedRow(pDst, pSrc, nRowPixels);
     else std::memcpy(pDst, pSrc, nRowPixels);

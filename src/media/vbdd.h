@@ -21,21 +21,39 @@
 struct DisplayDevice {};
 
 // A surface's pixels, read only once loaded, and shared by every surface
-// loaded from the same unchanged file in the same way (a character in two
-// slots of a side holds its sheets once).
+// loaded from the same unchanged file onto the same palette (a character in
+// two slots of a side holds its sheets once). A mirrored surface shares the
+// pixels of the picture as stored and is seen with each row read from its
+// end: a sheet and its mirror image hold one copy.
 class SharedPixels {
  public:
   SharedPixels() = default;
-  explicit SharedPixels(std::shared_ptr<const std::vector<std::uint8_t>> p) : m_p(std::move(p)) {}
+  // nMirrorWidth > 0: seen mirrored left to right, in rows of that width.
+  explicit SharedPixels(std::shared_ptr<const std::vector<std::uint8_t>> p, int nMirrorWidth = 0)
+      : m_p(std::move(p)), m_nMirrorWidth(nMirrorWidth > 0 ? static_cast<std::size_t>(nMirrorWidth) : 0) {}
+  // The pixels as stored (unmirrored).
   const std::vector<std::uint8_t>& Get() const { return m_p ? *m_p : Empty(); }
+  bool Mirrored() const { return m_nMirrorWidth > 0; }
   std::size_t size() const { return Get().size(); }
   bool empty() const { return Get().empty(); }
+  // As stored; the same as seen unless Mirrored.
   const std::uint8_t* data() const { return Get().data(); }
-  std::uint8_t front() const { return Get().front(); }
   std::vector<std::uint8_t>::const_iterator begin() const { return Get().begin(); }
   std::vector<std::uint8_t>::const_iterator end() const { return Get().end(); }
-  std::uint8_t operator[](std::size_t i) const { return Get()[i]; }
-  friend bool operator==(const SharedPixels& a, const std::vector<std::uint8_t>& b) { return a.Get() == b; }
+  // Pixel i as seen, rows top to bottom.
+  std::uint8_t operator[](std::size_t i) const {
+    if (!Mirrored()) return Get()[i];
+    return Get()[i - i % m_nMirrorWidth + (m_nMirrorWidth - 1 - i % m_nMirrorWidth)];
+  }
+  std::uint8_t front() const { return (*this)[0]; }
+  // Compares the pixels as seen.
+  friend bool operator==(const SharedPixels& a, const std::vector<std::uint8_t>& b) {
+    if (!a.Mirrored()) return a.Get() == b;
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
 
  private:
   static const std::vector<std::uint8_t>& Empty() {
@@ -43,6 +61,7 @@ class SharedPixels {
     return none;
   }
   std::shared_ptr<const std::vector<std::uint8_t>> m_p;
+  std::size_t m_nMirrorWidth = 0;
 };
 
 // One numbered off-screen surface.
@@ -71,7 +90,8 @@ class vbdd {
   // leaves no palette and Init still succeeds.
   Integer Init(const std::string& strFile);
   // Loads a bitmap file into surface ddsIndex (0..300), replacing it;
-  // bFlip stores it mirrored left to right. Index 0 is the colour key. Only
+  // with bFlip it is seen mirrored left to right (sharing the pixels of the
+  // picture as stored with its unmirrored surface). Index 0 is the colour key. Only
   // the part of the picture the surface's role draws is kept
   // (media/picture_roles.h); the second form keeps the top left keep.Width x
   // keep.Height, for pictures whose drawn size the data files give.

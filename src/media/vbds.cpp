@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <new>
 
 #include "base/game_path.h"
 
@@ -80,7 +81,14 @@ Integer vbds::CreateDSBFromWaveFile(const std::string& strFile, Integer dsbIndex
   const ConvertedKey key{strResolved, nSize, fileTime, nRate};
   Converted sound;
   std::string strError;
-  if (!Convert(strFile, bStat && !ec ? &key : nullptr, nRate, pDevice != nullptr, sound, strError)) return Fail(strError);
+  // Memory running out while a sound is read or converted names the file.
+  bool bConverted = false;
+  try {
+    bConverted = Convert(strFile, bStat && !ec ? &key : nullptr, nRate, pDevice != nullptr, sound, strError);
+  } catch (const std::bad_alloc&) {
+    strError = DisplayName(strFile) + ": not enough memory to load it";
+  }
+  if (!bConverted) return Fail(strError);
   if (pDevice && !pDevice->LoadShared(dsbIndex, sound.Samples, strError))
     return Fail(DisplayName(strFile) + ": " + strError);
   const std::uint64_t nFrames = sound.Frames;

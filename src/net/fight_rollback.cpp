@@ -7,15 +7,14 @@
 #include <string>
 #include <tuple>
 
+#include "app/game_state.h"
 #include "base/vb_math.h"
-#include "content/content.h"
 #include "control/control.h"
 #include "match/fight_tick.h"
 #include "match/load_match.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "replay/fight_state_check.h"
-#include "app/game_state.h"
 
 namespace {
 

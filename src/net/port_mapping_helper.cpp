@@ -312,8 +312,11 @@ int RunPortMappingHelper(int argc, char** argv) {
   Mapping mapping;
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + std::chrono::milliseconds(PortMappingWaitMs - 100);
+  // A router that refused PCP has said no for NAT-PMP as well (the same
+  // service); UPnP is another one and is asked all the same.
   bool bMapped = AskPcp(mapping, nPort, std::min(deadline, start + std::chrono::milliseconds(PcpBudgetMs))) ||
-                 AskNatPmp(mapping, nPort, std::min(deadline, start + std::chrono::milliseconds(NatPmpBudgetMs))) ||
+                 (mapping.Refusal.empty() &&
+                  AskNatPmp(mapping, nPort, std::min(deadline, start + std::chrono::milliseconds(NatPmpBudgetMs)))) ||
                  AskUpnp(mapping, nPort, deadline);
   if (!bMapped) {
     mapping.Status.What = PortMappingStatus::State::None;

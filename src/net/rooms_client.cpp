@@ -113,6 +113,8 @@ void RoomHost::Update(long long nNowMs) {
       msg.Type = RoomMsgType::KeepAlive;
       msg.Code = m_Code;
       msg.Key = m_nKey;
+      msg.PingMs = m_nPingMs;
+      m_nKeptAliveMs = nNowMs;
     } else {
       msg.Type = RoomMsgType::Register;
       msg.Request = m_nRequest;
@@ -158,6 +160,9 @@ void RoomHost::Take(const RoomEndpoint& from, const RoomMessage& msg, long long 
       m_nHeardMs = nNowMs;
       m_bSilentSaid = false;
       m_nKeepAliveMs = std::clamp(msg.KeepAliveSeconds * 1000, 1000, 30000);
+      // The round trip since the last ask, until a keep-alive measures it.
+      if (m_nPingMs == NoRoomPing)
+        m_nPingMs = static_cast<std::uint16_t>(std::clamp<long long>(nNowMs - m_nAskedMs, 0, NoRoomPing - 1));
       if (m_bAgain || m_strCode != RoomCodeText(msg.Code)) {
         m_Code = msg.Code;
         m_strCode = RoomCodeText(msg.Code);
@@ -170,6 +175,10 @@ void RoomHost::Take(const RoomEndpoint& from, const RoomMessage& msg, long long 
       if (bFromLobby && msg.Code == m_Code) {
         m_nHeardMs = nNowMs;
         m_bSilentSaid = false;
+        // The first answer to the last keep-alive measures the round trip.
+        if (m_nKeptAliveMs >= 0)
+          m_nPingMs = static_cast<std::uint16_t>(std::clamp<long long>(nNowMs - m_nKeptAliveMs, 0, NoRoomPing - 1));
+        m_nKeptAliveMs = -1;
       }
       return;
     case RoomMsgType::Refused:
@@ -344,7 +353,8 @@ void RoomBrowser::Update(long long nNowMs) {
     } else if (msg.Type == RoomMsgType::Rooms) {
       // The time since the last ask: a lost ask does not count against the lobby.
       m_nPingMs = static_cast<int>(std::min<long long>(nNowMs - m_nSentMs, 99999));
-      for (const RoomMessage::Listing& l : msg.Listings) m_Rooms.push_back({RoomCodeText(l.Code), l.Name, l.Version, l.Players});
+      for (const RoomMessage::Listing& l : msg.Listings)
+        m_Rooms.push_back({RoomCodeText(l.Code), l.Name, l.Version, l.Players, l.HostPingMs == NoRoomPing ? -1 : l.HostPingMs});
     } else {
       return;
     }

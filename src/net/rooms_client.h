@@ -57,6 +57,7 @@ struct RoomSettings {
 struct ListedRoom {
   std::string Code, Name, Version;
   int Players = 1;
+  int HostPingMs = -1;  // the host's round trip to the lobby; -1 not known
 };
 class RoomBrowser {
  public:
@@ -115,6 +116,8 @@ class RoomHost {
   bool m_bAgain = false;  // re-registering: ask for the same code
   long long m_nAskedMs = -1000000, m_nSinceMs, m_nHeardMs;
   int m_nKeepAliveMs = 5000;
+  long long m_nKeptAliveMs = -1;           // when the last keep-alive went
+  std::uint16_t m_nPingMs = NoRoomPing;    // its round trip, told with the next
   bool m_bSilentSaid = false;
   std::vector<Meeting> m_Meetings;
   std::deque<RoomEvent> m_Events;

@@ -150,6 +150,10 @@ void Fields(Codec& c, RoomMessage& m) {
       Endpoints(c, m.Locals);
       break;
     case RoomMsgType::KeepAlive:
+      c.Code(m.Code);
+      c.U64(m.Key);
+      c.U16(m.PingMs);
+      break;
     case RoomMsgType::Close:
       c.Code(m.Code);
       c.U64(m.Key);
@@ -209,6 +213,7 @@ void Fields(Codec& c, RoomMessage& m) {
         c.Text(l.Name, MaxRoomNameBytes);
         c.Text(l.Version, MaxRoomVersionBytes);
         c.U8(l.Players);
+        c.U16(l.HostPingMs);
       }
       break;
     }

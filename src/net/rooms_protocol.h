@@ -17,7 +17,7 @@
 #include <vector>
 
 // Bumped whenever a message changes.
-constexpr std::uint8_t RoomProtocolVersion = 1;
+constexpr std::uint8_t RoomProtocolVersion = 2;
 // Default UDP port of tagfight-lobby.
 constexpr std::uint16_t DefaultLobbyPort = 7380;
 
@@ -77,6 +77,9 @@ enum class RoomRefusal : std::uint8_t {
 
 enum class RoomRole : std::uint8_t { Player = 1, Spectator = 2 };
 
+// A round trip not measured (yet).
+constexpr std::uint16_t NoRoomPing = 0xffff;
+
 struct RoomMessage {
   RoomMsgType Type = RoomMsgType::List;
   // The sender's number for its request; answers carry it back (Register,
@@ -104,6 +107,9 @@ struct RoomMessage {
   std::uint64_t Token = 0;
   // Meet: the other side's public endpoint (as the lobby saw it) and locals.
   RoomEndpoint Public;
+  // KeepAlive: the host's last round trip to the lobby (a keep-alive and
+  // its answer), in ms; NoRoomPing before the first.
+  std::uint16_t PingMs = NoRoomPing;
   // Registered: seconds between keep-alives.
   std::uint8_t KeepAliveSeconds = 0;
   // RelayOffer: the relay's UDP port on the lobby's address.
@@ -120,6 +126,7 @@ struct RoomMessage {
     std::string Name;
     std::string Version;
     std::uint8_t Players = 1;
+    std::uint16_t HostPingMs = NoRoomPing;  // the host's round trip to the lobby
   };
   std::vector<Listing> Listings;  // at most MaxListedRooms
 };

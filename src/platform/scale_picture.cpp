@@ -3,11 +3,40 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/platform.h"
 
 namespace {
 
 constexpr int Width = 640, Height = 480;
+
+// Source pixels x0..x1 of one row as 2 x 2 blocks into the two target rows
+// at pOut and pOut + nPitch, written once each (the cost of a present at
+// scale 2 is these stores: 4.9 MB for a whole picture).
+void ScaleRowTwice(const std::uint8_t* pSource, const std::uint32_t lookup[256], int x0, int x1, std::uint8_t* pOut,
+                   std::size_t nPitch) {
+  int x = x0;
+#if defined(__SSE2__)
+  // Four pixels at a time: each one doubled by an unpack, 16-byte stores.
+  for (; x + 4 <= x1; x += 4, pOut += 32) {
+    const __m128i nFour = _mm_setr_epi32(static_cast<int>(lookup[pSource[x]]), static_cast<int>(lookup[pSource[x + 1]]),
+                                         static_cast<int>(lookup[pSource[x + 2]]), static_cast<int>(lookup[pSource[x + 3]]));
+    const __m128i nLow = _mm_unpacklo_epi32(nFour, nFour), nHigh = _mm_unpackhi_epi32(nFour, nFour);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), nLow);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + 16), nHigh);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + nPitch), nLow);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + nPitch + 16), nHigh);
+  }
+#endif
+  for (; x < x1; ++x, pOut += 8) {
+    const std::uint64_t nPair = lookup[pSource[x]] * 0x0000000100000001ull;
+    std::memcpy(pOut, &nPair, 8);
+    std::memcpy(pOut + nPitch, &nPair, 8);
+  }
+}
 
 }  // namespace
 
@@ -49,11 +78,8 @@ void ScalePicture(const std::uint8_t* pPixels, const std::uint32_t lookup[256], 
     if (nScale == 1) {
       for (int x = area.X0; x < area.X1; ++x, pOut += 4) std::memcpy(pOut, &lookup[pSource[x]], 4);
     } else if (nScale == 2) {
-      // Two pixels at a time.
-      for (int x = area.X0; x < area.X1; ++x, pOut += 8) {
-        const std::uint64_t nPair = lookup[pSource[x]] * 0x0000000100000001ull;
-        std::memcpy(pOut, &nPair, 8);
-      }
+      ScaleRowTwice(pSource, lookup, area.X0, area.X1, pOut, nPitch);
+      continue;
     } else {
       for (int x = area.X0; x < area.X1; ++x)
         for (int k = 0; k < nScale; ++k, pOut += 4) std::memcpy(pOut, &lookup[pSource[x]], 4);

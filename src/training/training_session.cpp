@@ -108,7 +108,7 @@ TrainingSession::TrainingSession(frmFld& fld) : m_Fld(fld) {
   m_Fld.FightLayerKey = [this](frmFld::FightKeyEvent what, Integer KeyCode) {
     return OnKey(static_cast<int>(what), KeyCode);
   };
-  m_Fld.DrawOverFight = [this](frmFld&) { Draw(); };
+  m_Fld.DrawOverFight = [this](DrawState&) { Draw(); };
   m_nTimer = m_Fld.Timer;
   for (int nSide = 1; nSide <= 2; ++nSide) {
     m_PrevEnergy[nSide] = ActiveFighter(m_Fld, nSide).Energy;
