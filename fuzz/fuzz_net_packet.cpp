@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     case PacketType::MatchOver: again = EncodeMatchOver(packet.MatchOver); break;
     case PacketType::SelectReady: again = EncodeSelectReady(packet.SelectReady); break;
     case PacketType::ContentList: again = EncodeContentList(packet.ContentList); break;
+    case PacketType::KeysSeen: again = EncodeKeysSeen(packet.KeysSeen); break;
   }
   // Welcome's team flag is the only field with two spellings of one value.
   if (packet.Type != PacketType::Welcome && (again.size() != nSize || std::memcmp(again.data(), pData, nSize) != 0))

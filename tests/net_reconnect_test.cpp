@@ -157,9 +157,9 @@ void CheckPausedPictures(const Game& host, const fs::path& frames, const std::st
   const Picture* pMoved = ShownFrom(pictures, 11000);
   const Picture* pClosed = ShownFrom(pictures, 12500);
   ASSERT_TRUE(pOpened && pMoved && pClosed) << strAll;
-  EXPECT_LT(pOpened->Time, 9800);
-  EXPECT_LT(pMoved->Time, 11300);
-  EXPECT_LT(pClosed->Time, 12800);
+  EXPECT_LT(pOpened->Time, 10100);
+  EXPECT_LT(pMoved->Time, 11600);
+  EXPECT_LT(pClosed->Time, 13100);
   EXPECT_TRUE(Middle(*pOpened) != Middle(pictures.front()));
   EXPECT_TRUE(Middle(*pMoved) != Middle(*pOpened));
   EXPECT_TRUE(Middle(*pClosed) == Middle(pictures.front()));

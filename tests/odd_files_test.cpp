@@ -328,6 +328,7 @@ TEST(OutOfMemory, EveryLimitEndsTheRunSayingWhatCouldNotBeLoaded) {
   if (!fs::exists(fs::path(g_Pack) / "ca" / "act.dat")) GTEST_SKIP() << "no content pack";
   const fs::path dir = scratch::NewDir("out_of_memory");
   bool bFileNamed = false, bStartUp = false;
+  // (A headless game maps no SDL: its start-up fails only at about 12-14 MiB.)
   for (rlim_t nMiB = 120; nMiB >= 8 && !bStartUp; nMiB -= 2) {
     const GameRun run = RunGame({"--headless", "--data", g_Pack, "--versus", "abcd", "--cpu2"}, {}, dir, nMiB << 20);
     SCOPED_TRACE(std::to_string(nMiB) + " MiB: " + run.Err);

@@ -809,8 +809,9 @@ void OnlineSession::ShowPaused() {
   constexpr std::size_t Pixels = static_cast<std::size_t>(vbdd::ScreenWidth) * vbdd::ScreenHeight;
   std::uint8_t* pBack = pGfx->MutableBackBuffer();
   const std::vector<std::uint8_t> back(pBack, pBack + Pixels);
-  if (m_bPictureKept && pGfx->FlipCount() <= m_nKeptFlips && m_FightPicture.size() == Pixels)
-    std::copy(m_FightPicture.begin(), m_FightPicture.end(), pBack);
+  // The kept picture is the latest one while nothing but this has been shown since.
+  m_bPictureKept = m_bPictureKept && pGfx->FlipCount() <= m_nKeptFlips && m_FightPicture.size() == Pixels;
+  if (m_bPictureKept) std::copy(m_FightPicture.begin(), m_FightPicture.end(), pBack);
   DrawViews();
   const std::vector<std::uint8_t> shown(pBack, pBack + Pixels);
   std::copy(back.begin(), back.end(), pBack);

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The balance report of the default characters.
 
-    tools/balance/report.py [--seeds N] [--team-seeds N] [--player-seeds N]
+    tools/balance/report.py [--seeds N] [--team-seeds N] [--player-seeds LIST] [--player-chars LIST]
                             [--difficulties LIST] [--jobs J] [--out DIR] [--binary FILE] [--data DIR]
 
 plays every ordered single pairing of the twelve characters once per seed
@@ -132,6 +132,17 @@ def se(a, b):
     return 100.0 * math.sqrt(p * (1 - p) / b)
 
 
+def wilson(a, b, z=1.96):
+    """The 95 % interval (percent) of a share a/b (Wilson's)."""
+    if not b:
+        return 0.0, 100.0
+    p = a / b
+    d = 1 + z * z / b
+    c = (p + z * z / (2 * b)) / d
+    h = z * math.sqrt(p * (1 - p) / b + z * z / (4 * b * b)) / d
+    return 100.0 * max(0.0, c - h), 100.0 * min(1.0, c + h)
+
+
 # Targets of the scripted grid per difficulty: the worst cell at most
 # (percent), the masher's overall share (low, high), and on easy the least
 # any grid member wins against the easiest computer character.
@@ -161,7 +172,10 @@ def scripted_section(level, results):
     if worst[1]:
         ok = "cell" not in t or worst[0] <= t["cell"]
         goal = f" (target at most {t['cell']} %)" if "cell" in t else ""
-        checks.append(f"- Worst cell of the grid: `{worst[1]}` against `{worst[2]}`, {worst[0]:.0f} %{goal}"
+        w, n = tab[worst[1]][worst[2]]
+        lo, hi = wilson(w, n)
+        checks.append(f"- Worst cell of the grid: `{worst[1]}` against `{worst[2]}`, {worst[0]:.0f} % ({w} of {n}; "
+                      f"95 % interval {lo:.0f} to {hi:.0f} %){goal}"
                       f"{'' if 'cell' not in t else (': met' if ok else ': NOT met')}.")
         over = [(n, rows[n][2], rows[n][3]) for n in rows if "cell" in t and rows[n][2] > t["cell"]]
         if "cell" in t:
@@ -169,7 +183,8 @@ def scripted_section(level, results):
     if mash:
         lo, hi = t.get("mash", (0, 100))
         ok = lo <= mash[1] <= hi
-        checks.append(f"- Masher (`{players.MASHER}`) overall: {mash[1]:.1f} % (target {lo} to {hi} %: "
+        checks.append(f"- Masher (`{players.MASHER}`) overall: {mash[1]:.1f} % (± {se(round(mash[1] * mash[4] / 100), mash[4]):.1f}, "
+                      f"{mash[4]} matches; target {lo} to {hi} %: "
                       f"{'met' if ok else 'NOT met'}).")
     if "floor" in t:
         easiest = max(runner.CODES, key=lambda c: sum(tab[n].get(c, (0, 0))[0] for n in rows))
@@ -268,10 +283,11 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description="Balance report of the default characters.")
     ap.add_argument("--seeds", type=int, default=14, help="seeds per ordered single pairing")
     ap.add_argument("--team-seeds", type=int, default=6, help="cycles of 72 team matches")
-    ap.add_argument("--player-seeds", type=int, default=1, help="seeds per scripted player and pairing")
+    ap.add_argument("--player-seeds", default="2,1,1",
+                    help="seeds per scripted player and pairing, one per difficulty")
     ap.add_argument("--difficulties", default="normal,easy,hard", help="levels of the scripted grid")
     ap.add_argument("--players", default="*", help="scripted players (names or shell patterns)")
-    ap.add_argument("--player-chars", default="6,4,4",
+    ap.add_argument("--player-chars", default="12,12,12",
                     help="player characters per computer character and seed, one per difficulty (divisors of 12)")
     ap.add_argument("--jobs", type=int, default=runner.default_jobs())
     ap.add_argument("--out", default=DEFAULT_OUT)
@@ -288,8 +304,10 @@ def main(argv=None):
     levels = [d for d in args.difficulties.split(",") if d]
     chars = [int(x) for x in args.player_chars.split(",")]
     chars += [chars[-1]] * (len(levels) - len(chars))
-    scripted = {d: players.matches(names, range(1, args.player_seeds + 1), data, d, False, n)
-                for d, n in zip(levels, chars)}
+    seeds = [int(x) for x in args.player_seeds.split(",")]
+    seeds += [seeds[-1]] * (len(levels) - len(seeds))
+    scripted = {d: players.matches(names, range(1, k + 1), data, d, False, n)
+                for d, n, k in zip(levels, chars, seeds)}
     flat = [m for d in levels for m in scripted[d]]
     results = runner.run_many(singles + teams + flat, args.jobs, args.binary, args.data)
     rs = results[:len(singles)]
@@ -300,8 +318,8 @@ def main(argv=None):
         rp[d] = results[k:k + len(scripted[d])]
         k += len(scripted[d])
     command = "tools/balance/report.py"
-    defaults = {"seeds": 14, "team_seeds": 6, "player_seeds": 1, "difficulties": "normal,easy,hard", "players": "*",
-                "player_chars": "6,4,4"}
+    defaults = {"seeds": 14, "team_seeds": 6, "player_seeds": "2,1,1", "difficulties": "normal,easy,hard", "players": "*",
+                "player_chars": "12,12,12"}
     for k, v in defaults.items():
         if getattr(args, k) != v:
             command += f" --{k.replace('_', '-')} {getattr(args, k)}"

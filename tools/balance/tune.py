@@ -11,7 +11,7 @@ generator (tools/contentgen/characters) with the constants changed. The
 sprite sheets (which take most of the generator's time) are made once and
 kept while the poses they show stay the same. NAME is a constant of
 characters/moves.py (PACE, NORMAL_PACE, STRIKE_PACE, THROW_PACE, CPU_PACE,
-FIRE_PACE) or a character's field (power.c, kick_power.c, cpu_a.c, cpu_b.c,
+FIRE_PACE, JUMP_PACE) or a character's field (power.c, kick_power.c, cpu_a.c, cpu_b.c,
 throw.c for character c). Prints, per trial, the scripted grid's worst
 cell, the cells over 25 %, the masher's share, side 1's share and the
 character win rates, each with its sampling error. --search N tries N
@@ -37,7 +37,7 @@ import characters.roster  # noqa: E402  (the package names a list of the cast "r
 
 roster = sys.modules["characters.roster"]
 
-MOVE_CONSTANTS = ("PACE", "NORMAL_PACE", "STRIKE_PACE", "THROW_PACE", "CPU_PACE", "FIRE_PACE")
+MOVE_CONSTANTS = ("PACE", "NORMAL_PACE", "STRIKE_PACE", "THROW_PACE", "CPU_PACE", "FIRE_PACE", "JUMP_PACE")
 FIGHTER_FIELDS = ("power", "kick_power", "cpu_a", "cpu_b", "throw")
 _SHEETS = {}
 
@@ -105,7 +105,9 @@ def make_pack(game, folder, params, codes=runner.CODES):
 
 def evaluate(pack, args):
     """The figures of a trial pack."""
-    grid = players.matches(players.GRID, range(1, args.player_seeds + 1), pack, "normal", False, args.player_chars)
+    grid = players.matches(players.GRID, range(1, args.player_seeds + 1), pack, args.level, False, args.player_chars)
+    # the masher's share is a target of its own: more of its matches
+    grid += players.matches([players.MASHER], range(101, 101 + args.mash_seeds), pack, args.level, False, 12)
     cpu = runner.single_pairings(range(1, args.cpu_seeds + 1))
     cpu = [runner.Match(m.codes, 700000 + i, cpu2=True, trace=False) for i, m in enumerate(cpu)]
     results = runner.run_many(grid + cpu, args.jobs, args.binary, pack)
@@ -172,6 +174,8 @@ def main(argv=None):
     ap.add_argument("--search", type=int, default=0, help="random steps to try after the first trial")
     ap.add_argument("--player-seeds", type=int, default=1)
     ap.add_argument("--player-chars", type=int, default=2, help="player characters per computer character (divides 12)")
+    ap.add_argument("--level", default="normal", choices=("easy", "normal", "hard"), help="of the scripted grid")
+    ap.add_argument("--mash-seeds", type=int, default=2, help="further seeds of the masher against every pairing")
     ap.add_argument("--cpu-seeds", type=int, default=2, help="seeds per ordered single pairing")
     ap.add_argument("--jobs", type=int, default=runner.default_jobs())
     ap.add_argument("--binary", default=runner.DEFAULT_BINARY)

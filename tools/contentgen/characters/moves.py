@@ -86,13 +86,16 @@ DEFAULT_NAMES = {
 # the other specials, since it ends on its blow and no reaction guards it.
 # The straight and the spinning kick take two frames to wind up, so that
 # the computer sees them coming and attacks into them. A light blow never
-# ends in 9 by its scaling (that would make it knock down).
+# ends in 9 by its scaling (that would make it knock down). A jump attack
+# hits hard: the computer guards most of them, and a jump-in is how a
+# player who presses anything at all gets through to it.
 PACE = 1.6
 FIRE_PACE = 0.45
-CPU_PACE = 3.0
+CPU_PACE = 2.5
 NORMAL_PACE = 0.8
 STRIKE_PACE = 1.0
 THROW_PACE = 1.2
+JUMP_PACE = 4.0
 
 
 def _d(m, base, kick=False, pace=PACE):
@@ -148,9 +151,8 @@ def build(m: Moves):
     plain = ["crouch", "jump_rise", "jump_rise", "jump_tuck", "jump_tuck", "jump_tuck", "jump_rise", "jump_rise",
              "crouch"]
     A[11] = Act([F(p, arc[i], jdx[i]) for i, p in enumerate(plain)], name="Jump")
-    # A jump attack strikes in four frames and can land in more than one of
-    # them, so each frame hits lightly.
-    jp, jk = _d(m, 28), _d(m, 30, True)
+    # A jump attack strikes in its four middle frames (JUMP_PACE above).
+    jp, jk = _d(m, 28, pace=JUMP_PACE), _d(m, 30, True, JUMP_PACE)
     A[12] = Act([F(p, arc[i], jdx[i], d1=jp if p == "jump_punch" else 0) for i, p in
                  enumerate(["crouch", "jump_rise"] + ["jump_punch"] * 4 + ["jump_rise", "jump_rise", "crouch"])],
                 name="Jump punch")
