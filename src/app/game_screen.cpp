@@ -4,16 +4,17 @@
 // ScreenState until QuitFlag is set, and the shutdown.
 #include <cstdio>
 
+#include "app/game_state.h"
+#include "app/startup.h"
 #include "base/game_path.h"
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "frontend/frontend.h"
 #include "match/new_game.h"
+#include "match/smooth_motion.h"
 #include "match/sound_bank.h"
 #include "media/surface_numbers.h"
-#include "app/game_state.h"
-#include "match/smooth_motion.h"
-#include "app/startup.h"
+#include "shell/game_screens.h"
 #include "training/training.h"
 
 namespace {
@@ -91,7 +92,7 @@ void DrawTitle(frmFld& fld) {
 
 // Step 7: the front end's start values.
 void SetFrontEndStartValues(frmFld& fld) {
-  fld.GameMode = 0;
+  fld.GameMode = game_mode::TitleMenu;
   ClearPicks(fld);
   fld.Cursor1X = 124;
   fld.Cursor1Y = 184;
@@ -110,10 +111,10 @@ void SetFrontEndStartValues(frmFld& fld) {
 // One pass of the main loop: the handler of the current screen.
 void RunScreen(frmFld& fld) {
   switch (fld.ScreenState) {
-    case 0: TitleMenu(fld); break;
-    case 1: SelectScreen(fld); break;
-    case 3: StartMatch(fld); break;
-    case 4: ResultScreen(fld); break;
+    case screen_state::TitleMenu: TitleMenu(fld); break;
+    case screen_state::SelectScreen: SelectScreen(fld); break;
+    case screen_state::StartMatch: StartMatch(fld); break;
+    case screen_state::ResultScreen: ResultScreen(fld); break;
     default:
       // No handler: nothing happens, but window events still come through.
       fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(fld.Sys.TickCount()) + NoHandlerWaitMs));
@@ -140,7 +141,7 @@ void SetLoopStartValues(frmFld& fld) {
   fld.MenuInterval = 100;
   fld.InFight = VbFalse;
   fld.MenuDone = VbFalse;
-  fld.ScreenState = 0;
+  fld.ScreenState = screen_state::TitleMenu;
   for (fld.LoopItem = 1; fld.LoopItem <= 12; ++fld.LoopItem) fld.Beaten(fld.LoopItem) = VbFalse;
 }
 
@@ -160,7 +161,7 @@ void InitDisplay(frmFld& fld) {
 
 void frmFld::Form_Load() {
   // The window itself is the platform's; the game screen starts on the title.
-  GameMode = 0;
+  GameMode = game_mode::TitleMenu;
 }
 
 void frmFld::Form_Activate() {

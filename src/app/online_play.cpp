@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/game_state.h"
+#include "app/startup.h"
 #include "control/control.h"
 #include "draw/small_font.h"
 #include "frontend/front_draw.h"
@@ -25,17 +27,16 @@
 #include "net/fight_rollback.h"
 #include "net/lan_games.h"
 #include "net/lobby.h"
-#include "net/rooms_client.h"
 #include "net/match_link.h"
 #include "net/port_mapping.h"
 #include "net/rollback_session.h"
+#include "net/rooms_client.h"
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
 #include "replay/advance_tick.h"
 #include "replay/fight_driver.h"
 #include "replay/fight_state.h"
-#include "app/game_state.h"
-#include "app/startup.h"
+#include "shell/game_screens.h"
 
 namespace {
 
@@ -138,7 +139,9 @@ class OnlineSession : public WindowEvents {
   bool Spectator() const { return !m_Options.Spectate.empty(); }
   int Side() const { return m_Options.Host ? 1 : Spectator() ? 0 : 2; }
   int Peer() const { return m_Options.Host ? m_pLobby->GuestPeer() : m_pLobby->HostPeer(); }
-  bool OnSelectScreen() const { return m_Fld.ScreenState == 1 && !IsTrue(m_Fld.InFight) && m_Phase == Phase::Select; }
+  bool OnSelectScreen() const {
+    return m_Fld.ScreenState == screen_state::SelectScreen && !IsTrue(m_Fld.InFight) && m_Phase == Phase::Select;
+  }
   void NetEvent(const char* szWhat, std::initializer_list<Trace::Field> fields);
 
   void ShowWaiting();
@@ -290,7 +293,7 @@ void OnlineSession::Connect() {
   m_Fld.OneRoundMatches = true;
   m_Fld.SelectWaitOver = [this](frmFld&) { return WaitOver(); };
   m_Fld.GameMode = m_pLobby->Team() ? 4 : 3;
-  SetScreenState(m_Fld, 1);
+  SetScreenState(m_Fld, screen_state::SelectScreen);
   FrontPlay(m_Fld, 23, VbFalse);
 }
 
@@ -501,7 +504,7 @@ void OnlineSession::BeginWatch() {
   m_Fld.Picked11 = m_Fld.Picked12 = m_Fld.Picked21 = m_Fld.Picked22 = VbTrue;
   m_Fld.Rng.Seed(start.Seed);
   NetEvent("match", {{"match", Trace::Num(start.Match)}, {"codes", Trace::Str(std::string(start.Codes.begin(), start.Codes.end()))}});
-  SetScreenState(m_Fld, 3);
+  SetScreenState(m_Fld, screen_state::StartMatch);
   m_Fld.SelectDone = VbTrue;
   m_Fld.WaitDone = VbTrue;
 }
@@ -576,7 +579,7 @@ void OnlineSession::RunWatch() {
     sys.Idle();
   }
   m_Fld.TickSkip = 1;
-  m_Fld.GameMode = 0;
+  m_Fld.GameMode = game_mode::TitleMenu;
 }
 
 void OnlineSession::TakeLobbyEvents() {
@@ -633,7 +636,7 @@ void OnlineSession::TakeLobbyEvents() {
 bool OnlineSession::WaitOver() {
   // A spectator's match starts only from the host's match start.
   if (m_Phase != Phase::Select || Spectator()) return false;
-  bool bTeam = m_Fld.GameMode == 4;
+  bool bTeam = m_Fld.GameMode == game_mode::TwoPlayersTeam;
   std::array<char, 4> codes{PickCode(m_Fld.Pick11), bTeam ? PickCode(m_Fld.Pick12) : '0', PickCode(m_Fld.Pick21),
                             bTeam ? PickCode(m_Fld.Pick22) : '0'};
   if (m_Options.Host) {
@@ -773,7 +776,7 @@ void OnlineSession::RunMatch() {
   }
   // The fight loop ends, and the match start goes on to the title menu.
   m_Fld.TickSkip = 1;
-  m_Fld.GameMode = 0;
+  m_Fld.GameMode = game_mode::TitleMenu;
 }
 
 void OnlineSession::KeepLink(MatchLink& keep, RollbackSession& session, long long nNowMs) {
@@ -902,10 +905,10 @@ void OnlineSession::DrawViews() {
 void OnlineSession::ClearPicks() { ::ClearPicks(m_Fld); }
 
 void OnlineSession::LeaveToTitle() {
-  SetScreenState(m_Fld, 0);
+  SetScreenState(m_Fld, screen_state::TitleMenu);
   m_Fld.SelectDone = VbTrue;
   m_Fld.WaitDone = VbTrue;
-  m_Fld.GameMode = 0;
+  m_Fld.GameMode = game_mode::TitleMenu;
 }
 
 void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
@@ -1026,7 +1029,7 @@ OnlineSessionEnd PlayOnlineSession(frmFld& fld, const OnlineOptions& options) {
   session.Close();
   fld.Overlay.Open = pOverlay;
   // The title menu's state, the screens over it open again.
-  SetScreenState(fld, 0);
+  SetScreenState(fld, screen_state::TitleMenu);
   SetTitleMenuValues(fld);
   OnlineSessionEnd result = session.Result();
   // The title menu's music, stopped by a match.

@@ -4,11 +4,12 @@
 // reach a fight without the intro and the menus.
 #include <cstdio>
 
+#include "app/game_state.h"
+#include "app/startup.h"
 #include "content/content.h"
 #include "match/new_game.h"
 #include "match/sound_bank.h"
-#include "app/game_state.h"
-#include "app/startup.h"
+#include "shell/game_screens.h"
 
 int RunQuickMatch(frmFld& fld) {
   const std::string& strCodes = fld.Options.VersusCodes;
@@ -18,7 +19,7 @@ int RunQuickMatch(frmFld& fld) {
   // The menu bank, as the game screen loads it at start-up; the match loads
   // the fight bank at its first tick.
   LoadSounds(fld);
-  fld.ScreenState = 3;
+  fld.ScreenState = screen_state::StartMatch;
   fld.TraceScreenState();
 
   fld.PlayMatch = VbTrue;

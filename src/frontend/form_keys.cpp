@@ -4,15 +4,16 @@
 // hitbox view. During a match the pause menu takes its keys first
 // (pause_menu.h), then a layer over the fight (training) sees the keys. Keys arrive remapped to
 // the game's own codes, pads as the sides' keys (pad_controls.h).
+#include "app/game_state.h"
 #include "control/control.h"
 #include "frontend/controls_screen.h"
 #include "frontend/frontend.h"
-#include "frontend/pause_menu.h"
 #include "frontend/game_menu.h"
 #include "frontend/overlay_screen.h"
-#include "platform/keys.h"
-#include "app/game_state.h"
+#include "frontend/pause_menu.h"
 #include "match/match_pause.h"
+#include "platform/keys.h"
+#include "shell/game_screens.h"
 
 void frmFld::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
   if (Controls.Open) {
@@ -55,10 +56,10 @@ void frmFld::GameKeyDown(Integer KeyCode) {
     FightKeyDown(*this, KeyCode);
   } else if (KeyCode == vk::Function(10) && GameMenuAllowed(*this)) {
     RunGameMenu(*this);
-  } else if (GameMode == 0) {
+  } else if (GameMode == game_mode::TitleMenu) {
     if (KeyCode == vk::Function(1)) RunControlsScreen(*this);
     MenuKeyDown(*this, KeyCode);
-  } else if (GameMode >= 1 && GameMode <= 4) {
+  } else if (GameMode >= game_mode::OnePlayer && GameMode <= game_mode::TwoPlayersTeam) {
     if (KeyCode == vk::Function(1)) RunControlsScreen(*this);
     SelectKeyDown(*this, KeyCode);
   }
@@ -86,7 +87,7 @@ void frmFld::Form_KeyPress(Integer KeyAscii) {
   if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Press, KeyAscii);
     ForfeitKeyPress(*this, KeyAscii);
-  } else if (GameMode != 0) {
+  } else if (GameMode != game_mode::TitleMenu) {
     SelectKeyPress(*this, KeyAscii);
   }
 }
@@ -94,7 +95,8 @@ void frmFld::Form_KeyPress(Integer KeyAscii) {
 void frmFld::Form_Pad(const PadEvent& event) {
   // Two players share the pads in the two-player modes and in a match with
   // no computer side; otherwise the first pad is the player's side 2.
-  const bool bTwoPlayers = GameMode == 3 || GameMode == 4 || (IsTrue(InFight) && Control(1) == 0 && Control(2) == 0);
+  const bool bTwoPlayers = GameMode == game_mode::TwoPlayers || GameMode == game_mode::TwoPlayersTeam ||
+                           (IsTrue(InFight) && Control(1) == 0 && Control(2) == 0);
   if (Controls.Open) {
     // The screen takes the presses; the pads only keep count of the rest.
     if (event.What == PadEvent::Kind::Down)

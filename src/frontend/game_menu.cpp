@@ -1,6 +1,7 @@
 // The game menu and what each entry does.
 #include "frontend/game_menu.h"
 
+#include "app/game_state.h"
 #include "frontend/controls_screen.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
@@ -9,7 +10,7 @@
 #include "frontend/options_screen.h"
 #include "frontend/overlay_screen.h"
 #include "frontend/replays_screen.h"
-#include "app/game_state.h"
+#include "shell/game_screens.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ constexpr int EntryTop = 112, EntryHeight = 36, EntryWidth = 260;
 // Leaves the screen it was opened over for the two-player select screen
 // with training on (team select when it was open already).
 void StartTraining(frmFld& fld) {
-  const Integer nMode = fld.GameMode == 4 ? 4 : 3;
-  if (fld.GameMode == 0) {
+  const Integer nMode = fld.GameMode == game_mode::TwoPlayersTeam ? game_mode::TwoPlayersTeam : game_mode::TwoPlayers;
+  if (fld.GameMode == game_mode::TitleMenu) {
     fld.MenuDone = VbTrue;
-    SetScreenState(fld, 1);
+    SetScreenState(fld, screen_state::SelectScreen);
     FrontPlay(fld, 23, VbFalse);
   } else {
     fld.SelectDone = VbTrue;
@@ -96,8 +97,9 @@ class GameMenu : public OverlayScreen {
 
 bool GameMenuAllowed(const frmFld& fld) {
   if (IsTrue(fld.InFight) || fld.Overlay.Open || fld.Controls.Open || fld.SelectWaitOver) return false;
-  if (fld.GameMode == 0) return fld.ScreenState == 0;
-  return fld.GameMode >= 1 && fld.GameMode <= 4 && fld.ScreenState == 1 && !fld.SelectWaitRunning;
+  if (fld.GameMode == game_mode::TitleMenu) return fld.ScreenState == screen_state::TitleMenu;
+  return fld.GameMode >= game_mode::OnePlayer && fld.GameMode <= game_mode::TwoPlayersTeam &&
+         fld.ScreenState == screen_state::SelectScreen && !fld.SelectWaitRunning;
 }
 
 void RunGameMenu(frmFld& fld) {
@@ -105,5 +107,7 @@ void RunGameMenu(frmFld& fld) {
   RunOverlay(fld, menu);
   // The screen under it comes back at once (the title menu's next tick
   // draws it anyway).
-  if (!IsTrue(fld.QuitFlag) && fld.ScreenState == 1 && !IsTrue(fld.SelectDone)) DrawSelect(fld);
+  if (!IsTrue(fld.QuitFlag) && fld.ScreenState == screen_state::SelectScreen && !IsTrue(fld.SelectDone)) {
+    DrawSelect(fld);
+  }
 }

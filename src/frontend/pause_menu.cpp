@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/game_state.h"
 #include "frontend/controls_screen.h"
 #include "frontend/move_list_screen.h"
 #include "frontend/overlay_screen.h"
-#include "platform/keys.h"
-#include "app/game_state.h"
 #include "match/match_pause.h"
+#include "platform/keys.h"
+#include "shell/game_screens.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ bool IsChooseKey(Integer KeyCode) {
   return KeyCode == vk::Enter || KeyCode == vk::Space || KeyCode == vk::Letter('r') || KeyCode == vk::Home;
 }
 
-bool InTraining(const frmFld& fld) { return fld.TrainingSelected && (fld.GameMode == 3 || fld.GameMode == 4); }
+bool InTraining(const frmFld& fld) {
+  return fld.TrainingSelected && (fld.GameMode == game_mode::TwoPlayers || fld.GameMode == game_mode::TwoPlayersTeam);
+}
 
 // The entries this match offers: a restart only against the computer and in training.
 std::vector<PauseEntry> EntriesOf(const frmFld& fld) {

@@ -2,19 +2,20 @@
 // last match of a won run: the player's fighters over the finished stage, a
 // sliding title and lose/win text, a flashing background and the voice; then
 // the continue (select screen) or the title menu. Also the Esc forfeit.
+#include "app/game_state.h"
 #include "draw/draw.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
-#include "media/surface_numbers.h"
-#include "app/game_state.h"
 #include "match/match_rules.h"
+#include "media/surface_numbers.h"
+#include "shell/game_screens.h"
 #include "shell/tick_gate.h"
 
 namespace {
 
 // The player's fighter pictures, side 2's, in the middle.
 void DrawResultFighters(frmFld& fld) {
-  if (fld.GameMode == 2) {
+  if (fld.GameMode == game_mode::OnePlayerTeam) {
     FrontBlt(fld, 110, 30, 280, 440, static_cast<Integer>(fld.Pick21 + 33), 0, 0);
     FrontBlt(fld, 225, 30, 280, 440, static_cast<Integer>(fld.Pick22 + 33), 0, 0);
   } else {
@@ -58,19 +59,19 @@ void ResultScreen(frmFld& fld) {
   }
   if (fld.Winner != 2) {
     // Continue against the computer fighters that won.
-    if (fld.GameMode == 1) {
+    if (fld.GameMode == game_mode::OnePlayer) {
       fld.CpuPick1 = fld.Pick11;
       fld.Picked21 = VbFalse;
       fld.Pick21 = surf::NoSelect;
-    } else if (fld.GameMode == 2) {
+    } else if (fld.GameMode == game_mode::OnePlayerTeam) {
       fld.CpuPick1 = fld.Pick11;
       fld.CpuPick2 = fld.Pick12;
       fld.Picked21 = fld.Picked22 = VbFalse;
       fld.Pick21 = fld.Pick22 = surf::NoSelect;
     }
-    SetScreenState(fld, 1);
+    SetScreenState(fld, screen_state::SelectScreen);
   } else {
-    SetScreenState(fld, 0);
+    SetScreenState(fld, screen_state::TitleMenu);
   }
   FrontPlay(fld, 21, VbTrue);
   // A continue that goes on with the run keeps what it has won so far.

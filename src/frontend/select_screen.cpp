@@ -3,11 +3,12 @@
 // and the short pause after the last confirmation before the match starts.
 #include <array>
 
+#include "app/game_state.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
-#include "app/game_state.h"
+#include "shell/game_screens.h"
 #include "shell/tick_gate.h"
 #include "training/training.h"
 
@@ -15,8 +16,12 @@ namespace {
 
 constexpr Long kPortraitY = 34;
 
-bool TeamMode(const frmFld& fld) { return fld.GameMode == 2 || fld.GameMode == 4; }
-bool TwoPlayerMode(const frmFld& fld) { return fld.GameMode == 3 || fld.GameMode == 4; }
+bool TeamMode(const frmFld& fld) {
+  return fld.GameMode == game_mode::OnePlayerTeam || fld.GameMode == game_mode::TwoPlayersTeam;
+}
+bool TwoPlayerMode(const frmFld& fld) {
+  return fld.GameMode == game_mode::TwoPlayers || fld.GameMode == game_mode::TwoPlayersTeam;
+}
 
 Long CellX(Integer nCell) { return 124 + 97 * ((nCell - 1) % 4); }
 Long CellY(Integer nCell) { return 184 + 96 * ((nCell - 1) / 4); }
@@ -158,7 +163,7 @@ void SelectScreen(frmFld& fld) {
     case 4:
       fld.Pick11 = fld.Pick21 = surf::NoSelect;
       fld.Picked11 = fld.Picked21 = VbFalse;
-      if (fld.GameMode == 4) {
+      if (fld.GameMode == game_mode::TwoPlayersTeam) {
         fld.Pick12 = fld.Pick22 = surf::NoSelect;
         fld.Picked12 = fld.Picked22 = VbFalse;
       }
@@ -186,7 +191,7 @@ void SelectScreen(frmFld& fld) {
 
 void DrawSelect(frmFld& fld) {
   DrawHeader(fld);
-  if (fld.GameMode >= 1 && fld.GameMode <= 4) {
+  if (fld.GameMode >= game_mode::OnePlayer && fld.GameMode <= game_mode::TwoPlayersTeam) {
     for (int nSide = 1; nSide <= 2; ++nSide) {
       std::array<Slot, 2> slots{};
       int nSlots = SideSlots(fld, nSide, slots);
@@ -208,7 +213,7 @@ void DrawSelect(frmFld& fld) {
 
 void SelectTick(frmFld& fld) {
   if (!TickGate(fld.Sys, fld.Clock, fld.LastTick.Select, fld.SelectInterval)) return;
-  if (fld.GameMode == 0) return;
+  if (fld.GameMode == game_mode::TitleMenu) return;
   DrawSelect(fld);
   // The slot each choosing side fills next blinks between the character
   // under its cursor and the empty portrait.
@@ -234,7 +239,7 @@ void WaitTick(frmFld& fld) {
   if (fld.WaitCount <= 0) {
     ++fld.WaitCount;
   } else if (!fld.SelectWaitOver || fld.SelectWaitOver(fld)) {
-    SetScreenState(fld, 3);
+    SetScreenState(fld, screen_state::StartMatch);
     fld.WaitDone = VbTrue;
     fld.SelectDone = VbTrue;
   }
@@ -267,7 +272,7 @@ void SelectKeyDown(frmFld& fld, Integer KeyCode) {
 void SelectKeyPress(frmFld& fld, Integer KeyAscii) {
   if (KeyAscii != vk::Escape) return;
   fld.TrainingSelected = false;
-  SetScreenState(fld, 0);
+  SetScreenState(fld, screen_state::TitleMenu);
   fld.SelectDone = VbTrue;
   fld.WaitDone = VbTrue;
 }

@@ -4,13 +4,14 @@
 // new selection in the two-player modes.
 #include <string>
 
+#include "app/game_state.h"
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
 #include "match/new_game.h"
 #include "media/surface_numbers.h"
-#include "app/game_state.h"
+#include "shell/game_screens.h"
 #include "training/training.h"
 
 namespace {
@@ -50,9 +51,9 @@ Integer DrawUnbeaten(frmFld& fld, Integer nExclude) {
 void ShowLoadingScreen(frmFld& fld) {
   fld.Gfx->ClearBack();
   FrontBlt(fld, 0, 0, 640, 480, surf::Loading, 0, 0);
-  if (fld.GameMode == 1 || fld.GameMode == 2) {
+  if (fld.GameMode == game_mode::OnePlayer || fld.GameMode == game_mode::OnePlayerTeam) {
     Integer n = fld.LadderWins;
-    int nLast = fld.GameMode == 1 ? 11 : 5;
+    int nLast = fld.GameMode == game_mode::OnePlayer ? 11 : 5;
     if (n < 0) n = 0;
     if (n > nLast) n = static_cast<Integer>(nLast);
     FrontBlt(fld, 186, 172, 163, 87, surf::Numbers, 0, 200);
@@ -66,32 +67,32 @@ void ShowLoadingScreen(frmFld& fld) {
 // the player chooses again, and the run goes on where it was.
 void BackToSelectUncounted(frmFld& fld) {
   fld.CpuPick1 = fld.Pick11;
-  if (fld.GameMode == 2) fld.CpuPick2 = fld.Pick12;
+  if (fld.GameMode == game_mode::OnePlayerTeam) fld.CpuPick2 = fld.Pick12;
   fld.Pick21 = fld.Pick22 = surf::NoSelect;
   fld.Picked21 = fld.Picked22 = VbFalse;
   fld.InFight = VbFalse;
   FrontPlay(fld, 21, VbTrue);
-  SetScreenState(fld, 1);
+  SetScreenState(fld, screen_state::SelectScreen);
 }
 
 // The next ladder match follows at once, without a select screen.
 void NextLadderMatch(frmFld& fld) {
   fld.InFight = VbFalse;
   FrontPlay(fld, 21, VbTrue);
-  SetScreenState(fld, 3);
+  SetScreenState(fld, screen_state::StartMatch);
 }
 
 }  // namespace
 
 void StartMatch(frmFld& fld) {
-  bool bTeam = fld.GameMode == 2 || fld.GameMode == 4;
+  bool bTeam = fld.GameMode == game_mode::OnePlayerTeam || fld.GameMode == game_mode::TwoPlayersTeam;
   CodeFromPick(fld, 1, 1, fld.Pick11);
   CodeFromPick(fld, 2, 1, fld.Pick21);
   if (bTeam) {
     CodeFromPick(fld, 1, 2, fld.Pick12);
     CodeFromPick(fld, 2, 2, fld.Pick22);
   }
-  bool bOnePlayer = fld.GameMode == 1 || fld.GameMode == 2;
+  bool bOnePlayer = fld.GameMode == game_mode::OnePlayer || fld.GameMode == game_mode::OnePlayerTeam;
   fld.Control(1) = Flag(bOnePlayer);
   fld.Control(2) = VbFalse;
 
@@ -107,13 +108,14 @@ void StartMatch(frmFld& fld) {
   std::string strCode22 = bTeam ? fld.Codes(2, 2).Str() : std::string("0");
   {
     // Only the two-player modes train; the ladder always fights.
-    TrainingMatchScope training(fld, fld.TrainingSelected && (fld.GameMode == 3 || fld.GameMode == 4));
+    const bool bTwoPlayers = fld.GameMode == game_mode::TwoPlayers || fld.GameMode == game_mode::TwoPlayersTeam;
+    TrainingMatchScope training(fld, fld.TrainingSelected && bTwoPlayers);
     fld.Winner = NewGame(fld, strCode11, strCode12, strCode21, strCode22, fld.PlayMatch, fld.Control(1));
   }
   // Left from the pause menu to be played again: the same match once more.
   if (fld.MatchAbandoned) {
     fld.InFight = VbFalse;
-    SetScreenState(fld, 3);
+    SetScreenState(fld, screen_state::StartMatch);
     return;
   }
   if (bOnePlayer && !fld.MatchDecided) {
@@ -127,24 +129,24 @@ void StartMatch(frmFld& fld) {
       fld.CpuPick1 = fld.Pick11;
       fld.Pick11 = fld.Pick21 = surf::NoSelect;
       fld.Picked11 = fld.Picked21 = VbFalse;
-      if (fld.GameMode == 4) {
+      if (fld.GameMode == game_mode::TwoPlayersTeam) {
         fld.CpuPick2 = fld.Pick12;
         fld.Pick12 = fld.Pick22 = surf::NoSelect;
         fld.Picked12 = fld.Picked22 = VbFalse;
       }
       fld.InFight = VbFalse;
       FrontPlay(fld, 21, VbTrue);
-      SetScreenState(fld, 1);
+      SetScreenState(fld, screen_state::SelectScreen);
       break;
     case 1:
       if (fld.Winner != 2) {
-        SetScreenState(fld, 4);
+        SetScreenState(fld, screen_state::ResultScreen);
         break;
       }
       fld.Beaten(fld.Pick11 - 217) = VbTrue;
       ++fld.LadderWins;
       if (AllBeaten(fld)) {
-        SetScreenState(fld, 4);
+        SetScreenState(fld, screen_state::ResultScreen);
         break;
       }
       fld.Rng.Reseed();
@@ -154,7 +156,7 @@ void StartMatch(frmFld& fld) {
       break;
     case 2:
       if (fld.Winner != 2) {
-        SetScreenState(fld, 4);
+        SetScreenState(fld, screen_state::ResultScreen);
         break;
       }
       fld.Beaten(fld.Pick11 - 217) = VbTrue;
@@ -163,7 +165,7 @@ void StartMatch(frmFld& fld) {
       // A run whose first team was one character twice can end with a single
       // unbeaten character, too few for a team: it counts as won.
       if (AllBeaten(fld) || UnbeatenCount(fld) < 2) {
-        SetScreenState(fld, 4);
+        SetScreenState(fld, screen_state::ResultScreen);
         break;
       }
       fld.Rng.Reseed();
@@ -173,7 +175,7 @@ void StartMatch(frmFld& fld) {
       NextLadderMatch(fld);
       break;
     default:
-      SetScreenState(fld, 0);
+      SetScreenState(fld, screen_state::TitleMenu);
       break;
   }
 }

@@ -1,10 +1,11 @@
 // The title menu: four game modes and quitting, two animated markers beside
 // the highlighted entry, Up/Down (or W/S) to move and Enter to choose.
+#include "app/game_state.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
-#include "app/game_state.h"
+#include "shell/game_screens.h"
 #include "shell/tick_gate.h"
 
 namespace {
@@ -55,7 +56,7 @@ void SetTitleMenuValues(frmFld& fld) {
   fld.ResultStep = 0;
   fld.ResultFlash = 0;
   fld.LadderWins = 0;
-  fld.GameMode = 0;
+  fld.GameMode = game_mode::TitleMenu;
   fld.Cursor1Cell = 1;
   fld.Cursor1X = 124;
   fld.Cursor1Y = 184;
@@ -97,7 +98,7 @@ void MenuKeyDown(frmFld& fld, Integer KeyCode) {
     PlaceMarkers(fld);
   } else if (KeyCode == vk::Enter) {
     fld.MenuDone = VbTrue;
-    SetScreenState(fld, 1);
+    SetScreenState(fld, screen_state::SelectScreen);
     fld.GameMode = fld.MenuItem;
     if (fld.MenuItem == 5) {
       // Quitting plays no buffer: the shutdown plays the quit sound itself.

@@ -14,13 +14,14 @@
 #include <system_error>
 #include <vector>
 
+#include "app/game_state.h"
 #include "base/atomic_file.h"
 #include "base/game_file.h"
 #include "base/game_path.h"
 #include "replay/advance_tick.h"
 #include "replay/record_fight.h"
 #include "replay/sync_test.h"
-#include "app/game_state.h"
+#include "shell/game_screens.h"
 #include "shell/user_dirs.h"
 
 namespace fs = std::filesystem;
@@ -156,7 +157,8 @@ ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash) {
   h.Codes = fld.Codes(1, 1).Str() + fld.Codes(1, 2).Str() + fld.Codes(2, 1).Str() + fld.Codes(2, 2).Str();
   h.Control[0] = fld.Control(1) != 0 ? 1 : 0;
   h.Control[1] = fld.Control(2) != 0 ? 1 : 0;
-  h.Mode = static_cast<std::uint8_t>(fld.GameMode >= 0 && fld.GameMode <= 4 ? fld.GameMode : 0);
+  const bool bKnownMode = fld.GameMode >= game_mode::TitleMenu && fld.GameMode <= game_mode::TwoPlayersTeam;
+  h.Mode = static_cast<std::uint8_t>(bKnownMode ? fld.GameMode : 0);
   h.TickLength = static_cast<std::uint16_t>(fld.FightInterval);
   return h;
 }

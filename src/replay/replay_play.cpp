@@ -10,7 +10,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/game_state.h"
+#include "app/startup.h"
 #include "content/content.h"
+#include "match/match_pause.h"
 #include "match/new_game.h"
 #include "match/sound_bank.h"
 #include "platform/headless_platform.h"
@@ -20,9 +23,7 @@
 #include "replay/fight_driver.h"
 #include "replay/fight_state_check.h"
 #include "replay/replay_file.h"
-#include "app/game_state.h"
-#include "match/match_pause.h"
-#include "app/startup.h"
+#include "shell/game_screens.h"
 #include "shell/tick_gate.h"
 
 namespace {
@@ -191,7 +192,7 @@ ReplayOutcome PlayReplayMatch(frmFld& fld, const Replay& replay, const std::stri
   fld.Rng.Seed(h.Seed);
   SetLoopStartValues(fld);
   if (bOwnScreen) LoadSounds(fld);
-  fld.ScreenState = 3;
+  fld.ScreenState = screen_state::StartMatch;
   fld.TraceScreenState();
   fld.GameMode = h.Mode;
   fld.PlayMatch = VbTrue;

@@ -2,10 +2,11 @@
 // from the command line, and the select screen's mark. See training.h.
 #include "training/training.h"
 
+#include "app/game_state.h"
 #include "draw/small_font.h"
 #include "media/surface_numbers.h"
 #include "media/vbdd.h"
-#include "app/game_state.h"
+#include "shell/game_screens.h"
 #include "training/training_session.h"
 
 namespace {
@@ -68,7 +69,7 @@ void EnterTrainingFromCommandLine(frmFld& fld) {
     fld.Picked12 = fld.Picked22 = VbTrue;
   }
   fld.TrainingSelected = true;
-  fld.ScreenState = 3;
+  fld.ScreenState = screen_state::StartMatch;
 }
 
 void DrawTrainingMark(frmFld& fld) {
