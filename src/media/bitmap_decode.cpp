@@ -199,10 +199,12 @@ bool MaskContiguous(std::uint32_t nMask) {
   return (nLow & (nLow + 1)) == 0;
 }
 
-// The part of the picture decoded: its top left Width x Height.
+// The part of the picture decoded: Width x Height from column Left of the
+// top row.
 struct Kept {
   int Width = 0;
   int Height = 0;
+  int Left = 0;
 };
 
 std::uint64_t RowStride(const BitmapHeader& h) { return ((std::uint64_t(h.Width) * h.Bits + 31) / 32) * 4; }
@@ -232,8 +234,8 @@ bool DecodeMasked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, 
     const std::uint64_t nAt = RowStart(h, nRow);
     std::uint8_t* pOut = out.Rgb.data() + std::size_t(nRow) * kept.Width * 3;
     for (int x = 0; x < kept.Width; ++x) {
-      std::uint32_t v = h.Bits == 32 ? Get32(file, nAt + 4 * std::uint64_t(x))
-                                     : Get16(file, nAt + 2 * std::uint64_t(x));
+      const std::uint64_t nX = std::uint64_t(x) + std::uint64_t(kept.Left);
+      std::uint32_t v = h.Bits == 32 ? Get32(file, nAt + 4 * nX) : Get16(file, nAt + 2 * nX);
       for (int c = 0; c < 3; ++c) {
         std::uint64_t nMax = (1ull << MaskBits(masks[c])) - 1;
         std::uint64_t nValue = (v & masks[c]) >> MaskShift(masks[c]);
@@ -251,7 +253,7 @@ void DecodeTrueColour(const std::vector<std::uint8_t>& file, const BitmapHeader&
   out.Indexed = false;
   out.Rgb.assign(std::size_t(kept.Width) * kept.Height * 3, 0);
   for (int nRow = 0; nRow < kept.Height; ++nRow) {
-    const std::uint8_t* pIn = file.data() + RowStart(h, nRow);
+    const std::uint8_t* pIn = file.data() + RowStart(h, nRow) + nBytes * std::size_t(kept.Left);
     std::uint8_t* pOut = out.Rgb.data() + std::size_t(nRow) * kept.Width * 3;
     for (int x = 0; x < kept.Width; ++x, pIn += nBytes, pOut += 3) {
       pOut[0] = pIn[2];
@@ -288,14 +290,15 @@ bool DecodePacked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, 
     std::uint8_t* pOut = out.Indices.data() + std::size_t(nRow) * kept.Width;
     if (nBits == 8) {
       // Whole rows at once: sprite sheets are large 8-bit pictures.
-      std::memcpy(pOut, pIn, static_cast<std::size_t>(kept.Width));
+      std::memcpy(pOut, pIn + kept.Left, static_cast<std::size_t>(kept.Width));
       const int nHighest = *std::max_element(pOut, pOut + kept.Width);
       if (std::size_t(nHighest) >= nColours) return IndexFault(nHighest, nColours, strFault);
       continue;
     }
     for (int x = 0; x < kept.Width; ++x) {
-      const int nShift = 8 - nBits * (x % nPerByte + 1);
-      const int nIndex = (pIn[x / nPerByte] >> nShift) & nMask;
+      const int nX = x + kept.Left;
+      const int nShift = 8 - nBits * (nX % nPerByte + 1);
+      const int nIndex = (pIn[nX / nPerByte] >> nShift) & nMask;
       if (std::size_t(nIndex) >= nColours) return IndexFault(nIndex, nColours, strFault);
       pOut[x] = static_cast<std::uint8_t>(nIndex);
     }
@@ -322,10 +325,10 @@ bool DecodeRle(const std::vector<std::uint8_t>& file, const BitmapHeader& h, con
   auto PutRun = [&](int nCount, auto Index) {
     const std::int64_t nRow = h.Height - 1 - y;
     for (int n = 0; n < nCount; ++n, ++x) {
-      if (nRow >= kept.Height || x >= kept.Width) continue;
+      if (nRow >= kept.Height || x < kept.Left || x >= kept.Left + kept.Width) continue;
       const int nIndex = Index(n);
       if (std::size_t(nIndex) >= nColours) return IndexFault(nIndex, nColours, strFault);
-      out.Indices[std::size_t(nRow) * kept.Width + std::size_t(x)] = static_cast<std::uint8_t>(nIndex);
+      out.Indices[std::size_t(nRow) * kept.Width + std::size_t(x - kept.Left)] = static_cast<std::uint8_t>(nIndex);
     }
     return true;
   };
@@ -367,6 +370,8 @@ bool DecodeChecked(const std::vector<std::uint8_t>& file, const BitmapHeader& h,
                    DecodedBitmap& out, std::string& strFault) {
   out.Width = kept.Width;
   out.Height = kept.Height;
+  out.FileWidth = static_cast<int>(h.Width);
+  out.FileHeight = static_cast<int>(h.Height);
   if (h.Compression == BiBitfields || h.Compression == BiAlphaBitfields)
     return DecodeMasked(file, h, kept, h.Masks, out, strFault);
   if (h.Bits == 16) {
@@ -398,39 +403,76 @@ bool DecodeBitmapFile(const std::string& strPath, PictureSize keep, DecodedBitma
 bool DecodeBitmapAt(const std::string& strResolved, const std::string& strShown, PictureSize keep, DecodedBitmap& out,
                     std::string& strError) {
   out = DecodedBitmap();
+  BitmapReader reader;
+  return reader.Open(strResolved, strShown, strError) && reader.Decode(keep, KeptColumns::Left, out, strError);
+}
+
+struct BitmapReader::Opened {
+  std::string Shown;
+  GameFile File;
+  std::vector<std::uint8_t> Bytes;  // the header block read, then the file up to its pixels' end
+  BitmapHeader Header;
+};
+
+BitmapReader::BitmapReader() = default;
+BitmapReader::~BitmapReader() = default;
+
+bool BitmapReader::Open(const std::string& strResolved, const std::string& strShown, std::string& strError) {
+  m_p = std::make_unique<Opened>();
+  Opened& o = *m_p;
+  o.Shown = strShown;
   auto Fail = [&](const std::string& strFault) {
-    out = DecodedBitmap();
     strError = strShown + ": " + strFault;
+    m_p.reset();
     return false;
   };
-  GameFile file;
-  if (!file.Open(strResolved)) return Fail(file.FaultText());
-  auto ReadInto = [&](std::uint8_t* p, std::size_t n) {
-    std::size_t nGot = 0;
-    if (!file.Read(p, n, nGot)) return Fail(file.FaultText());
-    if (nGot != n) return Fail("cut short while it was read");
-    return true;
-  };
-
-  BitmapHeader h;
-  h.FileSize = file.Size();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(h.FileSize, HeadBytes)));
-  if (!ReadInto(bytes.data(), bytes.size())) return false;
+  if (!o.File.Open(strResolved)) return Fail(o.File.FaultText());
+  o.Header.FileSize = o.File.Size();
+  o.Bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(o.Header.FileSize, HeadBytes)));
+  std::size_t nGot = 0;
+  if (!o.File.Read(o.Bytes.data(), o.Bytes.size(), nGot)) return Fail(o.File.FaultText());
+  if (nGot != o.Bytes.size()) return Fail("cut short while it was read");
   std::string strFault;
-  if (!ReadHeader(bytes, h, strFault)) return Fail(strFault);
-  if (h.DataEnd > MaxBitmapBytes) return Fail("too large to be a picture of the game");
+  if (!ReadHeader(o.Bytes, o.Header, strFault)) return Fail(strFault);
+  if (o.Header.DataEnd > MaxBitmapBytes) return Fail("too large to be a picture of the game");
+  return true;
+}
 
+PictureSize BitmapReader::Size() const {
+  if (!m_p) return PictureSize{0, 0};
+  return PictureSize{static_cast<int>(m_p->Header.Width), static_cast<int>(m_p->Header.Height)};
+}
+
+bool BitmapReader::Decode(PictureSize keep, KeptColumns columns, DecodedBitmap& out, std::string& strError) {
+  out = DecodedBitmap();
+  if (!m_p) {
+    strError = "no bitmap opened";
+    return false;
+  }
+  Opened& o = *m_p;
+  const BitmapHeader& h = o.Header;
+  auto Fail = [&](const std::string& strFault) {
+    out = DecodedBitmap();
+    strError = o.Shown + ": " + strFault;
+    m_p.reset();
+    return false;
+  };
   // Only the bytes the picture needs (a colour profile after the pixels is not read).
-  std::size_t nHave = bytes.size();
-  if (h.DataEnd > nHave) bytes.resize(static_cast<std::size_t>(h.DataEnd));
-  while (nHave < bytes.size()) {
+  std::size_t nHave = o.Bytes.size();
+  if (h.DataEnd > nHave) o.Bytes.resize(static_cast<std::size_t>(h.DataEnd));
+  while (nHave < o.Bytes.size()) {
     if (StopRequestSignal() != 0) return Fail("not read: the game is stopping");
-    const std::size_t nPiece = std::min(ReadPieceBytes, bytes.size() - nHave);
-    if (!ReadInto(bytes.data() + nHave, nPiece)) return false;
+    const std::size_t nPiece = std::min(ReadPieceBytes, o.Bytes.size() - nHave);
+    std::size_t nGot = 0;
+    if (!o.File.Read(o.Bytes.data() + nHave, nPiece, nGot)) return Fail(o.File.FaultText());
+    if (nGot != nPiece) return Fail("cut short while it was read");
     nHave += nPiece;
   }
-  const Kept kept{static_cast<int>(std::min<std::int64_t>(h.Width, std::clamp(keep.Width, 1, MaxBitmapSide))),
-                  static_cast<int>(std::min<std::int64_t>(h.Height, std::clamp(keep.Height, 1, MaxBitmapSide)))};
-  if (!DecodeChecked(bytes, h, kept, out, strFault)) return Fail(strFault);
+  Kept kept{static_cast<int>(std::min<std::int64_t>(h.Width, std::clamp(keep.Width, 1, MaxBitmapSide))),
+            static_cast<int>(std::min<std::int64_t>(h.Height, std::clamp(keep.Height, 1, MaxBitmapSide)))};
+  if (columns == KeptColumns::Right) kept.Left = static_cast<int>(h.Width) - kept.Width;
+  std::string strFault;
+  if (!DecodeChecked(o.Bytes, h, kept, out, strFault)) return Fail(strFault);
+  m_p.reset();
   return true;
 }
