@@ -2,10 +2,11 @@
 // face, its projectile images, and the shared effect pictures (shadow,
 // sparks, status frame, bars, round-start caption). Slots whose character
 // did not change keep their pictures; the effects are loaded once per run.
+// Of a character's pictures only the part its data files can draw is kept
+// (draw/drawn_parts.h), within the memory one character may take.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,20 +64,19 @@ PictureParts PartsOf(PictureSize whole, PictureSize plain, const PictureSize* pM
   return parts;
 }
 
-// Loads a picture drawn plain as plain and, with pMirrored, its mirror
-// image drawn as *pMirrored, into nPlain and nPlain + 1, counting the parts
-// kept against the character's budget (a part both surfaces share once).
+// Loads a picture drawn plain as plain into nPlain and, with pMirrored, its
+// mirror image drawn as *pMirrored into nMirrored, counting the parts kept
+// against the character's budget (a part both surfaces share once).
 bool LoadDrawnPicture(frmFld& fld, PictureBudget& budget, const std::string& strName, int nPlain, PictureSize plain,
                       const PictureSize* pMirrored, int nMirrored = 0) {
-  const std::optional<PictureSize> mirrored = pMirrored ? std::optional<PictureSize>(*pMirrored) : std::nullopt;
   auto PlainPlan = [&](PictureSize whole, PictureSize& keep, std::string& strFault) {
-    keep = PartsOf(whole, plain, mirrored ? &*mirrored : nullptr).Plain;
+    keep = PartsOf(whole, plain, pMirrored).Plain;
     return budget.Claim(keep, strFault);
   };
   if (!LoadPicture(fld, strName, nPlain, false, PlainPlan)) return false;
-  if (!mirrored) return true;
+  if (!pMirrored) return true;
   auto MirroredPlan = [&](PictureSize whole, PictureSize& keep, std::string& strFault) {
-    const PictureParts parts = PartsOf(whole, plain, &*mirrored);
+    const PictureParts parts = PartsOf(whole, plain, pMirrored);
     keep = parts.Mirrored;
     // Held by the plain surface already.
     const SurfaceEntry& held = fld.Gfx->Surface(nPlain);
@@ -90,6 +90,7 @@ std::string SlotFolder(const frmFld& fld, int side, int member) {
   return "c" + fld.Codes(side, member).Str() + "\\";
 }
 
+// The budget of the character in a slot, empty.
 PictureBudget SlotBudget(const frmFld& fld, int side, int member) {
   return PictureBudget("character " + fld.Codes(side, member).Str(), MaxCharacterPictureBytes);
 }
