@@ -3,12 +3,14 @@
 // directions, its pixel data lies inside the file, RLE runs stay inside the
 // picture), so that a broken or hostile file is refused with a clear message
 // before anything large is allocated. Then only the part of the picture its
-// caller keeps is decoded, straight into the picture it returns: a small
-// file claiming a large picture costs no more than the part kept.
+// caller keeps is read (of an uncompressed picture its rows) and decoded,
+// straight into the picture it returns: a small file claiming a large
+// picture costs no more than the part kept.
 #include <algorithm>
 #include "media/bitmap_decode.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "base/game_file.h"
@@ -215,9 +217,25 @@ std::uint64_t RowStart(const BitmapHeader& h, int nRow) {
   return h.Offset + RowStride(h) * nFileRow;
 }
 
+// The bytes of the file read for the pixels, from file offset Base on: of
+// an uncompressed picture only the rows kept, of a compressed one all.
+struct PixelBytes {
+  std::vector<std::uint8_t> Bytes;
+  std::uint64_t Base = 0;
+  const std::uint8_t* At(std::uint64_t nFileOffset) const {
+    return Bytes.data() + static_cast<std::size_t>(nFileOffset - Base);
+  }
+};
+
+std::uint32_t Get16At(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Get32At(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
 // 16 and 32-bit pictures with colour masks (a 16-bit picture without masks
 // has five bits of each).
-bool DecodeMasked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+bool DecodeMasked(const PixelBytes& file, const BitmapHeader& h, const Kept& kept,
                   const std::uint32_t (&masks)[3], DecodedBitmap& out, std::string& strFault) {
   std::uint32_t nUsed = 0;
   std::uint64_t nLimit = h.Bits == 32 ? 0xFFFFFFFFull : 0xFFFFull;
@@ -231,11 +249,11 @@ bool DecodeMasked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, 
   out.Indexed = false;
   out.Rgb.assign(std::size_t(kept.Width) * kept.Height * 3, 0);
   for (int nRow = 0; nRow < kept.Height; ++nRow) {
-    const std::uint64_t nAt = RowStart(h, nRow);
+    const std::uint8_t* pRow = file.At(RowStart(h, nRow));
     std::uint8_t* pOut = out.Rgb.data() + std::size_t(nRow) * kept.Width * 3;
     for (int x = 0; x < kept.Width; ++x) {
       const std::uint64_t nX = std::uint64_t(x) + std::uint64_t(kept.Left);
-      std::uint32_t v = h.Bits == 32 ? Get32(file, nAt + 4 * nX) : Get16(file, nAt + 2 * nX);
+      std::uint32_t v = h.Bits == 32 ? Get32At(pRow + 4 * nX) : Get16At(pRow + 2 * nX);
       for (int c = 0; c < 3; ++c) {
         std::uint64_t nMax = (1ull << MaskBits(masks[c])) - 1;
         std::uint64_t nValue = (v & masks[c]) >> MaskShift(masks[c]);
@@ -247,13 +265,13 @@ bool DecodeMasked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, 
 }
 
 // 24 and 32-bit pictures without masks: blue, green, red (and a byte unused).
-void DecodeTrueColour(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+void DecodeTrueColour(const PixelBytes& file, const BitmapHeader& h, const Kept& kept,
                       DecodedBitmap& out) {
   const std::size_t nBytes = h.Bits / 8;
   out.Indexed = false;
   out.Rgb.assign(std::size_t(kept.Width) * kept.Height * 3, 0);
   for (int nRow = 0; nRow < kept.Height; ++nRow) {
-    const std::uint8_t* pIn = file.data() + RowStart(h, nRow) + nBytes * std::size_t(kept.Left);
+    const std::uint8_t* pIn = file.At(RowStart(h, nRow)) + nBytes * std::size_t(kept.Left);
     std::uint8_t* pOut = out.Rgb.data() + std::size_t(nRow) * kept.Width * 3;
     for (int x = 0; x < kept.Width; ++x, pIn += nBytes, pOut += 3) {
       pOut[0] = pIn[2];
@@ -281,12 +299,12 @@ bool IndexFault(int nIndex, std::size_t nColours, std::string& strFault) {
 }
 
 // 1, 2, 4 and 8 bits a pixel, uncompressed; the leftmost pixel in the high bits.
-bool DecodePacked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+bool DecodePacked(const PixelBytes& file, const BitmapHeader& h, const Kept& kept,
                   DecodedBitmap& out, std::string& strFault) {
   const int nBits = h.Bits, nPerByte = 8 / nBits, nMask = (1 << nBits) - 1;
   const std::size_t nColours = out.ColourTable.size();
   for (int nRow = 0; nRow < kept.Height; ++nRow) {
-    const std::uint8_t* pIn = file.data() + RowStart(h, nRow);
+    const std::uint8_t* pIn = file.At(RowStart(h, nRow));
     std::uint8_t* pOut = out.Indices.data() + std::size_t(nRow) * kept.Width;
     if (nBits == 8) {
       // Whole rows at once: sprite sheets are large 8-bit pictures.
@@ -366,8 +384,9 @@ bool DecodeRle(const std::vector<std::uint8_t>& file, const BitmapHeader& h, con
   return true;
 }
 
-bool DecodeChecked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
-                   DecodedBitmap& out, std::string& strFault) {
+// head: the file's first bytes, with its colour table.
+bool DecodeChecked(const std::vector<std::uint8_t>& head, const PixelBytes& file, const BitmapHeader& h,
+                   const Kept& kept, DecodedBitmap& out, std::string& strFault) {
   out.Width = kept.Width;
   out.Height = kept.Height;
   out.FileWidth = static_cast<int>(h.Width);
@@ -383,10 +402,10 @@ bool DecodeChecked(const std::vector<std::uint8_t>& file, const BitmapHeader& h,
     return true;
   }
   const std::uint32_t nEntries = h.ColoursUsed ? h.ColoursUsed : (1u << h.Bits);
-  ReadColourTable(file, h, nEntries, out);
+  ReadColourTable(head, h, nEntries, out);
   out.Indexed = true;
   out.Indices.assign(std::size_t(kept.Width) * kept.Height, 0);
-  if (h.Compression == BiRle8 || h.Compression == BiRle4) return DecodeRle(file, h, kept, out, strFault);
+  if (h.Compression == BiRle8 || h.Compression == BiRle4) return DecodeRle(file.Bytes, h, kept, out, strFault);
   return DecodePacked(file, h, kept, out, strFault);
 }
 
@@ -457,22 +476,39 @@ bool BitmapReader::Decode(PictureSize keep, KeptColumns columns, DecodedBitmap& 
     m_p.reset();
     return false;
   };
-  // Only the bytes the picture needs (a colour profile after the pixels is not read).
-  std::size_t nHave = o.Bytes.size();
-  if (h.DataEnd > nHave) o.Bytes.resize(static_cast<std::size_t>(h.DataEnd));
-  while (nHave < o.Bytes.size()) {
-    if (StopRequestSignal() != 0) return Fail("not read: the game is stopping");
-    const std::size_t nPiece = std::min(ReadPieceBytes, o.Bytes.size() - nHave);
-    std::size_t nGot = 0;
-    if (!o.File.Read(o.Bytes.data() + nHave, nPiece, nGot)) return Fail(o.File.FaultText());
-    if (nGot != nPiece) return Fail("cut short while it was read");
-    nHave += nPiece;
-  }
   Kept kept{static_cast<int>(std::min<std::int64_t>(h.Width, std::clamp(keep.Width, 1, MaxBitmapSide))),
             static_cast<int>(std::min<std::int64_t>(h.Height, std::clamp(keep.Height, 1, MaxBitmapSide)))};
   if (columns == KeptColumns::Right) kept.Left = static_cast<int>(h.Width) - kept.Width;
+  // Only the bytes the part kept needs: of a compressed picture the file up
+  // to the end of its pixels (a colour profile after them is not read), of
+  // an uncompressed one the rows kept.
+  PixelBytes pixels;
+  std::uint64_t nFrom = 0, nTo = h.DataEnd;
+  if (h.Compression != BiRle8 && h.Compression != BiRle4) {
+    const std::uint64_t nFirstRow = h.TopDown ? 0 : std::uint64_t(h.Height - kept.Height);
+    nFrom = h.Offset + RowStride(h) * nFirstRow;
+    nTo = nFrom + RowStride(h) * std::uint64_t(kept.Height);
+  }
+  pixels.Base = nFrom;
+  pixels.Bytes.resize(static_cast<std::size_t>(nTo - nFrom));
+  // What the header block holds already, then the rest from the file.
+  std::size_t nHave = 0;
+  if (nFrom < o.Bytes.size()) {
+    nHave = static_cast<std::size_t>(std::min<std::uint64_t>(o.Bytes.size(), nTo) - nFrom);
+    std::memcpy(pixels.Bytes.data(), o.Bytes.data() + nFrom, nHave);
+  }
+  if (nHave < pixels.Bytes.size() && !o.File.Seek(nFrom + nHave))
+    return Fail(std::string("cannot be read past its headers: ") + std::strerror(errno));
+  while (nHave < pixels.Bytes.size()) {
+    if (StopRequestSignal() != 0) return Fail("not read: the game is stopping");
+    const std::size_t nPiece = std::min(ReadPieceBytes, pixels.Bytes.size() - nHave);
+    std::size_t nGot = 0;
+    if (!o.File.Read(pixels.Bytes.data() + nHave, nPiece, nGot)) return Fail(o.File.FaultText());
+    if (nGot != nPiece) return Fail("cut short while it was read");
+    nHave += nPiece;
+  }
   std::string strFault;
-  if (!DecodeChecked(o.Bytes, h, kept, out, strFault)) return Fail(strFault);
+  if (!DecodeChecked(o.Bytes, pixels, h, kept, out, strFault)) return Fail(strFault);
   m_p.reset();
   return true;
 }
