@@ -19,6 +19,11 @@ namespace {
 
 TickKey Down(Integer code) { return {TickKey::Kind::Down, code}; }
 TickKey Up(Integer code) { return {TickKey::Kind::Up, code}; }
+TickKeys Keys(std::initializer_list<TickKey> events) {
+  TickKeys keys;
+  for (const TickKey& key : events) keys.Add(key);
+  return keys;
+}
 
 // A replay with every kind of tick: plain ones at the tick length (long
 // runs), one and two milliseconds late, far late and early, keys before and
@@ -39,15 +44,15 @@ Replay SampleReplay() {
     TickInput t;
     now += i < 9 ? steps[i] : 130;
     t.Now = now;
-    if (i == 3) t.Before = {Down(vk::Letter('w')), Up(vk::Letter('w')), Down(vk::PageDown)};
-    if (i == 7) t.Mid = {Down(vk::Letter('q')), Up(vk::Space), {TickKey::Kind::Press, vk::Escape}};
+    if (i == 3) t.Before = Keys({Down(vk::Letter('w')), Up(vk::Letter('w')), Down(vk::PageDown)});
+    if (i == 7) t.Mid = Keys({Down(vk::Letter('q')), Up(vk::Space), {TickKey::Kind::Press, vk::Escape}});
     if (i == 40) {
-      t.Before = {Down(vk::Left)};
-      t.Mid = {Up(vk::Left)};
+      t.Before = Keys({Down(vk::Left)});
+      t.Mid = Keys({Up(vk::Left)});
     }
     r.Inputs.Ticks.push_back(t);
   }
-  r.Inputs.After = {Up(vk::PageDown)};
+  r.Inputs.After = Keys({Up(vk::PageDown)});
   for (int i = 0; i < 6; ++i) r.Hashes.push_back(0xABCD0000ULL + i);
   r.FinalHash = 77;
   return r;

@@ -1,5 +1,5 @@
 // One training match: see training_session.h. The dummy's keys reach side 1
-// as key events at the same points a keyboard's would (before a tick's gate,
+// as tick keys at the same points a keyboard's would (before a tick's gate,
 // or at the tick's own event pass), so the fight plays them exactly as it
 // would play a player's.
 #include "match/new_game.h"
@@ -253,11 +253,12 @@ void TrainingSession::DummyKeyEvent(bool bDown, Integer KeyCode, bool bRecordPla
   if (bDown) {
     m_nDummyHeld |= Bit(nKey);
     m_Pressed[1] |= Bit(nKey);
-    FightKeyDown(m_Fld, KeyCode);
   } else {
     m_nDummyHeld &= static_cast<std::uint8_t>(~Bit(nKey));
-    FightKeyUp(m_Fld, KeyCode);
   }
+  const TickKey key{bDown ? TickKey::Kind::Down : TickKey::Kind::Up, KeyCode};
+  if (m_pGathered) m_pGathered->Add(key);
+  else ApplyTickKeys(m_Fld, TickKeys::Of(key));
   if (bRecordPlayback && m_bRecording) {
     m_Recorded.push_back({m_nTick - m_nRecordStart, m_bInside, bDown, KeyCode});
     TraceDummyKey("record", m_Recorded.back());
@@ -354,20 +355,36 @@ void TrainingSession::StopRecording() {
   m_PlayedBack.clear();
 }
 
+void TrainingSession::GatherDummyKeys(const std::function<void()>& fn) {
+  TickKeys keys;
+  m_pGathered = &keys;
+  struct Ungather {
+    TickKeys*& Where;
+    ~Ungather() { Where = nullptr; }
+  } ungather{m_pGathered};
+  fn();
+  m_pGathered = nullptr;
+  ApplyTickKeys(m_Fld, keys);
+}
+
 void TrainingSession::BeforeTick() {
-  if (m_bRecording) {
-    if (m_nTick - m_nRecordStart >= MaxRecordTicks()) StopRecording();
-    else return;
-  }
-  if (m_eMode == DummyMode::ReplayOnce || m_eMode == DummyMode::ReplayLoop) {
-    PlaybackKeys(false);
-  } else if (m_eMode != DummyMode::Computer) {
-    WantDummyKeys(DummyKeysFor());
-  }
+  GatherDummyKeys([this] {
+    if (m_bRecording) {
+      if (m_nTick - m_nRecordStart >= MaxRecordTicks()) StopRecording();
+      else return;
+    }
+    if (m_eMode == DummyMode::ReplayOnce || m_eMode == DummyMode::ReplayLoop) {
+      PlaybackKeys(false);
+    } else if (m_eMode != DummyMode::Computer) {
+      WantDummyKeys(DummyKeysFor());
+    }
+  });
 }
 
 void TrainingSession::InsideTick() {
-  if (!m_bRecording && (m_eMode == DummyMode::ReplayOnce || m_eMode == DummyMode::ReplayLoop)) PlaybackKeys(true);
+  GatherDummyKeys([this] {
+    if (!m_bRecording && (m_eMode == DummyMode::ReplayOnce || m_eMode == DummyMode::ReplayLoop)) PlaybackKeys(true);
+  });
 }
 
 // ---- Rules between ticks ----
