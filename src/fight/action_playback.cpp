@@ -2,12 +2,14 @@
 // through its action, moves it by the frame's step, keeps its height on the
 // frame's height, launches and moves its projectile, pushes it back while it
 // is being hit, turns it to the opponent when an action ends, forces the fall
-// of a defeated fighter and notices when that fall is over.
+// of a defeated fighter and notices when that fall is over; a side whose
+// action is not settled that way decides (PlaySides).
 #include <cctype>
 #include <string>
 
 #include "base/vb_math.h"
 #include "fight/fight.h"
+#include "fight/fight_decisions.h"
 #include "fight/fight_geometry.h"
 
 namespace {
@@ -213,4 +215,15 @@ bool PlayActions(FightState& fld, Integer side) {
     default:
       return PlayOrdinary(fld, side);
   }
+}
+
+bool PlaySides(FightState& fld, FightDecisions& decisions) {
+  const bool bComputerFirst = fld.Control(1) != 0;
+  const Integer order[2] = {static_cast<Integer>(bComputerFirst ? 2 : 1), static_cast<Integer>(bComputerFirst ? 1 : 2)};
+  for (Integer side : order) {
+    if (PlayActions(fld, side)) continue;
+    const bool bOk = fld.Control(side) != 0 ? decisions.ComputerAction(side) : decisions.ChooseAction(side);
+    if (!bOk) return false;
+  }
+  return true;
 }
