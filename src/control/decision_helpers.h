@@ -27,7 +27,7 @@ Integer BodyEdge(const FighterRecord& f);
 
 // True for the two projectile moves, 15 and 22: a right-facing fighter
 // starting or leaving them moves by DX alone, without the width terms.
-inline bool IsProjectileMove(Integer nState) { return nState == 15 || nState == 22; }
+inline bool IsProjectileMove(Integer nState) { return nState == action::SuperMove || nState == action::ProjectileMove; }
 
 // Power gauge charge: 10 points, at most 125.
 Integer ChargedPower(Integer nPower);

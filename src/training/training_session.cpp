@@ -24,7 +24,9 @@ namespace {
 enum FightKeyBit { Up = 0, Down = 1, Left = 2, Right = 3, H1 = 4, H2 = 5, F1 = 6, F2 = 7 };
 constexpr std::uint8_t Bit(int n) { return static_cast<std::uint8_t>(1u << n); }
 
-bool Neutral(const FighterRecord& f) { return f.State >= 2 && f.State <= 6 && !IsTrue(f.HitFlag); }
+bool Neutral(const FighterRecord& f) {
+  return f.State >= action::Stance && f.State <= action::Walk && !IsTrue(f.HitFlag);
+}
 
 // The keys a side holds now.
 std::uint8_t HeldKeys(frmFld& fld, int nSide) {
@@ -287,18 +289,20 @@ std::uint8_t TrainingSession::DummyKeysFor() {
   // Guarding: back while the other attacks or jumps, with down against its
   // crouching attacks.
   auto guard = [&]() -> std::uint8_t {
-    if (other.State <= 11) return 0;
-    return other.State == 20 || other.State == 21 ? static_cast<std::uint8_t>(nBack | Bit(Down)) : nBack;
+    if (other.State <= action::Jump) return 0;
+    const bool bLow = other.State == action::CrouchAttack1 || other.State == action::CrouchAttack2;
+    return bLow ? static_cast<std::uint8_t>(nBack | Bit(Down)) : nBack;
   };
   switch (m_eMode) {
     case DummyMode::Crouch: return Bit(Down);
     case DummyMode::Jump:
       // A fresh press from stance: held Up alone does not jump again.
-      return dummy.State == 2 && !(m_nDummyHeld & Bit(Up)) ? Bit(Up) : 0;
+      return dummy.State == action::Stance && !(m_nDummyHeld & Bit(Up)) ? Bit(Up) : 0;
     case DummyMode::GuardAll: return guard();
     case DummyMode::GuardAfterHit:
-      if (IsTrue(dummy.HitFlag) || dummy.State == 7 || dummy.State == 10) m_bGuardArmed = true;
-      m_nQuietTicks = other.State <= 11 ? m_nQuietTicks + 1 : 0;
+      if (IsTrue(dummy.HitFlag) || dummy.State == action::Stagger || dummy.State == action::KnockedDown)
+        m_bGuardArmed = true;
+      m_nQuietTicks = other.State <= action::Jump ? m_nQuietTicks + 1 : 0;
       // Two seconds without an attack: the next first hit lands again.
       if (m_nQuietTicks * FightTickMs >= 2000) m_bGuardArmed = false;
       return m_bGuardArmed ? guard() : 0;
@@ -501,8 +505,9 @@ void TrainingSession::NoteMoves() {
     if (!m_MoveShown[nSide]) continue;
     // Who can act first after the move met the other: measured.
     if (move.Contact == 0) {
-      const bool bHit = IsTrue(o.HitFlag) || o.State == 7 || (o.State == 10 && o.Frame <= 3);
-      const bool bGuarded = (o.State == 4 || o.State == 5) && f.State == move.Data.Action && !bHit &&
+      const bool bHit =
+          IsTrue(o.HitFlag) || o.State == action::Stagger || (o.State == action::KnockedDown && o.Frame <= 3);
+      const bool bGuarded = (o.State == action::Guard || o.State == action::CrouchGuard) && f.State == move.Data.Action && !bHit &&
                             f.Frame >= move.Data.Startup && f.Frame < move.Data.Startup + move.Data.Active;
       if (bHit || bGuarded) {
         move.Contact = bHit ? 1 : 2;
