@@ -140,7 +140,7 @@ void StepIntoWalk(FighterRecord& f, const FighterRecord& p) {
   f.Frame = 1;
   const Integer nDX = f.Actions(6).Frames(1).DX;
   if (FacesRight(f) && f.MoveDir == 1) {
-    if (IsProjectileMove(p.State))
+    if (IsProjectileAction(p.State))
       f.X = IntAdd(f.X, nDX);
     else
       f.X = FrontEdgeX(f, p, nDX);
