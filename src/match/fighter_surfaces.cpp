@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "base/fixed_string.h"
 #include "base/game_path.h"
 #include "match/load_match.h"
@@ -19,7 +19,7 @@ namespace {
 // Loads one picture of the match, keeping the part drawn (by default what
 // the surface's role draws). A failure is not shown to the player (the
 // set-up just stops), but the content maker finds the file on stderr.
-bool LoadPicture(frmFld& fld, const std::string& strName, int ddsIndex, bool bFlip,
+bool LoadPicture(MatchState& fld, const std::string& strName, int ddsIndex, bool bFlip,
                  PictureSize keep = PictureSize{}) {
   if (keep.Width == MaxBitmapSide && keep.Height == MaxBitmapSide) keep = RoleOfSurface(ddsIndex).Size;
   if (IsTrue(fld.Gfx->CreateDDS(fld.Gfx->dd, fld.GameFile(strName), static_cast<Integer>(ddsIndex), Flag(bFlip),
@@ -31,7 +31,7 @@ bool LoadPicture(frmFld& fld, const std::string& strName, int ddsIndex, bool bFl
   return false;
 }
 
-std::string SlotFolder(const frmFld& fld, int side, int member) {
+std::string SlotFolder(const MatchState& fld, int side, int member) {
   return "c" + fld.Codes(side, member).Str() + "\\";
 }
 
@@ -43,7 +43,7 @@ int FireNumber(int nFire, int side, int member, int n) {
 }
 
 // One projectile of every slot read in this match: "fire" + n or "ffire" + n.
-bool LoadProjectileImages(frmFld& fld, int nFire) {
+bool LoadProjectileImages(MatchState& fld, int nFire) {
   for (int side = 1; side <= 2; ++side) {
     for (int member = 1; member <= 2; ++member) {
       if (!SlotMustBeRead(fld, side, member)) continue;
@@ -79,7 +79,7 @@ bool LoadProjectileImages(frmFld& fld, int nFire) {
 // Creates the graphics layer when there is none yet, then loads the sheets
 // and faces of the slots whose character changed ("a".."l" only: an empty or
 // blank slot keeps what its numbers hold).
-Integer LoadFighterSurfaces(frmFld& fld) {
+Integer LoadFighterSurfaces(MatchState& fld) {
   if (!fld.Gfx) {
     fld.Gfx = std::make_unique<vbdd>(fld.Sys);
     if (!IsTrue(fld.Gfx->Init(fld.GameFile("logo\\pallete.bmp")))) {
@@ -112,7 +112,7 @@ Integer LoadFighterSurfaces(frmFld& fld) {
 
 // Projectile 1 of every read slot, then projectile 2; mirrored copies only
 // for a projectile whose Mirror flag is set.
-Integer LoadFireSurfaces(frmFld& fld) {
+Integer LoadFireSurfaces(MatchState& fld) {
   if (!LoadProjectileImages(fld, 1)) return VbFalse;
   if (!LoadProjectileImages(fld, 2)) return VbFalse;
   return VbTrue;
@@ -120,7 +120,7 @@ Integer LoadFireSurfaces(frmFld& fld) {
 
 // The shared effect pictures, once per run: a failure leaves EffectsLoaded
 // False so that the next match tries again.
-Integer LoadEffectSurfaces(frmFld& fld) {
+Integer LoadEffectSurfaces(MatchState& fld) {
   if (IsTrue(fld.EffectsLoaded)) return VbTrue;
   if (!LoadPicture(fld, "logo\\shadow.bmp", surf::Shadow, false)) return VbFalse;
   fld.ShadowSurf = surf::Shadow;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "base/game_path.h"
 #include "content/stage.h"
 #include "match/load_match.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Loads one stage picture or closes the game screen with one line on stderr
 // naming the picture.
-void LoadStagePicture(frmFld& fld, const std::string& strFile, int ddsIndex) {
+void LoadStagePicture(MatchState& fld, const std::string& strFile, int ddsIndex) {
   const std::string strName = "c" + fld.Stage->Head + "\\" + strFile;
   if (fld.Gfx && IsTrue(fld.Gfx->CreateDDS(fld.Gfx->dd, fld.Stage->Folder + strFile,
                                            static_cast<Integer>(ddsIndex), VbFalse))) {
@@ -31,7 +31,7 @@ void LoadStagePicture(frmFld& fld, const std::string& strFile, int ddsIndex) {
 // A stage no match can be played on is an error of back.dat that NewGame
 // reports, raised before any of its pictures is opened. A back.dat that
 // could not be read says so first (message box "CBack.Init").
-void RefuseBrokenStage(const frmFld& fld) {
+void RefuseBrokenStage(const MatchState& fld) {
   const std::vector<StageFault> faults = StageFaults(*fld.Stage);
   if (faults.empty()) return;
   const StageFault& fault = faults.front();
@@ -41,7 +41,7 @@ void RefuseBrokenStage(const frmFld& fld) {
 
 }  // namespace
 
-void LoadStage(frmFld& fld) {
+void LoadStage(MatchState& fld) {
   fld.Stage = std::make_unique<CBack>();
   fld.Stage->Init(fld.Sys, fld.AppPath, fld.Codes(1, 1).Str());
   RefuseBrokenStage(fld);

@@ -49,7 +49,7 @@ bool AdvanceFightTick(frmFld& fld, const TickInput& input, const TickOutput& out
   OutputScope scope(fld, output);
   DeliverTickKeys(fld, input.Before);
   FightTickCalls calls = FightTickCalls::Game();
-  calls.MidTickKeys = [&input](frmFld& f) { DeliverTickKeys(f, input.Mid); };
+  calls.MidTickKeys = [&fld, &input](MatchState&) { DeliverTickKeys(fld, input.Mid); };
   FightTickAt(fld, calls, input.Now);
   return !FightOver(fld);
 }

@@ -129,13 +129,13 @@ void TrainingSession::Run() {
   FightTickCalls calls = FightTickCalls::Game();
   // The round clock stands: the second it would count is taken as already
   // counted, just before the clock looks at it.
-  calls.DrawScene = [](frmFld& f) {
+  calls.DrawScene = [](MatchState& f) {
     const bool bShown = FightTickCalls::Game().DrawScene(f);
     f.ClockSecond = static_cast<Long>(static_cast<std::uint32_t>(f.LastTick.Fight) / 1000u);
     return bShown;
   };
   // The dummy's recorded keys of the middle of a tick come back there.
-  calls.MidTickKeys = [this](frmFld&) {
+  calls.MidTickKeys = [this](MatchState&) {
     m_bInside = true;
     InsideTick();
     m_bInside = false;
