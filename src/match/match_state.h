@@ -30,7 +30,7 @@ class MatchState : public WindowEvents, public DrawState {
 
   GameOptions Options;
   std::unique_ptr<vbds> Snd;
-  std::string AppPath;  // the content folder, always ending in '/'
+  std::string AppPath;         // the content folder, always ending in '/'
   Settings PlayerSettings;     // the settings file as read (or changed on the controls screen)
   MatchClock Clock;            // the game's tick count: pause, single step, faster play
   bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
@@ -41,7 +41,7 @@ class MatchState : public WindowEvents, public DrawState {
   // The match was left before its end to be played again (the pause menu's
   // restart): it counts for nobody and is not kept as a replay.
   bool MatchAbandoned = false;
-  int MatchRate = 1;           // rate of the game's clock while the match runs
+  int MatchRate = 1;  // rate of the game's clock while the match runs
   // Training and online play: matches set up now have one round, whatever
   // the match rules say.
   bool OneRoundMatches = false;
