@@ -116,7 +116,6 @@ class frmFld : public MatchState {
   std::function<void(frmFld&)> RunFight;
   // Called with every key event that reaches the fight keys during a match,
   // before they handle it (recording a match's tick inputs).
-  enum class FightKeyEvent { Down, Up, Press };
   std::function<void(FightKeyEvent, Integer)> OnFightKey;
   // Online play: runs once after start-up, before the main loop (connects
   // and waits for the other player).
@@ -124,9 +123,6 @@ class frmFld : public MatchState {
   // Online play: asked when the pause after the last confirmation is over;
   // false holds the match back (the guest waits for the host's start).
   std::function<bool(frmFld&)> SelectWaitOver;
-  // A layer over the fight (training) sees every key event of a match first
-  // and returns true for the ones it takes.
-  std::function<bool(FightKeyEvent, Integer)> FightLayerKey;
   // Tab on the two-player select screens: the next match is a training match.
   bool TrainingSelected = false;
 

@@ -2,11 +2,13 @@
 // fight's state, the platform, the fight's sounds, the graphics layer, the
 // match's surfaces), the window's events (the forfeit of a quit match comes
 // as Esc), the sound layer, the content folder, the run's options and
-// settings, the game's clock and the pause, and the two points where the
-// game above takes over a loaded match. The game screen's frmFld is one; a
+// settings, the game's clock and the pause, the layer over the fight's keys
+// (training), and the two points where the game above takes over a loaded
+// match. The game screen's frmFld is one; a
 // match reads nothing of the game above it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +47,12 @@ class MatchState : public WindowEvents, public DrawState {
   // Training and online play: matches set up now have one round, whatever
   // the match rules say.
   bool OneRoundMatches = false;
+
+  // A key event of a match on its way to the fight keys.
+  enum class FightKeyEvent { Down, Up, Press };
+  // A layer over the fight (training) sees every key event of a match first
+  // and returns true for the ones it takes.
+  std::function<bool(FightKeyEvent, Integer)> FightLayerKey;
 
   // Called by NewGame when a match is loaded, before it is played.
   virtual void MatchLoaded() {}

@@ -15,8 +15,8 @@
 #include "match/fight_tick.h"
 #include "media/vbdd.h"
 #include "platform/keys.h"
-#include "app/game_state.h"
 #include "match/match_pause.h"
+#include "match/match_state.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr std::uint8_t Bit(int n) { return static_cast<std::uint8_t>(1u << n); }
 bool Neutral(const FighterRecord& f) { return f.State >= 2 && f.State <= 6 && !IsTrue(f.HitFlag); }
 
 // The keys a side holds now.
-std::uint8_t HeldKeys(frmFld& fld, int nSide) {
+std::uint8_t HeldKeys(MatchState& fld, int nSide) {
   std::uint8_t n = 0;
   if (IsTrue(fld.HeldUp(nSide))) n |= Bit(Up);
   if (IsTrue(fld.HeldDown(nSide))) n |= Bit(Down);
@@ -104,8 +104,8 @@ const char* const g_HelpLines[] = {
 
 int TrainingSession::MaxRecordTicks() { return static_cast<int>(10000 / FightTickMs); }
 
-TrainingSession::TrainingSession(frmFld& fld) : m_Fld(fld) {
-  m_Fld.FightLayerKey = [this](frmFld::FightKeyEvent what, Integer KeyCode) {
+TrainingSession::TrainingSession(MatchState& fld) : m_Fld(fld) {
+  m_Fld.FightLayerKey = [this](MatchState::FightKeyEvent what, Integer KeyCode) {
     return OnKey(static_cast<int>(what), KeyCode);
   };
   m_Fld.DrawOverFight = [this](DrawState&) { Draw(); };
@@ -170,13 +170,13 @@ void TrainingSession::RunWhilePeriodHeld() {
 // ---- Keys ----
 
 bool TrainingSession::OnKey(int nWhat, Integer KeyCode) {
-  const auto eWhat = static_cast<frmFld::FightKeyEvent>(nWhat);
-  if (eWhat == frmFld::FightKeyEvent::Press) {
+  const auto eWhat = static_cast<MatchState::FightKeyEvent>(nWhat);
+  if (eWhat == MatchState::FightKeyEvent::Press) {
     if (KeyCode != vk::Escape) return false;
     m_bLeave = true;  // back to the select screen, no forfeit
     return true;
   }
-  const bool bDown = eWhat == frmFld::FightKeyEvent::Down;
+  const bool bDown = eWhat == MatchState::FightKeyEvent::Down;
   if (KeyCode == vk::Period) {
     // One tick per press while paused; held, the match runs until released.
     if (bDown && MatchPaused(m_Fld) && !m_bPeriodHeld) {
@@ -381,7 +381,7 @@ void TrainingSession::AfterTick() {
 }
 
 void TrainingSession::ApplyRules() {
-  frmFld& fld = m_Fld;
+  MatchState& fld = m_Fld;
   fld.Timer = m_nTimer;
   const long long nNow = fld.LastTick.Fight;
   for (int nSide = 1; nSide <= 2; ++nSide) {
@@ -408,7 +408,7 @@ void TrainingSession::ApplyRules() {
 }
 
 void TrainingSession::ResetPositions() {
-  frmFld& fld = m_Fld;
+  MatchState& fld = m_Fld;
   FighterRecord& dummy = ActiveFighter(fld, 1);
   FighterRecord& player = ActiveFighter(fld, 2);
   Integer nDummyX = 160, nPlayerX = 700, nDummyFacing = 2, nPlayerFacing = 1;
@@ -453,7 +453,7 @@ void TrainingSession::NoteInputs() {
 }
 
 void TrainingSession::NoteMoves() {
-  frmFld& fld = m_Fld;
+  MatchState& fld = m_Fld;
   for (int nSide = 1; nSide <= 2; ++nSide) {
     const int nOther = 3 - nSide;
     FighterRecord& f = ActiveFighter(fld, nSide);
