@@ -4,8 +4,8 @@
 // as Esc), the sound layer, the content folder, the run's options and
 // settings, the game's clock and the pause, the layer over the fight's keys
 // (training), and the two points where the game above takes over a loaded
-// match. The game screen's frmFld is one; a
-// match reads nothing of the game above it.
+// match. The game screen's frmFld is one; a match reads nothing of the game
+// above it.
 #pragma once
 
 #include <functional>
