@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "base/fixed_string.h"
 #include "base/game_path.h"
 #include "draw/drawn_parts.h"
@@ -24,7 +24,7 @@ namespace {
 // Loads one picture of the match with the part kept chosen by plan. A
 // failure is not shown to the player (the set-up just stops), but the
 // content maker finds the file on stderr.
-bool LoadPicture(frmFld& fld, const std::string& strName, int ddsIndex, bool bFlip, const vbdd::PartPlan& plan) {
+bool LoadPicture(MatchState& fld, const std::string& strName, int ddsIndex, bool bFlip, const vbdd::PartPlan& plan) {
   if (IsTrue(fld.Gfx->CreateDDS(fld.Gfx->dd, fld.GameFile(strName), static_cast<Integer>(ddsIndex), Flag(bFlip),
                                 plan))) {
     return true;
@@ -35,7 +35,7 @@ bool LoadPicture(frmFld& fld, const std::string& strName, int ddsIndex, bool bFl
 }
 
 // The same keeping what the surface's role draws.
-bool LoadPicture(frmFld& fld, const std::string& strName, int ddsIndex) {
+bool LoadPicture(MatchState& fld, const std::string& strName, int ddsIndex) {
   const PictureSize keep = RoleOfSurface(ddsIndex).Size;
   return LoadPicture(fld, strName, ddsIndex, false, [keep](PictureSize, PictureSize& kept, std::string&) {
     kept = keep;
@@ -67,7 +67,7 @@ PictureParts PartsOf(PictureSize whole, PictureSize plain, const PictureSize* pM
 // Loads a picture drawn plain as plain into nPlain and, with pMirrored, its
 // mirror image drawn as *pMirrored into nMirrored, counting the parts kept
 // against the character's budget (a part both surfaces share once).
-bool LoadDrawnPicture(frmFld& fld, PictureBudget& budget, const std::string& strName, int nPlain, PictureSize plain,
+bool LoadDrawnPicture(MatchState& fld, PictureBudget& budget, const std::string& strName, int nPlain, PictureSize plain,
                       const PictureSize* pMirrored, int nMirrored = 0) {
   auto PlainPlan = [&](PictureSize whole, PictureSize& keep, std::string& strFault) {
     keep = PartsOf(whole, plain, pMirrored).Plain;
@@ -86,17 +86,17 @@ bool LoadDrawnPicture(frmFld& fld, PictureBudget& budget, const std::string& str
   return LoadPicture(fld, strName, nMirrored, true, MirroredPlan);
 }
 
-std::string SlotFolder(const frmFld& fld, int side, int member) {
+std::string SlotFolder(const MatchState& fld, int side, int member) {
   return "c" + fld.Codes(side, member).Str() + "\\";
 }
 
 // The budget of the character in a slot, empty.
-PictureBudget SlotBudget(const frmFld& fld, int side, int member) {
+PictureBudget SlotBudget(const MatchState& fld, int side, int member) {
   return PictureBudget("character " + fld.Codes(side, member).Str(), MaxCharacterPictureBytes);
 }
 
 // The pixels a slot's sheets and face hold, each buffer once.
-std::uint64_t HeldBySheetsAndFace(const frmFld& fld, int side, int member) {
+std::uint64_t HeldBySheetsAndFace(const MatchState& fld, int side, int member) {
   const SurfaceEntry& sheet = fld.Gfx->Surface(surf::Sheet(side, member));
   const SurfaceEntry& mirror = fld.Gfx->Surface(surf::SheetMirror(side, member));
   std::uint64_t nBytes = sheet.Pixels.size() + fld.Gfx->Surface(surf::Face(side, member)).Pixels.size();
@@ -113,7 +113,7 @@ int FireNumber(int nFire, int side, int member, int n) {
 
 // One projectile of every slot read in this match: "fire" + n or "ffire" + n,
 // counted against the slot's budget.
-bool LoadProjectileImages(frmFld& fld, int nFire, PictureBudget* (&budgets)[2][2]) {
+bool LoadProjectileImages(MatchState& fld, int nFire, PictureBudget* (&budgets)[2][2]) {
   for (int side = 1; side <= 2; ++side) {
     for (int member = 1; member <= 2; ++member) {
       if (!SlotMustBeRead(fld, side, member)) continue;
@@ -144,7 +144,7 @@ bool LoadProjectileImages(frmFld& fld, int nFire, PictureBudget* (&budgets)[2][2
 // Creates the graphics layer when there is none yet, then loads the sheets
 // and faces of the slots whose character changed ("a".."l" only: an empty or
 // blank slot keeps what its numbers hold).
-Integer LoadFighterSurfaces(frmFld& fld) {
+Integer LoadFighterSurfaces(MatchState& fld) {
   if (!fld.Gfx) {
     fld.Gfx = std::make_unique<vbdd>(fld.Sys);
     if (!IsTrue(fld.Gfx->Init(fld.GameFile("logo\\pallete.bmp")))) {
@@ -182,7 +182,7 @@ Integer LoadFighterSurfaces(frmFld& fld) {
 
 // Projectile 1 of every read slot, then projectile 2; mirrored copies only
 // for a projectile whose Mirror flag is set.
-Integer LoadFireSurfaces(frmFld& fld) {
+Integer LoadFireSurfaces(MatchState& fld) {
   // Each slot's budget starts with what its sheets and face hold.
   std::vector<PictureBudget> slots;
   slots.reserve(4);
@@ -201,7 +201,7 @@ Integer LoadFireSurfaces(frmFld& fld) {
 
 // The shared effect pictures, once per run: a failure leaves EffectsLoaded
 // False so that the next match tries again.
-Integer LoadEffectSurfaces(frmFld& fld) {
+Integer LoadEffectSurfaces(MatchState& fld) {
   if (IsTrue(fld.EffectsLoaded)) return VbTrue;
   if (!LoadPicture(fld, "logo\\shadow.bmp", surf::Shadow)) return VbFalse;
   fld.ShadowSurf = surf::Shadow;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "base/game_path.h"
 #include "content/stage.h"
 #include "draw/drawn_parts.h"
@@ -22,7 +22,7 @@ namespace {
 // Loads one stage picture, keeping the part drawn and counting it against
 // the stage's budget, or closes the game screen with one line on stderr
 // naming the picture.
-void LoadStagePicture(frmFld& fld, PictureBudget& budget, const std::string& strFile, int ddsIndex, PictureSize drawn) {
+void LoadStagePicture(MatchState& fld, PictureBudget& budget, const std::string& strFile, int ddsIndex, PictureSize drawn) {
   const std::string strName = "c" + fld.Stage->Head + "\\" + strFile;
   auto Plan = [&](PictureSize whole, PictureSize& keep, std::string& strFault) {
     keep = KeptPart(whole, drawn);
@@ -40,7 +40,7 @@ void LoadStagePicture(frmFld& fld, PictureBudget& budget, const std::string& str
 // A stage no match can be played on is an error of back.dat that NewGame
 // reports, raised before any of its pictures is opened. A back.dat that
 // could not be read says so first (message box "CBack.Init").
-void RefuseBrokenStage(const frmFld& fld) {
+void RefuseBrokenStage(const MatchState& fld) {
   const std::vector<StageFault> faults = StageFaults(*fld.Stage);
   if (faults.empty()) return;
   const StageFault& fault = faults.front();
@@ -50,7 +50,7 @@ void RefuseBrokenStage(const frmFld& fld) {
 
 }  // namespace
 
-void LoadStage(frmFld& fld) {
+void LoadStage(MatchState& fld) {
   fld.Stage = std::make_unique<CBack>();
   fld.Stage->Init(fld.Sys, fld.AppPath, fld.Codes(1, 1).Str());
   RefuseBrokenStage(fld);
