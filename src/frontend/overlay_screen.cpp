@@ -80,7 +80,8 @@ void OverlayScreen::Tick() {
   // A notice on screen: awake when it ends, to draw the screen without it.
   m_nNoticeMs = NoticeLeftMs(m_Fld);
   const Long nWake = m_nNoticeMs > 0 ? std::min(WakeMs(), m_nNoticeMs + 1) : WakeMs();
-  m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + static_cast<std::uint32_t>(nWake)));
+  const std::uint32_t nNow = static_cast<std::uint32_t>(m_Fld.Sys.TickCount());
+  m_Fld.Sys.NoteDue(static_cast<Long>(nNow + static_cast<std::uint32_t>(nWake)));
 }
 
 void OverlayScreen::Woken() {
