@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "../tests/net_toy_game.h"
+#include "../tests/fixtures/net_toy_game.h"
 #include "net/rollback_session.h"
 #include "net/sim_link.h"
 
@@ -70,7 +70,7 @@ BENCHMARK(BM_RollbackOverSimulatedLink)->Args({60, 20, 5})->Args({20, 5, 1})->Ar
 
 #include <chrono>
 
-#include "../tests/fight_data_fixture.h"
+#include "../tests/fixtures/fight_data_fixture.h"
 #include "control/control.h"
 #include "net/fight_rollback.h"
 #include "replay/advance_tick.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "../tests/content_fixtures.h"
-#include "../tests/test_platform.h"
+#include "../tests/fixtures/content_fixtures.h"
+#include "../tests/fixtures/test_platform.h"
 #include "content/content.h"
 #include "match/new_game.h"
 #include "app/game_state.h"
