@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     SaveFightState(f, state);
     std::memcpy(state.Bytes.data(), pData, std::min(nSize, state.Bytes.size()));
     std::string strError;
-    if (!CheckFightState(state, strError)) {
+    if (!CheckFightState(state, f.Stage.get(), strError)) {
       if (strError.empty()) std::abort();
       return;
     }

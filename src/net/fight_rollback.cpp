@@ -161,7 +161,7 @@ bool FightRollback::ImportState(const std::vector<std::uint8_t>& state) {
   FightSnapshot saved;
   saved.Bytes = state;
   std::string strError;
-  if (!CheckFightState(saved, strError)) {
+  if (!CheckFightState(saved, m_Fld.Stage.get(), strError)) {
     std::fprintf(stderr, "tagfight: online: the host's state is refused: %s\n", strError.c_str());
     return false;
   }
@@ -177,7 +177,7 @@ bool FightRollback::TakeStartState(const std::vector<std::uint8_t>& state) {
   FightSnapshot start;
   start.Bytes = state;
   std::string strError;
-  if (!CheckFightState(start, strError)) {
+  if (!CheckFightState(start, m_Fld.Stage.get(), strError)) {
     std::fprintf(stderr, "tagfight: online: the host's start state is refused: %s\n", strError.c_str());
     return false;
   }

@@ -52,7 +52,7 @@ bool LoadWatchSnapshot(frmFld& fld, const SnapshotMsg& snapshot) {
   FightSnapshot state;
   state.Bytes = snapshot.State;
   std::string strError;
-  if (!CheckFightState(state, strError)) {
+  if (!CheckFightState(state, fld.Stage.get(), strError)) {
     std::fprintf(stderr, "tagfight: online: the host's state is refused: %s\n", strError.c_str());
     return false;
   }

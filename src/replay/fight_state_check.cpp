@@ -168,9 +168,34 @@ class RangeCheck {
   FieldGroup m_Group;
 };
 
+// The stage's fields read from back.dat, against the stage loaded.
+std::string CheckStageSizes(const CBack& saved, const CBack& loaded) {
+  const struct {
+    const char* Name;
+    Integer CBack::*Field;
+  } fields[] = {{"ItemW", &CBack::ItemW},   {"ItemH", &CBack::ItemH},   {"BottomW", &CBack::BottomW},
+                {"BottomH", &CBack::BottomH}, {"BackNo", &CBack::BackNo}, {"BottomNo", &CBack::BottomNo}};
+  for (const auto& field : fields) {
+    const Integer nValue = saved.*field.Field, nLoaded = loaded.*field.Field;
+    if (nValue > nLoaded) {
+      const std::string strName = std::string("Stage.") + field.Name;
+      long long nLow = 0;
+      for (const FieldRange& range : g_Ranges)
+        if (strName == range.Name) nLow = static_cast<long long>(range.Low);
+      return strName + " " + std::to_string(nValue) + " is outside " + std::to_string(nLow) + ".." +
+             std::to_string(nLoaded) + " (the stage loaded)";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 bool CheckFightState(const FightSnapshot& saved, std::string& strError) {
+  return CheckFightState(saved, nullptr, strError);
+}
+
+bool CheckFightState(const FightSnapshot& saved, const CBack* pLoaded, std::string& strError) {
   // Loaded into a state of its own (with a stage, so that the stage's
   // fields are kept), then walked.
   auto pState = std::make_unique<FightState>();
@@ -182,5 +207,6 @@ bool CheckFightState(const FightSnapshot& saved, std::string& strError) {
   RangeCheck check;
   VisitFightState(check, std::as_const(*pState));
   strError = check.Error;
+  if (strError.empty() && pLoaded != nullptr) strError = CheckStageSizes(*pState->Stage, *pLoaded);
   return strError.empty();
 }

@@ -39,6 +39,8 @@ class ReplayPlayer : public WindowEvents {
 
   // fld.RunFight: the whole replay.
   void Play() {
+    // Checked again against the stage this match has loaded.
+    if (!CheckFightState(m_Replay.Start, m_Fld.Stage.get(), m_strRefused)) return;
     if (!LoadFightState(m_Fld, m_Replay.Start)) {
       Differs(0);
       return;
@@ -66,6 +68,7 @@ class ReplayPlayer : public WindowEvents {
   }
 
   long long FirstDifference() const { return m_nFirstDifference; }
+  const std::string& Refused() const { return m_strRefused; }
   bool Completed() const { return m_bCompleted; }
 
   // ---- The replay screen's keys ----
@@ -155,6 +158,7 @@ class ReplayPlayer : public WindowEvents {
   bool m_bStopped = false;
   bool m_bCompleted = false;
   long long m_nFirstDifference = -1;
+  std::string m_strRefused;  // why the start state was not played
   std::vector<FightSnapshot> m_KeyStates;  // after 0, K, 2K, ... ticks
   FightSnapshot m_Scratch;
 };
@@ -181,6 +185,7 @@ namespace {
 struct ReplayOutcome {
   long long FirstDifference = -1;
   bool Completed = false;
+  std::string Refused;  // the start state's refusal: nothing was played
 };
 
 // Plays the replay's match on the game screen as set up; bOwnScreen sets up
@@ -206,7 +211,11 @@ ReplayOutcome PlayReplayMatch(frmFld& fld, const Replay& replay, const std::stri
   fld.Winner = NewGame(fld, c.substr(0, 1), c.substr(1, 1), c.substr(2, 1), c.substr(3, 1), fld.PlayMatch,
                        fld.Control(1));
   fld.RunFight = std::move(fnOtherRun);
-  return {player.FirstDifference(), player.Completed()};
+  return {player.FirstDifference(), player.Completed(), player.Refused()};
+}
+
+std::string RefusedText(const std::string& strFile, const std::string& strWhy) {
+  return strFile + ": the start state is refused: " + strWhy;
 }
 
 std::string DiffersText(const std::string& strFile, long long nTick) {
@@ -223,11 +232,15 @@ int RunReplay(frmFld& fld, const std::string& strFile, bool bAtOnce, bool bVerif
     return 1;
   }
   if (!CheckFightState(replay.Start, strError)) {
-    std::fprintf(stderr, "tagfight: %s: the start state is refused: %s\n", strFile.c_str(), strError.c_str());
+    std::fprintf(stderr, "tagfight: %s\n", RefusedText(strFile, strError).c_str());
     return 1;
   }
   SayWhatDiffers(fld, replay, strFile);
   const ReplayOutcome outcome = PlayReplayMatch(fld, replay, strFile, bAtOnce || bVerify, true);
+  if (!outcome.Refused.empty()) {
+    std::fprintf(stderr, "tagfight: %s\n", RefusedText(strFile, outcome.Refused).c_str());
+    return 1;
+  }
   if (outcome.FirstDifference >= 0) {
     std::fprintf(stderr, "tagfight: %s\n", DiffersText(strFile, outcome.FirstDifference).c_str());
     return 1;
@@ -268,6 +281,7 @@ std::string PlayReplayOnFrontEnd(frmFld& fld, const std::string& strFile) {
     fld.Snd->StopDSB(0);
     fld.PlayResult = fld.Snd->PlayDSB(21, VbTrue);
   }
+  if (!outcome.Refused.empty()) return RefusedText(strFile, outcome.Refused);
   if (outcome.FirstDifference >= 0) return DiffersText(strFile, outcome.FirstDifference);
   return "";
 }
@@ -290,6 +304,10 @@ bool VerifyReplay(const std::string& strAppPath, const std::string& strFile, std
   }
   pPlatform->SetWindowEvents(nullptr);
   fld.Form_Unload();
+  if (!outcome.Refused.empty()) {
+    strResult = RefusedText(strFile, outcome.Refused);
+    return false;
+  }
   if (outcome.FirstDifference >= 0) {
     strResult = DiffersText(strFile, outcome.FirstDifference);
     return false;

@@ -227,6 +227,53 @@ TEST_F(ReplayChecks, AStartStateOutOfItsRangesIsRefusedNamingTheField) {
   }
 }
 
+// Sizes and counts within the fixed ranges but beyond the stage's own
+// back.dat are refused once the stage is loaded, naming the field and the
+// stage's value; the shipped stages have one back picture.
+TEST_F(ReplayChecks, AStartStateBeyondTheStageLoadedIsRefusedNamingTheField) {
+  const struct {
+    const char* Field;
+    Integer CBack::*Member;
+  } fields[] = {{"ItemW", &CBack::ItemW},     {"ItemH", &CBack::ItemH}, {"BottomW", &CBack::BottomW},
+                {"BottomH", &CBack::BottomH}, {"BackNo", &CBack::BackNo}};
+  auto pStart = std::make_unique<FightState>();
+  pStart->Stage = std::make_unique<CBack>();
+  ASSERT_TRUE(LoadFightState(*pStart, m_Read.Start));
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field.Field);
+    const Integer nLoaded = (*pStart->Stage).*field.Member;
+    const std::string strPath = Changed("stage.tfreplay", [&](Replay& r) {
+      auto pState = std::make_unique<FightState>();
+      pState->Stage = std::make_unique<CBack>();
+      ASSERT_TRUE(LoadFightState(*pState, r.Start));
+      (*pState->Stage).*field.Member = static_cast<Integer>(nLoaded + 1);
+      SaveFightState(*pState, r.Start);
+    });
+    const std::string strWhy = std::string("Stage.") + field.Field + " " + std::to_string(nLoaded + 1) +
+                               " is outside 0.." + std::to_string(nLoaded) + " (the stage loaded)";
+    Replay written;
+    std::string strError;
+    ASSERT_TRUE(ReadReplayFile(strPath, written, strError)) << strError;
+    EXPECT_TRUE(CheckFightState(written.Start, strError)) << strError;  // the fixed ranges hold
+    for (const char* szHow : {"", " --verify"}) {
+      GameRun r = RunGame(m_Dir.Path(), "--replay '" + strPath + "'" + szHow);
+      EXPECT_EQ(r.Status, 1) << szHow;
+      EXPECT_NE(r.Output.find("stage.tfreplay: the start state is refused: " + strWhy), std::string::npos)
+          << r.Output;
+    }
+    // Smaller than the stage's (a replay of other content may be): played.
+    const std::string strSmaller = Changed("smaller.tfreplay", [&](Replay& r) {
+      auto pState = std::make_unique<FightState>();
+      pState->Stage = std::make_unique<CBack>();
+      ASSERT_TRUE(LoadFightState(*pState, r.Start));
+      (*pState->Stage).*field.Member = static_cast<Integer>(nLoaded - 1);
+      SaveFightState(*pState, r.Start);
+    });
+    GameRun smaller = RunGame(m_Dir.Path(), "--replay '" + strSmaller + "' --verify");
+    EXPECT_EQ(smaller.Output.find("refused"), std::string::npos) << smaller.Output;
+  }
+}
+
 TEST_F(ReplayChecks, ADamagedFileIsRefused) {
   std::string bytes = ReadAll(m_Replay);
   bytes.resize(bytes.size() / 2);
