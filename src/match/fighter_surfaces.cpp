@@ -43,40 +43,19 @@ bool LoadPicture(MatchState& fld, const std::string& strName, int ddsIndex) {
   });
 }
 
-// The parts kept of a picture of size whole that is drawn plain from its
-// top left part plain and, when it has a mirrored surface, mirrored from
-// the top left part mirrored of its mirror image. Parts that together are
-// as wide as the picture are widened to its whole width and held once by
-// both surfaces; otherwise the plain surface keeps the picture's left
-// columns and the mirrored one its right ones.
-struct PictureParts {
-  PictureSize Plain, Mirrored;
-  bool Shared = false;
-};
-PictureParts PartsOf(PictureSize whole, PictureSize plain, const PictureSize* pMirrored) {
-  PictureParts parts{KeptPart(whole, plain), {}, false};
-  if (!pMirrored) return parts;
-  parts.Mirrored = KeptPart(whole, *pMirrored);
-  if (parts.Plain.Width + parts.Mirrored.Width >= whole.Width) {
-    parts.Plain = parts.Mirrored = PictureSize{whole.Width, std::max(parts.Plain.Height, parts.Mirrored.Height)};
-    parts.Shared = true;
-  }
-  return parts;
-}
-
 // Loads a picture drawn plain as plain into nPlain and, with pMirrored, its
 // mirror image drawn as *pMirrored into nMirrored, counting the parts kept
 // against the character's budget (a part both surfaces share once).
 bool LoadDrawnPicture(MatchState& fld, PictureBudget& budget, const std::string& strName, int nPlain, PictureSize plain,
                       const PictureSize* pMirrored, int nMirrored = 0) {
   auto PlainPlan = [&](PictureSize whole, PictureSize& keep, std::string& strFault) {
-    keep = PartsOf(whole, plain, pMirrored).Plain;
+    keep = KeptParts(whole, plain, pMirrored).Plain;
     return budget.Claim(keep, strFault);
   };
   if (!LoadPicture(fld, strName, nPlain, false, PlainPlan)) return false;
   if (!pMirrored) return true;
   auto MirroredPlan = [&](PictureSize whole, PictureSize& keep, std::string& strFault) {
-    const PictureParts parts = PartsOf(whole, plain, pMirrored);
+    const PictureParts parts = KeptParts(whole, plain, pMirrored);
     keep = parts.Mirrored;
     // Held by the plain surface already.
     const SurfaceEntry& held = fld.Gfx->Surface(nPlain);

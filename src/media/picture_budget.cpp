@@ -27,3 +27,14 @@ PictureSize KeptPart(PictureSize whole, PictureSize asked) {
   return PictureSize{std::clamp(std::min(whole.Width, asked.Width), 1, MaxBitmapSide),
                      std::clamp(std::min(whole.Height, asked.Height), 1, MaxBitmapSide)};
 }
+
+PictureParts KeptParts(PictureSize whole, PictureSize plain, const PictureSize* pMirrored) {
+  PictureParts parts{KeptPart(whole, plain), {}, false};
+  if (!pMirrored) return parts;
+  parts.Mirrored = KeptPart(whole, *pMirrored);
+  if (parts.Plain.Width + parts.Mirrored.Width >= whole.Width) {
+    parts.Plain = parts.Mirrored = PictureSize{whole.Width, std::max(parts.Plain.Height, parts.Mirrored.Height)};
+    parts.Shared = true;
+  }
+  return parts;
+}

@@ -37,3 +37,15 @@ class PictureBudget {
 // The part of a picture of size whole kept for a part asked for: the two
 // cut to each other.
 PictureSize KeptPart(PictureSize whole, PictureSize asked);
+
+// The parts kept of a picture of size whole that is drawn plain from its
+// top left part plain and, when it has a mirrored surface, mirrored from
+// the top left part *pMirrored of its mirror image. Parts that together are
+// as wide as the picture are widened to its whole width and held once by
+// both surfaces (Shared: counted once); otherwise the plain surface keeps
+// the picture's left columns and the mirrored one its right ones.
+struct PictureParts {
+  PictureSize Plain, Mirrored;
+  bool Shared = false;
+};
+PictureParts KeptParts(PictureSize whole, PictureSize plain, const PictureSize* pMirrored);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_fixture.h"
 #include "content_fixtures.h"
 
 namespace {
@@ -318,6 +319,64 @@ TEST(CharacterGenerator, TwoRunsGiveTheSameBytes) {
                         "logo/win5.bmp"}) {
     EXPECT_TRUE(fs::exists(dir.Path() / "a" / f)) << f;
   }
+}
+
+// A 1 KB file that claims 4096 x 4096: the part the data files draw of it
+// is what the game keeps and counts.
+void WriteClaimingBmp(const fs::path& file) {
+  const std::vector<std::uint8_t> bytes = BuildClaimingBmp(4096, 4096);
+  fixture::WriteBytes(file, std::string(bytes.begin(), bytes.end()));
+}
+
+// Projectiles of both images mirrored, drawn W x H from pictures that claim
+// 4096 x 4096, beside a 640 x 120 sheet (held once) and a face: the picture
+// that takes the character past 16 MiB is reported as the game refuses it.
+TEST(CheckCharacters, PicturesPastTheCharactersLimitAreReported) {
+  const struct {
+    int Size;           // W and H of both images of projectile 1
+    const char* File;   // the picture reported, or none
+  } cases[] = {
+      {4096, "ca/fire1.bmp"},  // one image takes the 16 MiB (plain and mirrored share it)
+      {2100, "ca/fire2.bmp"},  // plain and mirrored cover the width: 4096 x 2100 held once, image 2 passes
+      {2000, nullptr},         // 4 parts of 3.8 MiB and the sheet and face fit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Size);
+    CharacterFiles files;
+    const std::string strSize = std::to_string(c.Size);
+    files.Fire[0] = "1,2,8,80,10," + strSize + "," + strSize + ",2,2,27,17,0,40,2,2,27,17,0,40";
+    fixture::TempDir dir;
+    files.Write(dir.Path());
+    WriteClaimingBmp(dir.Path() / "ca" / "fire1.bmp");
+    WriteClaimingBmp(dir.Path() / "ca" / "fire2.bmp");
+    const CheckRun r = RunChecker(dir.Path());
+    ASSERT_TRUE(r.Exited) << r.Output;
+    if (c.File == nullptr) {
+      EXPECT_EQ(r.Output.find("the game refuses it"), std::string::npos) << Joined(r);
+      continue;
+    }
+    EXPECT_TRUE(Has(r, c.File, {"its drawn part, 4096 x " + strSize,
+                                "would bring the pictures of character a to ",
+                                "more than the 16384 KiB (16 MiB) they may take: the game refuses it"}))
+        << Joined(r);
+    EXPECT_EQ(r.Status, 1) << r.Output;
+  }
+}
+
+// A stage whose floor is drawn 4096 high and its item 4096 x 4096, from
+// pictures that claim 4096 x 4096: the item takes the stage past 16 MiB.
+TEST(CheckCharacters, PicturesPastTheStagesLimitAreReported) {
+  fixture::TempDir dir;
+  CharacterFiles{}.Write(dir.Path());
+  fixture::WriteBytes(dir.Path() / "ca" / "back.dat", fixture::CrLf({"1,2,960,4096,4096,4096,300,5,0,50,2,0"}));
+  fixture::WriteBmp(dir.Path() / "ca" / "bck1.bmp", 640, 480);
+  for (const char* szName : {"btm1.bmp", "btm2.bmp", "bac.bmp"}) WriteClaimingBmp(dir.Path() / "ca" / szName);
+  const CheckRun r = RunChecker(dir.Path());
+  ASSERT_TRUE(r.Exited) << r.Output;
+  EXPECT_NE(r.Output.find("ca/bac.bmp: its drawn part, 4096 x 4096, would bring the pictures of the stage of a to "),
+            std::string::npos)
+      << r.Output;
+  EXPECT_EQ(r.Output.find("ca/btm2.bmp: its drawn part"), std::string::npos) << r.Output;
 }
 
 }  // namespace

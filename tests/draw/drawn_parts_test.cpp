@@ -248,13 +248,7 @@ TEST_F(DrawnParts, ProjectilesFloorAndItemDrawTheSameFromThePartKept) {
 // the part kept is counted before anything is decoded, and the picture that
 // would take its character or stage past the limit is refused, named.
 TEST_F(DrawnParts, PicturesPastTheirOwnersLimitAreRefusedNamingTheFile) {
-  BmpSpec huge;
-  huge.Width = 4096;
-  huge.Height = 4096;
-  for (int i = 0; i < 256; ++i) huge.Table.push_back({std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)});
-  huge.Compression = 1;
-  huge.Raw = {0, 1};
-  const std::vector<std::uint8_t> bytes = BuildBmp(huge);
+  const std::vector<std::uint8_t> bytes = BuildClaimingBmp(4096, 4096);
   ASSERT_LT(bytes.size(), 2048u);
   for (const char* szName : {"spr1.bmp", "fire1.bmp", "fire2.bmp", "btm1.bmp", "btm2.bmp", "bac.bmp"})
     WriteFile(dir.Path() / "ca" / szName, bytes);

@@ -19,8 +19,11 @@
 #include "check_common.h"
 #include "content/content.h"
 #include "content/fighter.h"
+#include "draw/drawn_parts.h"
 #include "findings.h"
 #include "match/load_match.h"
+#include "media/picture_roles.h"
+#include "media/surface_numbers.h"
 #include "platform/headless_platform.h"
 
 namespace {
@@ -98,6 +101,7 @@ class CharacterCheck {
     if (m_bFire) CheckProjectiles();
     m_Folder.CheckPicture(File("face1.bmp"), 70, 70, "face of side 1", m_Findings);
     m_Folder.CheckPicture(File("face2.bmp"), 70, 70, "face of side 2", m_Findings);
+    if (m_bSprites && m_bFire) CheckPictureBudget();
   }
 
  private:
@@ -300,6 +304,43 @@ class CharacterCheck {
                                  std::to_string(fr) + ", which deals no damage: touching the opponent stops it");
         }
       }
+    }
+  }
+
+  // The pictures a slot of each side keeps, counted as the game's loaders
+  // count them: the sheet and its mirror, the face, then the images of
+  // projectile 1 and of projectile 2.
+  void CheckPictureBudget() {
+    const FighterRecord& f = Fighter();
+    const SheetParts sheet = DrawnSheetParts(f);
+    // A side whose pictures pass the limit as the other side's did says
+    // nothing new.
+    Findings sides;
+    for (int side = 1; side <= 2; ++side) {
+      PictureBudget budget("character " + m_pFld->Codes(1, 1).Str(), MaxCharacterPictureBytes);
+      const std::string strSide = std::to_string(side);
+      if (!m_Folder.ClaimPicture(File("spr" + strSide + ".bmp"), sheet.Plain, &sheet.Mirrored, budget, sides))
+        continue;
+      if (!m_Folder.ClaimPicture(File("face" + strSide + ".bmp"), RoleOfSurface(surf::Face(side, 1)).Size, nullptr,
+                                 budget, sides))
+        continue;
+      bool bFits = true;
+      for (int p = 0; p < 2 && bFits; ++p) {
+        const ProjectileRecord& fire = p == 0 ? f.Fire1 : f.Fire2;
+        const PictureSize drawn = DrawnProjectilePart(fire);
+        const bool bMirror = IsTrue(fire.Mirror);
+        for (int n = 1; n <= std::min<int>(fire.Count, 3) && bFits; ++n) {
+          bFits = m_Folder.ClaimPicture(File((p == 0 ? "fire" : "ffire") + std::to_string(n) + ".bmp"), drawn,
+                                        bMirror ? &drawn : nullptr, budget, sides);
+        }
+      }
+    }
+    for (std::size_t i = 0; i < sides.Items.size(); ++i) {
+      const Finding& finding = sides.Items[i];
+      bool bSaid = false;
+      for (std::size_t j = 0; j < i; ++j)
+        bSaid = bSaid || (sides.Items[j].File == finding.File && sides.Items[j].Text == finding.Text);
+      if (!bSaid) m_Findings.Items.push_back(finding);
     }
   }
 

@@ -124,3 +124,16 @@ bool ContentFolder::CheckWave(const std::string& strName, Findings& findings, do
     return false;
   }
 }
+
+bool ContentFolder::ClaimPicture(const std::string& strName, PictureSize plain, const PictureSize* pMirrored,
+                                 PictureBudget& budget, Findings& findings) {
+  BitmapReader reader;
+  std::string strError;
+  if (!reader.Open(ResolveGamePath(PathOf(strName)), strName, strError)) return true;
+  const PictureParts parts = KeptParts(reader.Size(), plain, pMirrored);
+  std::string strFault;
+  bool bFits = budget.Claim(parts.Plain, strFault);
+  if (bFits && pMirrored && !parts.Shared) bFits = budget.Claim(parts.Mirrored, strFault);
+  if (!bFits) findings.Error(strName, strFault + ": the game refuses it");
+  return bFits;
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "findings.h"
+#include "media/picture_budget.h"
 #include "media/vbdd.h"
 #include "platform/platform.h"
 
@@ -36,6 +37,13 @@ class ContentFolder {
   // layer does; reports a missing, unreadable or empty sound. pSeconds: its
   // length.
   bool CheckWave(const std::string& strName, Findings& findings, double* pSeconds = nullptr);
+  // Counts the parts of a picture the game keeps (drawn plain as plain and,
+  // with pMirrored, mirrored as *pMirrored) against budget as the game's
+  // loaders do, and reports the picture that takes it past its limit, as
+  // the game refuses it. False then; true too for a picture that cannot be
+  // read (CheckPicture reports it).
+  bool ClaimPicture(const std::string& strName, PictureSize plain, const PictureSize* pMirrored, PictureBudget& budget,
+                    Findings& findings);
 
  private:
   std::string m_strDir;

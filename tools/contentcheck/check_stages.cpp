@@ -14,6 +14,9 @@
 #include "check_common.h"
 #include "content/data_file_reader.h"
 #include "content/stage.h"
+#include "draw/drawn_parts.h"
+#include "media/picture_roles.h"
+#include "media/surface_numbers.h"
 
 namespace {
 
@@ -122,6 +125,16 @@ void CheckStage(ContentFolder& folder, const std::string& strDir, char cCode, Fi
   }
   folder.CheckPicture(strFolder + "bac.bmp", std::max(1, v[ItemW]), std::max(1, v[ItemH]),
                       bFlash ? "flash picture" : "stage item", findings);
+  // The parts kept, counted as the game's stage loader counts them.
+  PictureBudget budget(std::string("the stage of ") + cCode, MaxStagePictureBytes);
+  bool bFits = true;
+  for (int n = 1; n <= stage.BackNo && bFits; ++n)
+    bFits = folder.ClaimPicture(strFolder + "bck" + std::to_string(n) + ".bmp", RoleOfSurface(surf::Back(n)).Size,
+                                nullptr, budget, findings);
+  for (int n = 1; n <= stage.BottomNo && bFits; ++n)
+    bFits = folder.ClaimPicture(strFolder + "btm" + std::to_string(n) + ".bmp", DrawnFloorPart(stage, n), nullptr,
+                                budget, findings);
+  if (bFits) folder.ClaimPicture(strFolder + "bac.bmp", DrawnItemPart(stage), nullptr, budget, findings);
 }
 
 }  // namespace
