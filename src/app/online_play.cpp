@@ -182,7 +182,7 @@ class OnlineSession : public WindowEvents {
   std::unique_ptr<NetLink> m_pLink;
   std::unique_ptr<Lobby> m_pLobby;
   Phase m_Phase = Phase::Waiting;
-  std::vector<TickKey> m_LocalKeys;  // this side's keys since the last tick
+  TickKeys m_LocalKeys;  // this side's keys since the last tick
   std::optional<MatchStartMsg> m_PendingStart;
   std::optional<SnapshotMsg> m_PendingSnapshot;  // the state to join (spectator) or start (guest) the match at
   std::uint16_t m_nMatch = 0;
@@ -678,7 +678,7 @@ void OnlineSession::RunMatch() {
   if (Spectator()) return RunWatch();
   m_Phase = Phase::Match;
   m_Result.Played = true;
-  m_LocalKeys.clear();
+  m_LocalKeys = TickKeys();
   m_nShownWait = 0;
   m_bPictureKept = false;
   Platform& sys = m_Fld.Sys;
@@ -732,7 +732,7 @@ void OnlineSession::RunMatch() {
     PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
     KeepLink(keep, session, nNow);
     if (m_pLobby->Over()) break;
-    if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
+    if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys = TickKeys();
     // A pause for want of the other side: said over the fight, counting down.
     if (int nWait = session.WaitingSeconds(nNow); nWait != m_nShownWait) {
       m_nShownWait = nWait;
@@ -932,7 +932,7 @@ void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
       } else if (KeyCode == vk::Function(3)) {
         m_Fld.Form_KeyDown(KeyCode, Shift);  // the hitbox view only draws
       } else if (FightKeyNumber(KeyCode) >= 0) {
-        m_LocalKeys.push_back({TickKey::Kind::Down, KeyCode});
+        m_LocalKeys.Add(SteerToSide(Side(), {TickKey::Kind::Down, KeyCode}));
       }
       return;
   }
@@ -969,7 +969,8 @@ void OnlineSession::Form_Pad(const PadEvent& event) {
 
 void OnlineSession::Form_KeyUp(Integer KeyCode, Integer Shift) {
   if (m_Phase == Phase::Over) m_Fld.Form_KeyUp(KeyCode, Shift);
-  else if (m_Phase == Phase::Match && FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Up, KeyCode});
+  else if (m_Phase == Phase::Match && FightKeyNumber(KeyCode) >= 0)
+    m_LocalKeys.Add(SteerToSide(Side(), {TickKey::Kind::Up, KeyCode}));
 }
 
 void OnlineSession::Form_KeyPress(Integer KeyAscii) {
@@ -993,7 +994,7 @@ void OnlineSession::Form_KeyPress(Integer KeyAscii) {
       // A spectator's Esc stops watching; only side 2's Esc forfeits, as in
       // the local two-player modes.
       if (KeyAscii == vk::Escape && Spectator()) End("");
-      else if (KeyAscii == vk::Escape) m_LocalKeys.push_back({TickKey::Kind::Press, KeyAscii});
+      else if (KeyAscii == vk::Escape) m_LocalKeys.Add({TickKey::Kind::Press, KeyAscii});
       return;
   }
 }

@@ -13,6 +13,7 @@
 #include "control/control.h"
 #include "draw/draw.h"
 #include "fight/fight.h"
+#include "fight/fight_decisions.h"
 #include "fight/fight_geometry.h"
 #include "match/match_rounds.h"
 #include "match/sound_bank.h"
@@ -72,6 +73,19 @@ void StepRoundClock(MatchState& fld, Long now) {
   }
 }
 
+// The fight's decisions through the tick's calls: fighter control, or a
+// test's recorders.
+class TickDecisions final : public FightDecisions {
+ public:
+  TickDecisions(MatchState& fld, const FightTickCalls& calls) : m_Fld(fld), m_Calls(calls) {}
+  bool ChooseAction(Integer side) override { return m_Calls.ChooseAction(m_Fld, side); }
+  bool ComputerAction(Integer side) override { return m_Calls.ComputerAction(m_Fld, side); }
+
+ private:
+  MatchState& m_Fld;
+  const FightTickCalls& m_Calls;
+};
+
 // Fight pictures in a row that may fail before the match is given up: about
 // three seconds at 130 ms a tick. A picture that fails stops the fight logic
 // of its tick (the clock, the fighters, even Esc), so a match whose picture
@@ -121,17 +135,12 @@ void RunTick(MatchState& fld, const FightTickCalls& calls, Long now) {
   }
   CheckRoundEnd(fld, fld.Sounds);
 
-  // The computer's side 1 lets side 2 decide first.
-  const Integer order[2] = {static_cast<Integer>(fld.Control(1) != 0 ? 2 : 1),
-                            static_cast<Integer>(fld.Control(1) != 0 ? 1 : 2)};
-  for (Integer side : order) {
-    if (PlayActions(fld, side)) continue;
-    bool bOk = fld.Control(side) != 0 ? calls.ComputerAction(fld, side) : calls.ChooseAction(fld, side);
-    if (!bOk) {
-      fld.SoundReloaded = VbFalse;
-      fld.TickSkip = 1;
-      return;
-    }
+  TickDecisions decisions(fld, calls);
+  if (!PlaySides(fld, decisions)) {
+    // A decision failed: the match ends.
+    fld.SoundReloaded = VbFalse;
+    fld.TickSkip = 1;
+    return;
   }
   KeepApart(fld);
   if (!CheckThrow(fld, fld.Sounds)) CheckHit(fld, fld.Sounds);

@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "base/vb_types.h"
 #include "content/frame_data.h"
+#include "control/tick_input.h"
 #include "training/training.h"
 
 class MatchState;
@@ -78,6 +80,9 @@ class TrainingSession {
   void ResetPositions();
   void WantDummyKeys(std::uint8_t nKeys);
   void DummyKeyEvent(bool bDown, Integer KeyCode, bool bRecordPlayback);
+  // Runs fn with the dummy's keys gathered, then hands them to the fight as
+  // one value.
+  void GatherDummyKeys(const std::function<void()>& fn);
   // The trace's "dummy" event: a key recorded for the dummy or played back.
   void TraceDummyKey(const char* szWhat, const DummyKey& key);
   std::uint8_t DummyKeysFor();
@@ -95,6 +100,7 @@ class TrainingSession {
   bool m_bLeave = false;
   bool m_bHelp = false;
   bool m_bInside = false;      // the tick's middle keys are being handed over
+  TickKeys* m_pGathered = nullptr;  // where the dummy's keys go while gathered
   int m_nTick = 0;             // fight ticks run in this training match
   Integer m_nTimer = 99;       // the clock as the match started
   std::uint8_t m_nDummyHeld = 0;  // side 1 keys the dummy holds
