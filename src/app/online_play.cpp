@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <deque>
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/game_state.h"
@@ -37,6 +39,7 @@
 #include "replay/fight_driver.h"
 #include "replay/fight_state.h"
 #include "shell/game_screens.h"
+#include "shell/screen_loop.h"
 
 namespace {
 
@@ -94,6 +97,23 @@ char PickCode(Integer nPick) {
   std::string strCode = PortraitCode(nPick);
   return strCode.size() == 1 ? strCode[0] : '0';
 }
+
+// The waiting screen in the screen loop: a pass every WaitingPassMs (the
+// network runs as the background work of every wait) while fnWaiting says
+// the session still waits, until the game quits.
+constexpr Long WaitingPassMs = 50;
+class WaitingScreen final : public Screen {
+ public:
+  WaitingScreen(frmFld& fld, std::function<bool()> fnWaiting) : m_Fld(fld), m_fnWaiting(std::move(fnWaiting)) {}
+  void Tick() override {
+    m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + WaitingPassMs));
+  }
+  bool Done() const override { return !m_fnWaiting() || IsTrue(m_Fld.QuitFlag); }
+
+ private:
+  frmFld& m_Fld;
+  std::function<bool()> m_fnWaiting;
+};
 
 }  // namespace
 
@@ -278,10 +298,8 @@ void OnlineSession::Connect() {
   }
   m_Fld.Sys.SetWindowEvents(this);
   m_Fld.Sys.SetBackgroundWork([this] { Pump(); }, NetPassMs, [this](int nWaitMs) { return m_pLink->WaitForPacket(nWaitMs); });
-  while (m_Phase == Phase::Waiting && !IsTrue(m_Fld.QuitFlag)) {
-    m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + 50u));
-    m_Fld.Sys.Idle();
-  }
+  WaitingScreen waiting(m_Fld, [this] { return m_Phase == Phase::Waiting; });
+  RunScreen(m_Fld.Sys, waiting);
   if (m_Phase != Phase::Select) return;
   // As if the two-player entry of the title menu had been chosen (a
   // spectator's select screen follows the keys the host applies).
