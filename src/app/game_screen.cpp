@@ -12,13 +12,13 @@
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "frontend/frontend.h"
+#include "frontend/training_entry.h"
 #include "match/new_game.h"
 #include "match/smooth_motion.h"
 #include "match/sound_bank.h"
 #include "media/surface_numbers.h"
 #include "shell/game_screens.h"
 #include "shell/screen_loop.h"
-#include "training/training.h"
 
 namespace {
 

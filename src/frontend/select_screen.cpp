@@ -7,11 +7,11 @@
 #include "app/game_state.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
+#include "frontend/training_entry.h"
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
 #include "shell/game_screens.h"
 #include "shell/tick_gate.h"
-#include "training/training.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "content/content.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
+#include "frontend/training_entry.h"
 #include "match/new_game.h"
 #include "media/surface_numbers.h"
 #include "shell/game_screens.h"
-#include "training/training.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ bool AdvanceFightTick(frmFld& fld, const TickInput& input, const TickOutput& out
   OutputScope scope(fld, output);
   ApplyTickKeys(fld, input.Before);
   FightTickCalls calls = FightTickCalls::Game();
-  if (!input.Mid.Empty()) calls.MidTickKeys = [&input](frmFld& f) { ApplyTickKeys(f, input.Mid); };
+  if (!input.Mid.Empty()) calls.MidTickKeys = [&fld, &input](MatchState&) { ApplyTickKeys(fld, input.Mid); };
   FightTickAt(fld, calls, input.Now);
   return !FightOver(fld);
 }

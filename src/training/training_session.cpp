@@ -15,8 +15,8 @@
 #include "match/fight_tick.h"
 #include "media/vbdd.h"
 #include "platform/keys.h"
-#include "app/game_state.h"
 #include "match/match_pause.h"
+#include "match/match_state.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool Neutral(const FighterRecord& f) {
 }
 
 // The keys a side holds now.
-std::uint8_t HeldKeys(frmFld& fld, int nSide) {
+std::uint8_t HeldKeys(MatchState& fld, int nSide) {
   std::uint8_t n = 0;
   if (IsTrue(fld.HeldUp(nSide))) n |= Bit(Up);
   if (IsTrue(fld.HeldDown(nSide))) n |= Bit(Down);
@@ -106,8 +106,8 @@ const char* const g_HelpLines[] = {
 
 int TrainingSession::MaxRecordTicks() { return static_cast<int>(10000 / FightTickMs); }
 
-TrainingSession::TrainingSession(frmFld& fld) : m_Fld(fld) {
-  m_Fld.FightLayerKey = [this](frmFld::FightKeyEvent what, Integer KeyCode) {
+TrainingSession::TrainingSession(MatchState& fld) : m_Fld(fld) {
+  m_Fld.FightLayerKey = [this](MatchState::FightKeyEvent what, Integer KeyCode) {
     return OnKey(static_cast<int>(what), KeyCode);
   };
   m_Fld.DrawOverFight = [this](DrawState&) { Draw(); };
@@ -131,13 +131,13 @@ void TrainingSession::Run() {
   FightTickCalls calls = FightTickCalls::Game();
   // The round clock stands: the second it would count is taken as already
   // counted, just before the clock looks at it.
-  calls.DrawScene = [](frmFld& f) {
+  calls.DrawScene = [](MatchState& f) {
     const bool bShown = FightTickCalls::Game().DrawScene(f);
     f.ClockSecond = static_cast<Long>(static_cast<std::uint32_t>(f.LastTick.Fight) / 1000u);
     return bShown;
   };
   // The dummy's recorded keys of the middle of a tick come back there.
-  calls.MidTickKeys = [this](frmFld&) {
+  calls.MidTickKeys = [this](MatchState&) {
     m_bInside = true;
     InsideTick();
     m_bInside = false;
@@ -172,13 +172,13 @@ void TrainingSession::RunWhilePeriodHeld() {
 // ---- Keys ----
 
 bool TrainingSession::OnKey(int nWhat, Integer KeyCode) {
-  const auto eWhat = static_cast<frmFld::FightKeyEvent>(nWhat);
-  if (eWhat == frmFld::FightKeyEvent::Press) {
+  const auto eWhat = static_cast<MatchState::FightKeyEvent>(nWhat);
+  if (eWhat == MatchState::FightKeyEvent::Press) {
     if (KeyCode != vk::Escape) return false;
     m_bLeave = true;  // back to the select screen, no forfeit
     return true;
   }
-  const bool bDown = eWhat == frmFld::FightKeyEvent::Down;
+  const bool bDown = eWhat == MatchState::FightKeyEvent::Down;
   if (KeyCode == vk::Period) {
     // One tick per press while paused; held, the match runs until released.
     if (bDown && MatchPaused(m_Fld) && !m_bPeriodHeld) {
@@ -402,7 +402,7 @@ void TrainingSession::AfterTick() {
 }
 
 void TrainingSession::ApplyRules() {
-  frmFld& fld = m_Fld;
+  MatchState& fld = m_Fld;
   fld.Timer = m_nTimer;
   const long long nNow = fld.LastTick.Fight;
   for (int nSide = 1; nSide <= 2; ++nSide) {
@@ -429,7 +429,7 @@ void TrainingSession::ApplyRules() {
 }
 
 void TrainingSession::ResetPositions() {
-  frmFld& fld = m_Fld;
+  MatchState& fld = m_Fld;
   FighterRecord& dummy = ActiveFighter(fld, 1);
   FighterRecord& player = ActiveFighter(fld, 2);
   Integer nDummyX = 160, nPlayerX = 700, nDummyFacing = 2, nPlayerFacing = 1;
@@ -474,7 +474,7 @@ void TrainingSession::NoteInputs() {
 }
 
 void TrainingSession::NoteMoves() {
-  frmFld& fld = m_Fld;
+  MatchState& fld = m_Fld;
   for (int nSide = 1; nSide <= 2; ++nSide) {
     const int nOther = 3 - nSide;
     FighterRecord& f = ActiveFighter(fld, nSide);

@@ -1,7 +1,7 @@
 // One training match: its loop (the fight tick at its gate, as NewGame plays
 // a match) with the training rules applied between ticks, the dummy's keys,
 // the training keys, the recording of the dummy, and what the display shows.
-// Used by TrainingMatchScope; tests drive it through the headless harness.
+// Used by TrainingMatchScope (frontend/training_entry.h); tests drive it through the headless harness.
 #pragma once
 
 #include <array>
@@ -17,7 +17,7 @@
 #include "control/tick_input.h"
 #include "training/training.h"
 
-class frmFld;
+class MatchState;
 
 // A key event of the dummy at its point of a tick.
 struct DummyKey {
@@ -54,7 +54,7 @@ class TrainingSession {
   static constexpr std::size_t InputsShown = 16;
   static constexpr std::uint32_t PeriodHoldMs = 250;
 
-  explicit TrainingSession(frmFld& fld);
+  explicit TrainingSession(MatchState& fld);
   ~TrainingSession();
   TrainingSession(const TrainingSession&) = delete;
   TrainingSession& operator=(const TrainingSession&) = delete;
@@ -95,7 +95,7 @@ class TrainingSession {
   void DrawSide(int nSide);
   void DrawHelp();
 
-  frmFld& m_Fld;
+  MatchState& m_Fld;
   DummyMode m_eMode = DummyMode::Stand;
   bool m_bLeave = false;
   bool m_bHelp = false;
