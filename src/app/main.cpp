@@ -30,7 +30,7 @@
 #include "content/move_list.h"
 #include "shell/content_dir.h"
 #include "replay/fight_driver.h"
-#include "replay/replay_play.h"
+#include "app/replay_play.h"
 #include "app/game_state.h"
 #include "app/intro.h"
 #include "net/content_hash.h"

@@ -12,7 +12,7 @@
 #include "platform/keys.h"
 #include "replay/fight_driver.h"
 #include "replay/replay_file.h"
-#include "replay/replay_play.h"
+#include "app/replay_play.h"
 #include "app/game_state.h"
 
 namespace fs = std::filesystem;
