@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_match.h"
-#include "replay/fight_driver.h"
+#include "app/fight_driver.h"
 #include "replay/replay_file.h"
 #include "app/replay_play.h"
 

@@ -29,7 +29,7 @@
 #include "platform/stop_signals.h"
 #include "content/move_list.h"
 #include "shell/content_dir.h"
-#include "replay/fight_driver.h"
+#include "app/fight_driver.h"
 #include "app/replay_play.h"
 #include "app/game_state.h"
 #include "app/intro.h"

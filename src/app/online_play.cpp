@@ -36,7 +36,7 @@
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "replay/fight_state.h"
 #include "shell/game_screens.h"
 #include "shell/screen_loop.h"

@@ -20,7 +20,7 @@
 #include "platform/keys.h"
 #include "platform/script.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "app/fight_driver.h"
 #include "replay/fight_state_check.h"
 #include "replay/replay_file.h"
 #include "shell/game_screens.h"

@@ -10,7 +10,7 @@
 #include "draw/small_font.h"
 #include "frontend/overlay_screen.h"
 #include "platform/keys.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "replay/replay_file.h"
 #include "app/replay_play.h"
 #include "app/game_state.h"

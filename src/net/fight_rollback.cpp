@@ -13,7 +13,7 @@
 #include "match/fight_tick.h"
 #include "match/load_match.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "replay/fight_state_check.h"
 
 namespace {
@@ -244,7 +244,7 @@ void FightRollback::RebaseRecord(std::uint32_t nTick, const std::vector<std::uin
 
 Replay FightRollback::ConfirmedReplay() const {
   Replay replay;
-  replay.Header = ReplayHeaderOf(m_Fld, ReplayContentHash(m_Fld.AppPath));
+  replay.Header = ReplayHeaderOf(m_Fld, m_Fld.GameMode, ReplayContentHash(m_Fld.AppPath));
   replay.Start = m_Start;
   replay.Inputs = m_Confirmed;
   replay.Hashes = m_Hashes;

@@ -12,7 +12,7 @@
 #include "net/fight_rollback.h"
 #include "net/sim_link.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "base/vb_math.h"
 #include "match/new_game.h"
 #include "replay/fight_state.h"
