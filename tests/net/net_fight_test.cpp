@@ -104,8 +104,8 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
       EXPECT_EQ(hostGame.Hashes(), guestGame.Hashes());
       start = hostGame.StartState();
       hashes = hostGame.Hashes();
-      hostReplay = hostGame.ConfirmedReplay();
-      guestReplay = guestGame.ConfirmedReplay();
+      hostReplay = hostGame.ConfirmedReplay(fh.GameMode);
+      guestReplay = guestGame.ConfirmedReplay(fg.GameMode);
       hostStats = h.Stats();
       guestStats = g.Stats();
     });
@@ -247,8 +247,8 @@ TEST(OnlineResync, TheGuestsReplayAfterAResyncIsTheHosts) {
       }
       EXPECT_EQ(hostGame.Confirmed(), guestGame.Confirmed());
       EXPECT_EQ(hostGame.Hashes(), guestGame.Hashes());
-      hostReplay = hostGame.ConfirmedReplay();
-      guestReplay = guestGame.ConfirmedReplay();
+      hostReplay = hostGame.ConfirmedReplay(fh.GameMode);
+      guestReplay = guestGame.ConfirmedReplay(fg.GameMode);
       hostStats = h.Stats();
       guestStats = g.Stats();
     });
