@@ -16,7 +16,7 @@
 #include "platform/headless_platform.h"
 #include "platform/script.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "replay/fight_state.h"
 #include "replay/record_fight.h"
 #include "replay/replay_file.h"
@@ -107,7 +107,7 @@ void BM_ReplayOfAWholeMatch(benchmark::State& state) {
   RecordedMatch match;
   if (!match.Record("g0h0", 7)) return state.SkipWithError("no match");
   Replay replay;
-  replay.Header = ReplayHeaderOf(*match.Fld, 1);
+  replay.Header = ReplayHeaderOf(*match.Fld, match.Fld->GameMode, 1);
   replay.Start = match.Start;
   replay.Inputs = match.Inputs;
   replay.Hashes = match.Hashes;

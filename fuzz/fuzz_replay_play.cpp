@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fuzz_match.h"
-#include "replay/fight_driver.h"
+#include "app/fight_driver.h"
 #include "replay/replay_file.h"
-#include "replay/replay_play.h"
+#include "app/replay_play.h"
 
 // Seeds: the replays of a few computer matches of the fixture characters.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

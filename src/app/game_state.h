@@ -114,9 +114,6 @@ class frmFld : public MatchState {
   // Replays, the sync test and online play: runs the loaded match in place
   // of NewGame's own fight loop (the loop ends when TickSkip is 1).
   std::function<void(frmFld&)> RunFight;
-  // Called with every key event that reaches the fight keys during a match,
-  // before they handle it (recording a match's tick inputs).
-  std::function<void(FightKeyEvent, Integer)> OnFightKey;
   // Online play: runs once after start-up, before the main loop (connects
   // and waits for the other player).
   std::function<void(frmFld&)> BeforeMainLoop;

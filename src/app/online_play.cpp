@@ -36,7 +36,7 @@
 #include "net/spectator_feed.h"
 #include "platform/keys.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "replay/fight_state.h"
 #include "shell/game_screens.h"
 #include "shell/screen_loop.h"
@@ -855,7 +855,7 @@ void OnlineSession::DrawOverMatch() {
 void OnlineSession::SaveReplay(const FightRollback& game) {
   if (m_Options.ReplayDir.empty()) return;
   std::string strError;
-  if (!SaveReplayIn(m_Options.ReplayDir, game.ConfirmedReplay(), strError, std::string(m_Stamp.begin(), m_Stamp.end())))
+  if (!SaveReplayIn(m_Options.ReplayDir, game.ConfirmedReplay(m_Fld.GameMode), strError, std::string(m_Stamp.begin(), m_Stamp.end())))
     std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
 }
 

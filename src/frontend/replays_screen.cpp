@@ -10,9 +10,9 @@
 #include "draw/small_font.h"
 #include "frontend/overlay_screen.h"
 #include "platform/keys.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "replay/replay_file.h"
-#include "replay/replay_play.h"
+#include "app/replay_play.h"
 #include "app/game_state.h"
 
 namespace fs = std::filesystem;

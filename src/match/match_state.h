@@ -53,6 +53,9 @@ class MatchState : public WindowEvents, public DrawState {
   // A layer over the fight (training) sees every key event of a match first
   // and returns true for the ones it takes.
   std::function<bool(FightKeyEvent, Integer)> FightLayerKey;
+  // Called with every key event that reaches the fight keys during a match,
+  // before they handle it (recording a match's tick inputs).
+  std::function<void(FightKeyEvent, Integer)> OnFightKey;
 
   // Called by NewGame when a match is loaded, before it is played.
   virtual void MatchLoaded() {}

@@ -7,13 +7,13 @@
 #include <string>
 #include <tuple>
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "base/vb_math.h"
 #include "control/control.h"
 #include "match/fight_tick.h"
 #include "match/load_match.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "replay/fight_state_check.h"
 
 namespace {
@@ -82,7 +82,7 @@ void ResetFields(T& target, const T& fresh, const Fields& fields) {
 
 }  // namespace
 
-void ClearForOnlineStart(frmFld& fld) {
+void ClearForOnlineStart(MatchState& fld) {
   const FightState fresh;
   for (int side = 1; side <= 2; ++side)
     for (int member = 1; member <= 2; ++member) {
@@ -102,7 +102,7 @@ void ClearForOnlineStart(frmFld& fld) {
   ResetFields<FightState>(fld, fresh, LeftInTheFight);
 }
 
-FightRollback::FightRollback(frmFld& fld) : m_Fld(fld) { SaveFightState(fld, m_Start); }
+FightRollback::FightRollback(MatchState& fld) : m_Fld(fld) { SaveFightState(fld, m_Start); }
 
 void FightRollback::SaveState(int nSlot) { SaveFightState(m_Fld, m_Slots.at(static_cast<std::size_t>(nSlot))); }
 
@@ -242,9 +242,9 @@ void FightRollback::RebaseRecord(std::uint32_t nTick, const std::vector<std::uin
   }
 }
 
-Replay FightRollback::ConfirmedReplay() const {
+Replay FightRollback::ConfirmedReplay(Integer nGameMode) const {
   Replay replay;
-  replay.Header = ReplayHeaderOf(m_Fld, ReplayContentHash(m_Fld.AppPath));
+  replay.Header = ReplayHeaderOf(m_Fld, nGameMode, ReplayContentHash(m_Fld.AppPath));
   replay.Start = m_Start;
   replay.Inputs = m_Confirmed;
   replay.Hashes = m_Hashes;

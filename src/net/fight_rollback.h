@@ -16,7 +16,7 @@
 #include "replay/replay_file.h"
 #include "replay/tick_input.h"
 
-class frmFld;
+class MatchState;
 
 // The tick count at which online tick n runs: the same on both sides, so
 // the round clock counts alike.
@@ -43,12 +43,12 @@ TickInput MergeTickInputs(std::uint32_t nTick, Long nInterval, const NetInput& s
 // last sprite, the tick gate's times, the recovery count, the winner) as if
 // none had been played, so nothing from before differs between two machines
 // with different pasts. Offline set-ups keep all of it, as they always did.
-void ClearForOnlineStart(frmFld& fld);
+void ClearForOnlineStart(MatchState& fld);
 
 class FightRollback : public RollbackGame {
  public:
   // fld holds the loaded match, before its first tick.
-  explicit FightRollback(frmFld& fld);
+  explicit FightRollback(MatchState& fld);
 
   void SaveState(int nSlot) override;
   void LoadState(int nSlot) override;
@@ -72,7 +72,7 @@ class FightRollback : public RollbackGame {
   const FightInputs& Confirmed() const { return m_Confirmed; }
   const std::vector<std::uint64_t>& Hashes() const { return m_Hashes; }
   // The confirmed match as a replay file holds it (the same on both sides).
-  Replay ConfirmedReplay() const;
+  Replay ConfirmedReplay(Integer nGameMode) const;
   // The confirmed inputs as the two sides sent them (relayed to spectators).
   const std::vector<std::array<NetInput, 2>>& ConfirmedNet() const { return m_ConfirmedNet; }
   std::uint64_t FinalHash() const { return m_nFinalHash; }
@@ -92,7 +92,7 @@ class FightRollback : public RollbackGame {
   void Correct(const std::vector<SoundEvent>& heard, const std::vector<SoundEvent>& now, long long nLateMs);
   void Sound(const SoundEvent& event, long long nLateMs);
 
-  frmFld& m_Fld;
+  MatchState& m_Fld;
   std::array<FightSnapshot, RollbackSlots + 1> m_Slots;
   FightSnapshot m_Scratch;
   std::array<std::vector<SoundEvent>, 64> m_Heard;  // what each recent tick made heard

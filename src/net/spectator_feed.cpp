@@ -7,7 +7,7 @@
 
 #include "replay/fight_state.h"
 #include "replay/fight_state_check.h"
-#include "app/game_state.h"
+#include "match/match_state.h"
 
 std::vector<RelayMsg> SpectatorFeed::Relays(std::size_t nFrom, std::size_t nTo) const {
   const auto& net = m_Game.ConfirmedNet();
@@ -47,7 +47,7 @@ void SpectatorFeed::Update() {
   m_Game.DropSnapshot();
 }
 
-bool LoadWatchSnapshot(frmFld& fld, const SnapshotMsg& snapshot) {
+bool LoadWatchSnapshot(MatchState& fld, const SnapshotMsg& snapshot) {
   if (snapshot.State.size() != FightStateBytes) return false;
   FightSnapshot state;
   state.Bytes = snapshot.State;

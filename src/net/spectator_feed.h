@@ -11,7 +11,7 @@
 #include "net/fight_rollback.h"
 #include "net/lobby.h"
 
-class frmFld;
+class MatchState;
 
 // Host: feeds the spectators of one running match.
 class SpectatorFeed {
@@ -34,4 +34,4 @@ class SpectatorFeed {
 // Spectator: puts the host's snapshot into the loaded match, so that tick
 // Snapshot.Tick runs next. False (nothing changed) when it is not a state
 // this game can load.
-bool LoadWatchSnapshot(frmFld& fld, const SnapshotMsg& snapshot);
+bool LoadWatchSnapshot(MatchState& fld, const SnapshotMsg& snapshot);

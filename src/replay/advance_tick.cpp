@@ -4,7 +4,7 @@
 #include "replay/advance_tick.h"
 
 #include "match/fight_tick.h"
-#include "app/game_state.h"
+#include "match/match_state.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // tick leaves through an error.
 class OutputScope {
  public:
-  OutputScope(frmFld& fld, const TickOutput& output) : m_Fld(fld) {
+  OutputScope(MatchState& fld, const TickOutput& output) : m_Fld(fld) {
     Trace& trace = fld.Sys.GetTrace();
     m_bTraceMuted = trace.Muted();
     if (!output.Trace) trace.SetMuted(true);
@@ -34,7 +34,7 @@ class OutputScope {
   OutputScope& operator=(const OutputScope&) = delete;
 
  private:
-  frmFld& m_Fld;
+  MatchState& m_Fld;
   bool m_bTraceMuted = false;
   bool m_bPictures = true;
   vbds* m_pSnd = nullptr;  // the sound layer set to record
@@ -43,9 +43,9 @@ class OutputScope {
 
 }  // namespace
 
-bool FightOver(const frmFld& fld) { return fld.TickSkip == 1; }
+bool FightOver(const MatchState& fld) { return fld.TickSkip == 1; }
 
-bool AdvanceFightTick(frmFld& fld, const TickInput& input, const TickOutput& output) {
+bool AdvanceFightTick(MatchState& fld, const TickInput& input, const TickOutput& output) {
   OutputScope scope(fld, output);
   ApplyTickKeys(fld, input.Before);
   FightTickCalls calls = FightTickCalls::Game();

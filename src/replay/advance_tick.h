@@ -4,10 +4,10 @@
 // whole contract between the fight and whatever drives it: replays, the
 // sync test, online play with rollback and training all use these calls.
 //
-// Driving a match tick by tick: NewGame loads it and calls fld.RunFight in
-// place of its own fight loop; RunFight calls AdvanceFightTick for each tick
-// (at its own pace), until FightOver, then ApplyTickKeys with the keys
-// after the last tick, and returns.
+// Driving a match tick by tick: NewGame loads it and calls fld.RunOwnFight()
+// in place of its own fight loop (the game screen runs its RunFight); that
+// calls AdvanceFightTick for each tick (at its own pace), until FightOver,
+// then ApplyTickKeys with the keys after the last tick, and returns.
 #pragma once
 
 #include <vector>
@@ -15,7 +15,7 @@
 #include "media/vbds.h"
 #include "replay/tick_input.h"
 
-class frmFld;
+class MatchState;
 
 // What a tick puts out. A tick without picture still runs every state
 // effect of the drawing (the current sprite, looping animations, the reach
@@ -37,7 +37,7 @@ struct TickOutput {
 // Runs one tick of the loaded match as if its gate opened at input.Now:
 // first the keys of input.Before, then the tick, which takes input.Mid in
 // its middle. Returns !FightOver(fld).
-bool AdvanceFightTick(frmFld& fld, const TickInput& input, const TickOutput& output = TickOutput::Shown());
+bool AdvanceFightTick(MatchState& fld, const TickInput& input, const TickOutput& output = TickOutput::Shown());
 
 // The match is over: the fight loop ends (TickSkip is 1).
-bool FightOver(const frmFld& fld);
+bool FightOver(const MatchState& fld);

@@ -5,7 +5,7 @@
 #include "replay/record_fight.h"
 
 #include "match/fight_tick.h"
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "match/match_pause.h"
 
 namespace {
@@ -13,8 +13,8 @@ namespace {
 // Listens to the fight keys for as long as it lives.
 class KeyRecorder {
  public:
-  KeyRecorder(frmFld& fld, TickInput& current) : m_Fld(fld) {
-    fld.OnFightKey = [this, &current](frmFld::FightKeyEvent what, Integer code) {
+  KeyRecorder(MatchState& fld, TickInput& current) : m_Fld(fld) {
+    fld.OnFightKey = [this, &current](MatchState::FightKeyEvent what, Integer code) {
       if (!Listening) return;
       current.Before.Add({static_cast<TickKey::Kind>(what), code});
     };
@@ -26,16 +26,16 @@ class KeyRecorder {
   bool Listening = true;
 
  private:
-  frmFld& m_Fld;
+  MatchState& m_Fld;
 };
 
-static_assert(static_cast<int>(frmFld::FightKeyEvent::Down) == static_cast<int>(TickKey::Kind::Down));
-static_assert(static_cast<int>(frmFld::FightKeyEvent::Up) == static_cast<int>(TickKey::Kind::Up));
-static_assert(static_cast<int>(frmFld::FightKeyEvent::Press) == static_cast<int>(TickKey::Kind::Press));
+static_assert(static_cast<int>(MatchState::FightKeyEvent::Down) == static_cast<int>(TickKey::Kind::Down));
+static_assert(static_cast<int>(MatchState::FightKeyEvent::Up) == static_cast<int>(TickKey::Kind::Up));
+static_assert(static_cast<int>(MatchState::FightKeyEvent::Press) == static_cast<int>(TickKey::Kind::Press));
 
 }  // namespace
 
-void RecordFight(frmFld& fld, FightSnapshot& start, FightInputs& inputs,
+void RecordFight(MatchState& fld, FightSnapshot& start, FightInputs& inputs,
                  const std::function<void(const FightInputs&)>& fnAfterTick) {
   SaveFightState(fld, start);
   inputs = FightInputs();

@@ -10,12 +10,12 @@
 #include "replay/fight_state.h"
 #include "replay/tick_input.h"
 
-class frmFld;
+class MatchState;
 
 // Plays the loaded match to its end (FightOver) and records it: start
 // receives the state before the first tick, inputs every tick's input and
 // the keys after the last tick. fnAfterTick, when given, runs after each
 // tick that ran past its gate with the inputs so far; keys it hands to the
-// game screen are not recorded. Call it from fld.RunFight.
-void RecordFight(frmFld& fld, FightSnapshot& start, FightInputs& inputs,
+// game screen are not recorded. Call it from the game screen's RunFight.
+void RecordFight(MatchState& fld, FightSnapshot& start, FightInputs& inputs,
                  const std::function<void(const FightInputs&)>& fnAfterTick = nullptr);

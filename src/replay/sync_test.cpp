@@ -7,9 +7,9 @@
 #include "replay/advance_tick.h"
 #include "replay/fight_state.h"
 #include "replay/record_fight.h"
-#include "app/game_state.h"
+#include "match/match_state.h"
 
-SyncChecker::SyncChecker(frmFld& fld, int nTicks)
+SyncChecker::SyncChecker(MatchState& fld, int nTicks)
     : m_Fld(fld), m_nTicks(nTicks < 1 ? 1 : nTicks > MaxSyncTestTicks ? MaxSyncTestTicks : nTicks),
       m_States(static_cast<std::size_t>(m_nTicks) + 1),
       m_Hashes(static_cast<std::size_t>(m_nTicks) + 1) {}
@@ -49,7 +49,7 @@ void SyncChecker::Fail(long long j, long long nFrom) {
     Result.Report += "\n  " + strField + " (first run / run again)";
 }
 
-SyncTestResult SyncTestFight(frmFld& fld, int nTicks) {
+SyncTestResult SyncTestFight(MatchState& fld, int nTicks) {
   if (nTicks < 1) nTicks = 1;
   if (nTicks > MaxSyncTestTicks) nTicks = MaxSyncTestTicks;
   SyncChecker checker(fld, nTicks);

@@ -14,7 +14,7 @@
 #include "replay/fight_state.h"
 #include "replay/tick_input.h"
 
-class frmFld;
+class MatchState;
 
 // The longest roll-back the sync test takes.
 constexpr int MaxSyncTestTicks = 60;
@@ -30,7 +30,7 @@ struct SyncTestResult {
 class SyncChecker {
  public:
   // nTicks is clamped to 1..MaxSyncTestTicks.
-  SyncChecker(frmFld& fld, int nTicks);
+  SyncChecker(MatchState& fld, int nTicks);
   void Start(const FightSnapshot& start);
   // After tick k = inputs.Ticks.size(): back to tick max(0, k - N), the
   // ticks again without output, every hash compared, tick k's state back.
@@ -42,7 +42,7 @@ class SyncChecker {
   FightSnapshot& Slot(long long k);
   void Fail(long long j, long long nFrom);
 
-  frmFld& m_Fld;
+  MatchState& m_Fld;
   int m_nTicks;
   std::vector<FightSnapshot> m_States;
   std::vector<std::uint64_t> m_Hashes;
@@ -51,5 +51,5 @@ class SyncChecker {
 };
 
 // Plays the loaded match to its end under the sync test with roll-backs of
-// nTicks; stops at the first mismatch. Call it from fld.RunFight.
-SyncTestResult SyncTestFight(frmFld& fld, int nTicks);
+// nTicks; stops at the first mismatch. Call it from the game screen's RunFight.
+SyncTestResult SyncTestFight(MatchState& fld, int nTicks);

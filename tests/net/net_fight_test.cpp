@@ -12,7 +12,7 @@
 #include "net/fight_rollback.h"
 #include "net/sim_link.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "base/vb_math.h"
 #include "match/new_game.h"
 #include "replay/fight_state.h"
@@ -104,8 +104,8 @@ TEST_P(OnlineFightTest, BothTracesMatchTheOfflineReplay) {
       EXPECT_EQ(hostGame.Hashes(), guestGame.Hashes());
       start = hostGame.StartState();
       hashes = hostGame.Hashes();
-      hostReplay = hostGame.ConfirmedReplay();
-      guestReplay = guestGame.ConfirmedReplay();
+      hostReplay = hostGame.ConfirmedReplay(fh.GameMode);
+      guestReplay = guestGame.ConfirmedReplay(fg.GameMode);
       hostStats = h.Stats();
       guestStats = g.Stats();
     });
@@ -247,8 +247,8 @@ TEST(OnlineResync, TheGuestsReplayAfterAResyncIsTheHosts) {
       }
       EXPECT_EQ(hostGame.Confirmed(), guestGame.Confirmed());
       EXPECT_EQ(hostGame.Hashes(), guestGame.Hashes());
-      hostReplay = hostGame.ConfirmedReplay();
-      guestReplay = guestGame.ConfirmedReplay();
+      hostReplay = hostGame.ConfirmedReplay(fh.GameMode);
+      guestReplay = guestGame.ConfirmedReplay(fg.GameMode);
       hostStats = h.Stats();
       guestStats = g.Stats();
     });

@@ -12,7 +12,7 @@
 #include "net/sim_link.h"
 #include "net/spectator_feed.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "scratch_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "replay/fight_driver.h"
+#include "replay/replay_store.h"
 #include "scratch_dir.h"
 #include "shell_fixture.h"
 

@@ -596,8 +596,8 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
 // the platform base and itself, the loop kit those and itself, config those
 // and itself, media base, platform and itself, content those and itself,
 // the fight base, itself and the fighter and stage records, control, draw
-// and match every room below them and themselves, training the rooms up to
-// match and itself.
+// and match every room below them and themselves, training and replay the
+// rooms up to match and themselves, net those up to replay and itself.
 TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
   const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   const fs::path source = fs::path(TAGFIGHT_SOURCE_DIR) / "src";
@@ -617,7 +617,11 @@ TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
                         {"match", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/", "draw/",
                                    "match/"}},
                         {"training", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/",
-                                      "draw/", "match/", "training/"}}};
+                                      "draw/", "match/", "training/"}},
+                        {"replay", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/",
+                                    "draw/", "match/", "replay/"}},
+                        {"net", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/",
+                                 "draw/", "match/", "replay/", "net/"}}};
   for (const Room& room : rooms) {
     int nIncludes = 0;
     for (const auto& entry : fs::recursive_directory_iterator(source / room.Folder)) {

@@ -1,7 +1,7 @@
 // The replay screen: its key handler (pause, step, speed, seek, stop) and
 // its fight loop, which advances the loaded match from the replay's inputs
 // at the gate of the game's clock and checks each stored hash.
-#include "replay/replay_play.h"
+#include "app/replay_play.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +20,7 @@
 #include "platform/keys.h"
 #include "platform/script.h"
 #include "replay/advance_tick.h"
-#include "replay/fight_driver.h"
+#include "app/fight_driver.h"
 #include "replay/fight_state_check.h"
 #include "replay/replay_file.h"
 #include "shell/game_screens.h"

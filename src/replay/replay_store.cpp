@@ -1,6 +1,6 @@
-// The recording fight loop with the sync test and the replay hashes after
-// each tick, and the replay written when the match has ended.
-#include "replay/fight_driver.h"
+// The folder of replays: names of the time and codes, the content hash,
+// the header of a match's replay, pruning the oldest.
+#include "replay/replay_store.h"
 
 #include <xxhash.h>
 
@@ -10,17 +10,13 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 #include <vector>
 
-#include "app/game_state.h"
 #include "base/atomic_file.h"
 #include "base/game_file.h"
 #include "base/game_path.h"
-#include "replay/advance_tick.h"
-#include "replay/record_fight.h"
-#include "replay/sync_test.h"
+#include "match/match_state.h"
 #include "shell/game_screens.h"
 #include "shell/user_dirs.h"
 
@@ -65,59 +61,7 @@ std::string FreeReplayPath(const std::string& strDir, const std::string& strName
   return path.string();
 }
 
-struct MatchRecord {
-  FightSnapshot Start;
-  FightInputs Inputs;
-  std::vector<std::uint64_t> Hashes;
-  FightSnapshot Scratch;
-};
-
-void SaveReplay(frmFld& fld, const FightDriverSettings& settings, std::uint64_t nContentHash, MatchRecord& record) {
-  Replay replay;
-  replay.Header = ReplayHeaderOf(fld, nContentHash);
-  replay.Start = std::move(record.Start);
-  replay.Inputs = std::move(record.Inputs);
-  replay.Hashes = std::move(record.Hashes);
-  replay.FinalHash = CurrentFightStateHash(fld, record.Scratch);
-  std::string strError;
-  if (!SaveReplayIn(settings.ReplayDir, replay, strError)) {
-    static bool s_bSaid = false;
-    if (!s_bSaid) std::fprintf(stderr, "tagfight: the replay is not saved: %s\n", strError.c_str());
-    s_bSaid = true;
-    if (settings.ReplayDirAsked) fld.CloseGameScreen(1);
-  }
-}
-
-void RunRecordedFight(frmFld& fld, const FightDriverSettings& settings, std::uint64_t& nContentHash) {
-  MatchRecord record;
-  std::unique_ptr<SyncChecker> pChecker;
-  if (settings.SyncTestTicks > 0) pChecker = std::make_unique<SyncChecker>(fld, settings.SyncTestTicks);
-  bool bStarted = false;
-  RecordFight(fld, record.Start, record.Inputs, [&](const FightInputs& inputs) {
-    if (pChecker) {
-      if (!bStarted) pChecker->Start(record.Start);
-      bStarted = true;
-      pChecker->AfterTick(inputs);
-      if (pChecker->Result.Mismatch) {
-        std::fprintf(stderr, "tagfight: %s\n", pChecker->Result.Report.c_str());
-        fld.CloseGameScreen(1);
-      }
-    }
-    if (inputs.Ticks.size() % ReplayHashTicks == 0) record.Hashes.push_back(CurrentFightStateHash(fld, record.Scratch));
-  });
-  // A match left to be played again is no match to keep.
-  if (settings.ReplayDir.empty() || !FightOver(fld) || fld.MatchAbandoned) return;
-  if (nContentHash == 0) nContentHash = ReplayContentHash(fld.AppPath);
-  SaveReplay(fld, settings, nContentHash, record);
-}
-
 }  // namespace
-
-void UseFightDriver(frmFld& fld, const FightDriverSettings& settings) {
-  if (settings.SyncTestTicks <= 0 && settings.ReplayDir.empty()) return;
-  auto pContentHash = std::make_shared<std::uint64_t>(0);
-  fld.RunFight = [settings, pContentHash](frmFld& f) { RunRecordedFight(f, settings, *pContentHash); };
-}
 
 std::uint64_t ReplayContentHash(const std::string& strAppPath) {
   XXH3_state_t* pState = XXH3_createState();
@@ -149,7 +93,7 @@ bool SaveReplayIn(const std::string& strDir, const Replay& replay, std::string& 
   return true;
 }
 
-ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash) {
+ReplayHeader ReplayHeaderOf(const MatchState& fld, Integer nGameMode, std::uint64_t nContentHash) {
   ReplayHeader h;
   h.GameVersion = TAGFIGHT_VERSION;
   h.ContentHash = nContentHash;
@@ -157,8 +101,8 @@ ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash) {
   h.Codes = fld.Codes(1, 1).Str() + fld.Codes(1, 2).Str() + fld.Codes(2, 1).Str() + fld.Codes(2, 2).Str();
   h.Control[0] = fld.Control(1) != 0 ? 1 : 0;
   h.Control[1] = fld.Control(2) != 0 ? 1 : 0;
-  const bool bKnownMode = fld.GameMode >= game_mode::TitleMenu && fld.GameMode <= game_mode::TwoPlayersTeam;
-  h.Mode = static_cast<std::uint8_t>(bKnownMode ? fld.GameMode : 0);
+  const bool bKnownMode = nGameMode >= game_mode::TitleMenu && nGameMode <= game_mode::TwoPlayersTeam;
+  h.Mode = static_cast<std::uint8_t>(bKnownMode ? nGameMode : 0);
   h.TickLength = static_cast<std::uint16_t>(fld.FightInterval);
   return h;
 }

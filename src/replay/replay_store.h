@@ -1,31 +1,21 @@
-// How the game runs its matches when one of the fight-as-data options is on:
-// every match is recorded as it is played, checked by the sync test when
-// asked (--sync-test N), and saved as a replay when there is a folder for
-// replays (always in the window; headless only with --replay-dir).
+// Where the game keeps its replays: the header of a match's replay, the
+// hash of the content it was played with, the folder of replays (fresh
+// names of the time and codes, the oldest beyond KeptReplays removed).
+// Used by the recording fight loop and by online matches.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "base/vb_types.h"
 #include "replay/replay_file.h"
 
-class frmFld;
-
-struct FightDriverSettings {
-  int SyncTestTicks = 0;   // 0: no sync test
-  std::string ReplayDir;   // empty: no replays saved
-  bool ReplayDirAsked = false;  // named by --replay-dir: a replay not saved ends the run with status 1
-};
+class MatchState;
 
 // Replays kept in the folder; the oldest beyond this are removed.
 constexpr int KeptReplays = 100;
 // The name every replay file ends with.
 constexpr const char* ReplayExtension = ".tfreplay";
-
-// Sets fld.RunFight for the settings (leaves it alone when both are off).
-// A sync test mismatch is printed to stderr and closes the game screen with
-// exit status 1; a replay that cannot be written is said once on stderr.
-void UseFightDriver(frmFld& fld, const FightDriverSettings& settings);
 
 // The hash of the content pack's character and stage files (the data files
 // of the twelve character folders) under strAppPath; missing files count
@@ -41,8 +31,9 @@ bool SaveReplayIn(const std::string& strDir, const Replay& replay, std::string& 
 // The time now as a replay name starts: "YYYYMMDD-HHMMSS-mmm" (local time).
 std::string ReplayStampNow();
 
-// The header of a replay of the match loaded in fld.
-ReplayHeader ReplayHeaderOf(const frmFld& fld, std::uint64_t nContentHash);
+// The header of a replay of the match loaded in fld, played in nGameMode
+// (the game screen's GameMode).
+ReplayHeader ReplayHeaderOf(const MatchState& fld, Integer nGameMode, std::uint64_t nContentHash);
 
 // True for a name the game gives its replays (the time the match ended, the
 // four codes, a number when two end in the same millisecond); strOrder then
