@@ -18,7 +18,8 @@ this cast's command moves:
 from dataclasses import dataclass, field, replace
 
 ACTION_COUNT = 31
-WALK_FRAMES = 12
+WALK_FRAMES = 4
+WALK_PACE = 12 / 13   # a held walk's pixels a tick, per pixel of Moves.walk
 
 
 @dataclass(frozen=True)
@@ -135,9 +136,11 @@ def build(m: Moves):
     A[3] = Act([F("crouch")], name="Crouch")
     A[4] = Act([F("guard", g1=True)], name="Guard")
     A[5] = Act([F("crouch_guard", g1=True, g2=True)], name="Low guard")
-    w = m.walk
-    # A walk action ends with one standing tick before the next starts, so
-    # a long cycle keeps a held walk moving: three strides, twelve steps.
+    # A walk action ends with one standing tick before the next starts; the
+    # steps are that much longer, so that a held walk covers m.walk pixels a
+    # tick on average whatever the cycle's length. The computer cannot turn
+    # back or guard until its walk cycle has ended.
+    w = int(round(m.walk * (WALK_FRAMES + 1) / WALK_FRAMES * WALK_PACE))
     A[6] = Act([F(f"walk{1 + i % 4}", dx=w) for i in range(WALK_FRAMES)], name="Walk")
     A[7] = Act([F("hurt1"), F("hurt2")], name="Stagger")
     A[8] = Act([F("hurt1", **G), F("fly", 40, -18, **G), F("fly", 22, -18, **G), F("down", 0, -8, **G),
@@ -223,9 +226,12 @@ END_ON_BLOW = (17, 27, 28, 29, 30)
 # when it has landed. So the frame before the first blow of such a move is a
 # tell: a token damage (TELL) without an attack box, which never lands but
 # reads as the blow to come, low (Damage2) when the blow must be guarded
-# crouching. Both computer fighters then see the blow coming alike.
+# crouching. Both computer fighters then see the blow coming alike. The
+# throw attempt has none: it grabs in its first frame, before any reading,
+# and a computer that guarded its tell would never grab back.
 TELL = 1
-TELL_ACTIONS = tuple(k for k in range(16, ACTION_COUNT) if k not in END_ON_BLOW)
+THROW_ATTEMPT = 18
+TELL_ACTIONS = tuple(k for k in range(16, ACTION_COUNT) if k not in END_ON_BLOW and k != THROW_ATTEMPT)
 
 
 def with_tells(actions, which=None):
