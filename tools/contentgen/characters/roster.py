@@ -490,7 +490,7 @@ ROSTER = [
                            "accent": "secondary"},
                   extras=("belt",), aura="fire"),
         style=Style(width=0.26, rear=0.3, drop=0.84, lean=16, guard_f=(0.4, 0.16), guard_n=(0.3, 0.2), step=0.14),
-        moves=Moves(walk=13, jump=92, jump_dx=16, power=1.25, kick_power=1.2, fire=70, super_=230,
+        moves=Moves(walk=13, jump=92, jump_dx=16, power=1.2, kick_power=1.15, fire=70, super_=230,
                     keys={"fire": ("D", "A", "H"), "rush": ("D", "B", "H")},
                     names={"jab": "Jab", "cross": "Right cross", "snap": "Body hook", "round": "Uppercut",
                            "fire": "Knuckle Blast", "super": "Thunder Flurry", "upper": "Skyhook",
