@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "../tests/draw_fixture.h"
+#include "../tests/fixtures/draw_fixture.h"
 #include "draw/draw.h"
 #include "platform/headless_platform.h"
 #include "platform/script.h"

@@ -53,7 +53,7 @@ void RunMatches(benchmark::State& state, const std::string& strCodes) {
   using Clock = std::chrono::steady_clock;
   Clock::duration drawing{};
   FightTickCalls calls = FightTickCalls::Game();
-  calls.DrawScene = [&drawing](frmFld& fld) {
+  calls.DrawScene = [&drawing](MatchState& fld) {
     Clock::time_point start = Clock::now();
     bool bShown = DrawScene(fld);
     drawing += Clock::now() - start;

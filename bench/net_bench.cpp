@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "../tests/net_toy_game.h"
+#include "../tests/fixtures/net_toy_game.h"
 #include "net/rollback_session.h"
 #include "net/sim_link.h"
 
@@ -70,7 +70,7 @@ BENCHMARK(BM_RollbackOverSimulatedLink)->Args({60, 20, 5})->Args({20, 5, 1})->Ar
 
 #include <chrono>
 
-#include "../tests/fight_data_fixture.h"
+#include "../tests/fixtures/fight_data_fixture.h"
 #include "control/control.h"
 #include "net/fight_rollback.h"
 #include "replay/advance_tick.h"
@@ -78,13 +78,13 @@ BENCHMARK(BM_RollbackOverSimulatedLink)->Args({60, 20, 5})->Args({20, 5, 1})->Ar
 namespace {
 
 // A player's keys at its tick t (as in the online fight tests).
-std::vector<TickKey> BenchKeys(int nSide, std::uint32_t t) {
+TickKeys BenchKeys(int nSide, std::uint32_t t) {
   auto Key = [&](std::uint32_t n) {
     return FightKeyCode(static_cast<int>(((n * 2654435761u) ^ static_cast<std::uint32_t>(nSide * 977)) % 16));
   };
-  std::vector<TickKey> keys;
-  if (t % 3 == 0) keys.push_back({TickKey::Kind::Down, Key(t / 3)});
-  if (t % 3 == 2) keys.push_back({TickKey::Kind::Up, Key(t / 3)});
+  TickKeys keys;
+  if (t % 3 == 0) keys.Add(SteerToSide(nSide, {TickKey::Kind::Down, Key(t / 3)}));
+  if (t % 3 == 2) keys.Add(SteerToSide(nSide, {TickKey::Kind::Up, Key(t / 3)}));
   return keys;
 }
 

@@ -1,15 +1,17 @@
 // How long a match takes to load: NewGame for four characters not loaded
 // yet (with and without the shared effects), and for the same four again,
 // when only the stage is built anew. Runs on the default content pack when
-// it is there, otherwise on content of the same sizes written here.
+// it is there, otherwise on content of the same sizes written here; and on
+// content whose every picture is a tiny file claiming 4096 x 4096.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "../tests/content_fixtures.h"
-#include "../tests/test_platform.h"
+#include "../tests/fixtures/content_fixtures.h"
+#include "../tests/fixtures/test_platform.h"
 #include "content/content.h"
 #include "match/new_game.h"
 #include "app/game_state.h"
@@ -41,15 +43,36 @@ void WriteBenchContent(const fixture::fs::path& root) {
   }
 }
 
+// Every picture of the written content but the palette replaced by 1080
+// bytes of 8-bit RLE that claim 4096 x 4096 (the pixels only the end mark).
+void MakePicturesTinyAndHuge(const fixture::fs::path& root) {
+  std::string s = "BM";
+  const std::uint32_t nOffset = 14 + 40 + 1024;
+  for (std::uint32_t v : {nOffset + 2, 0u, nOffset, 40u, 4096u, 4096u}) fixture::Put32(s, v);
+  fixture::Put16(s, 1);
+  fixture::Put16(s, 8);
+  for (std::uint32_t v : {1u, 2u, 2835u, 2835u, 256u, 0u}) fixture::Put32(s, v);
+  for (std::uint32_t i = 0; i < 256; ++i) fixture::Put32(s, i * 0x010101u);
+  s += std::string("\0\1", 2);
+  for (const auto& entry : fixture::fs::recursive_directory_iterator(root))
+    if (entry.path().extension() == ".bmp" && entry.path().filename() != "pallete.bmp")
+      fixture::WriteBytes(entry.path(), s);
+}
+
 struct BenchGame {
   std::unique_ptr<fixture::TempDir> Dir;
   TestPlatform Platform;
   std::unique_ptr<frmFld> Fld;
 
-  BenchGame() {
+  explicit BenchGame(bool bTinyHuge = false) {
     Fld = std::make_unique<frmFld>(Platform);
     const fixture::fs::path pathPack = TAGFIGHT_GAME_DIR;
-    if (fixture::fs::exists(pathPack / "ca" / "act.dat")) {
+    if (bTinyHuge) {
+      Dir = std::make_unique<fixture::TempDir>();
+      WriteBenchContent(Dir->Path());
+      MakePicturesTinyAndHuge(Dir->Path());
+      Fld->AppPath = Dir->AppPath();
+    } else if (fixture::fs::exists(pathPack / "ca" / "act.dat")) {
       Fld->AppPath = pathPack.string() + "/";
     } else {
       Dir = std::make_unique<fixture::TempDir>();
@@ -70,9 +93,9 @@ BenchGame& Game() {
   return game;
 }
 
-void Report(benchmark::State& state, BenchGame& game) {
+void Report(benchmark::State& state, BenchGame& game, const char* szContent = nullptr) {
   if (!game.Platform.Boxes.empty()) state.SkipWithError(game.Platform.Boxes.front().Text.c_str());
-  state.SetLabel(game.Dir ? "written content" : "default pack");
+  state.SetLabel(szContent ? szContent : game.Dir ? "written content" : "default pack");
 }
 
 void BM_NewGame_NotLoaded(benchmark::State& state) {
@@ -106,5 +129,19 @@ void BM_NewGame_SameCharactersAgain(benchmark::State& state) {
   Report(state, game);
 }
 BENCHMARK(BM_NewGame_SameCharactersAgain)->Unit(benchmark::kMillisecond);
+
+// Four characters, their stage and the effects, every picture a tiny file
+// claiming 4096 x 4096: only the parts drawn are decoded.
+void BM_NewGame_TinyFilesClaimingTheLargestPictures(benchmark::State& state) {
+  static BenchGame game(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.Forget(true);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(game.Load());
+  }
+  Report(state, game, "tiny files claiming 4096 x 4096");
+}
+BENCHMARK(BM_NewGame_TinyFilesClaimingTheLargestPictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace

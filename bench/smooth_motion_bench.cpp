@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/draw_fixture.h"
+#include "../tests/fixtures/draw_fixture.h"
 #include "draw/draw.h"
 #include "draw/motion_picture.h"
 #include "platform/headless_platform.h"

@@ -18,13 +18,15 @@ set(TEST_GROUPS
   "scenario settings shell smooth_motion_run smooth_motion soak sound_bank stage"
   "training user_dirs vbdd vbds volume wave")
 if(TAGFIGHT_TEST_UNITY)
-  set_target_properties(tagfight_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set_target_properties(tagfight_test_objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   set(GROUP_NUMBER 0)
   foreach(GROUP ${TEST_GROUPS})
     math(EXPR GROUP_NUMBER "${GROUP_NUMBER} + 1")
     separate_arguments(GROUP_FILES UNIX_COMMAND "${GROUP}")
-    list(TRANSFORM GROUP_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/)
+    # A test's name is unique across the folders of tests/.
+    list(TRANSFORM GROUP_FILES PREPEND "${CMAKE_SOURCE_DIR}/tests/*/")
     list(TRANSFORM GROUP_FILES APPEND _test.cpp)
-    set_source_files_properties(${GROUP_FILES} TARGET_DIRECTORY tagfight_tests PROPERTIES UNITY_GROUP tests_${GROUP_NUMBER})
+    file(GLOB GROUP_FILES ${GROUP_FILES})
+    set_source_files_properties(${GROUP_FILES} TARGET_DIRECTORY tagfight_test_objects PROPERTIES UNITY_GROUP tests_${GROUP_NUMBER})
   endforeach()
 endif()

@@ -1,5 +1,7 @@
 // Fuzzes the bitmap reader: the decoder on its own, then the graphics layer's
-// load of the same file (mapping onto the palette, plain and mirrored).
+// load of the same file (mapping onto the palette, plain and mirrored), whole
+// and as a part of it (the left columns plain, the right ones mirrored, of a
+// size that varies with the input).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,5 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
   vbdd gfx(*s_pPlatform);
   gfx.CreateDDS(gfx.dd, strPath, 1, VbFalse);
   gfx.CreateDDS(gfx.dd, strPath, 2, VbTrue);
+  const PictureSize part{static_cast<int>(1 + nSize % 97), static_cast<int>(1 + (nSize / 97) % 89)};
+  gfx.CreateDDS(gfx.dd, strPath, 3, VbFalse, part);
+  gfx.CreateDDS(gfx.dd, strPath, 4, VbTrue, part);
   return 0;
 }

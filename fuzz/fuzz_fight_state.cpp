@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
       input.Now = f.LastTick.Fight + f.FightInterval;
       if (nAt < nSize) {
         const std::uint8_t nKey = pData[nAt++];
-        input.Mid.push_back({nKey & 0x80 ? TickKey::Kind::Up : TickKey::Kind::Down, static_cast<Integer>(nKey & 0x7F)});
+        input.Mid.Add({nKey & 0x80 ? TickKey::Kind::Up : TickKey::Kind::Down, static_cast<Integer>(nKey & 0x7F)});
       }
       AdvanceFightTick(f, input, TickOutput::Shown());
     }

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "../tests/scratch_dir.h"
+#include "../tests/fixtures/scratch_dir.h"
 
 namespace fuzzinput {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "../tests/shell_fixture.h"
+#include "../tests/fixtures/shell_fixture.h"
 #include "content/content.h"
 #include "match/new_game.h"
 #include "match/sound_bank.h"

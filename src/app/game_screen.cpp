@@ -1,8 +1,10 @@
 // The game screen frmFld: its start-up (display and palette, the front-end
 // pictures, the two preloaded computer fighters, the title picture, the menu
-// sounds and music), the main loop that hands the screen to the handler of
-// ScreenState until QuitFlag is set, and the shutdown.
+// sounds and music), the main loop that runs the screen ScreenState names
+// until QuitFlag is set, and the shutdown.
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "app/game_state.h"
 #include "app/startup.h"
@@ -10,12 +12,13 @@
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "frontend/frontend.h"
+#include "frontend/training_entry.h"
 #include "match/new_game.h"
 #include "match/smooth_motion.h"
 #include "match/sound_bank.h"
 #include "media/surface_numbers.h"
 #include "shell/game_screens.h"
-#include "training/training.h"
+#include "shell/screen_loop.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ const MenuEntry g_MenuEntries[] = {
     {0, 0, 171, 156}, {300, 0, 171, 214}, {0, 60, 171, 272}, {300, 60, 171, 330}, {0, 120, 171, 388},
 };
 
-// A state of the main loop without a handler does nothing; the loop then
+// A state of the main loop without a screen does nothing; the loop then
 // waits for events this long at a time instead of spinning.
 constexpr Long NoHandlerWaitMs = 1000;
 
@@ -108,18 +111,30 @@ void SetFrontEndStartValues(frmFld& fld) {
   fld.BlinkPhase = fld.WaitCount = fld.ResultStep = fld.ResultFlash = fld.LadderWins = 0;
 }
 
-// One pass of the main loop: the handler of the current screen.
-void RunScreen(frmFld& fld) {
+// A state of the main loop without a screen: one pass that lets window
+// events through.
+class NoScreen final : public Screen {
+ public:
+  explicit NoScreen(frmFld& fld) : m_Fld(fld) {}
+  void Tick() override {
+    m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + NoHandlerWaitMs));
+  }
+  void Woken() override { m_bPassed = true; }
+  bool Done() const override { return m_bPassed; }
+
+ private:
+  frmFld& m_Fld;
+  bool m_bPassed = false;
+};
+
+// The screen ScreenState names.
+std::unique_ptr<Screen> CurrentScreen(frmFld& fld) {
   switch (fld.ScreenState) {
-    case screen_state::TitleMenu: TitleMenu(fld); break;
-    case screen_state::SelectScreen: SelectScreen(fld); break;
-    case screen_state::StartMatch: StartMatch(fld); break;
-    case screen_state::ResultScreen: ResultScreen(fld); break;
-    default:
-      // No handler: nothing happens, but window events still come through.
-      fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(fld.Sys.TickCount()) + NoHandlerWaitMs));
-      fld.Sys.Idle();
-      break;
+    case screen_state::TitleMenu: return MakeTitleMenu(fld);
+    case screen_state::SelectScreen: return MakeSelectScreen(fld);
+    case screen_state::StartMatch: return MakeStartMatch(fld);
+    case screen_state::ResultScreen: return MakeResultScreen(fld);
+    default: return std::make_unique<NoScreen>(fld);
   }
 }
 
@@ -186,7 +201,8 @@ void frmFld::Form_Activate() {
 }
 
 void RunMainLoopPass(frmFld& fld) {
-  RunScreen(fld);
+  const std::unique_ptr<Screen> pScreen = CurrentScreen(fld);
+  RunScreen(fld.Sys, *pScreen);
   fld.TraceScreenState();
   fld.Sys.ParkPointer();
 }

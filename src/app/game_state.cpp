@@ -1,7 +1,7 @@
 // Start values of the game state and the small helpers every screen uses.
 #include "app/game_state.h"
 
-frmFld::frmFld(Platform& platform) : DrawState(platform, GameSounds) {}
+frmFld::frmFld(Platform& platform) : MatchState(platform, GameSounds) {}
 
 frmFld::~frmFld() = default;
 
@@ -13,7 +13,15 @@ void GameFightSounds::Stop(Integer dsbIndex) {
   if (m_Fld.Snd) m_Fld.Snd->StopDSB(dsbIndex);
 }
 
-void frmFld::CloseGameScreen(int nExitStatus) { throw GameScreenClosed{nExitStatus}; }
+void frmFld::MatchLoaded() {
+  if (OnMatchLoaded) OnMatchLoaded(*this);
+}
+
+bool frmFld::RunOwnFight() {
+  if (!RunFight) return false;
+  RunFight(*this);
+  return true;
+}
 
 void frmFld::TraceScreenState() {
   if (ScreenState == m_nTracedScreenState) return;

@@ -3,8 +3,10 @@
 // and a snapshot saves) within ControlState (what fighter control sees
 // besides: the platform Sys and the fight's Sounds) within DrawState (what
 // drawing the fight sees besides: the graphics layer Gfx, the match's surface
-// numbers, the views over the fight), then the other members of the game
-// screen in declaration order, then the module globals of main. There is
+// numbers, the views over the fight) within MatchState (what a match sees
+// besides: the sound layer, the options, settings, clock and pause), then the
+// other members of the game screen in declaration order, then the module
+// globals of main. There is
 // exactly one frmFld in a run (tests make their own); every subsystem's
 // procedures take it, or the room's own part of it, by reference.
 #pragma once
@@ -18,10 +20,9 @@
 #include "base/vb_array.h"
 #include "base/vb_random.h"
 #include "base/vb_types.h"
-#include "config/difficulty.h"
+#include "config/game_options.h"
 #include "content/fighter.h"
 #include "content/stage.h"
-#include "draw/draw_state.h"
 #include "fight/fight_sounds.h"
 #include "fight/fight_state.h"
 #include "control/pad_controls.h"
@@ -31,41 +32,13 @@
 #include "media/vbds.h"
 #include "platform/platform.h"
 #include "shell/match_clock.h"
-#include "match/match_pause.h"
-
-// What the command line asked for beyond the game's own behaviour.
-struct GameOptions {
-  bool Headless = false;
-  std::string VersusCodes;  // four codes for --versus, empty otherwise
-  std::string TrainingCodes;  // --training: two or four codes, empty otherwise
-  bool Cpu2 = false;        // --cpu2: the computer plays side 2 too
-  bool TwoPlayers = false;  // --two-players: side 1 from the keyboard
-  long long QuitAfterMs = -1;
-  std::string FramesDir;    // --frames: every flipped picture is written here
-  std::string SettingsFile; // where the controls screen saves; empty: nowhere
-  Difficulty Level = Difficulty::Normal;  // --difficulty or [match] difficulty: the computer's chances
-  bool LevelFromSettings = false;  // Level follows [match] difficulty (no --difficulty, not online)
-  int Rounds = 0;           // --rounds for this run (1, 3, 5); 0: the settings' [match] rounds
-  int Ladder = -1;          // --ladder for this run: 1 continue, 0 restart; -1: the settings'
-  // --motion: how the fight is shown for this run, over the settings' motion.
-  bool HasMotion = false;
-  MotionMode Motion = MotionMode::Ticks;
-  std::string ReplayDir;    // where the matches' replays are saved (the replays screen); empty: none
-  std::string RecentHostsFile;  // the online screen's last addresses; empty: none kept
-  std::string Lobby;        // --lobby for this run: the online screen's, over [online] lobby
-};
+#include "match/match_state.h"
 
 class OverlayScreen;
 // The screens over the title menu and the select screens (overlay_screen.h).
 struct OverlayState {
   OverlayScreen* Open = nullptr;  // the one that takes the keys now
   int PanelPicture = 0;           // logo/panel.bmp: 0 not tried yet, 1 loaded, -1 missing
-};
-
-// Thrown to close the game screen: the shutdown runs and the program ends
-// with ExitStatus.
-struct GameScreenClosed {
-  int ExitStatus = 0;
 };
 
 class frmFld;
@@ -82,17 +55,15 @@ class GameFightSounds final : public FightSounds {
   frmFld& m_Fld;
 };
 
-class frmFld : public WindowEvents, public DrawState {
+class frmFld : public MatchState {
  public:
   explicit frmFld(Platform& platform);
   ~frmFld() override;
   frmFld(const frmFld&) = delete;
   frmFld& operator=(const frmFld&) = delete;
 
-  GameOptions Options;
-
-  // ---- Members of the game screen, in declaration order ----
-  std::unique_ptr<vbds> Snd;
+  // ---- Members of the game screen, in declaration order (Snd is the
+  // match's, match_state.h) ----
   Integer ScreenState = 0;
   Integer QuitFlag = VbFalse;
   Long Cursor1X = 124, Cursor2X = 415, Cursor1Y = 184, Cursor2Y = 376;
@@ -125,31 +96,19 @@ class frmFld : public WindowEvents, public DrawState {
   Integer SelectDone = VbFalse;
   Integer WaitDone = VbFalse;
 
-  // ---- Module globals of main ----
-  std::string AppPath;  // the content folder, always ending in '/'
+  // ---- Module globals of main (AppPath is the match's) ----
   Integer SelectInterval = 500;
   Integer WaitInterval = 500;
   Integer MenuInterval = 100;
 
   // ---- Harness bookkeeping (not game state) ----
-  // The last NewGame played its match to its end (two knock-outs or the
-  // clock); false after a failed set-up, a failed decision or a load only.
-  bool MatchDecided = false;
   bool SelectWaitRunning = false;  // the pause after the last confirmation is running
-  Settings PlayerSettings;     // the settings file as read (or changed on the controls screen)
   KeyRemap Remap;              // the player's keys as the game's own
   PadControls Pads;            // gamepads as the sides' keys
   ControlsScreenState Controls;  // the controls screen (F1 on the title menu and select screen)
   bool SwallowKeyPress = false;  // the character of the key that closed the controls screen or an overlay
   OverlayState Overlay;          // the game menu and the screens it opens
   ScreenNotice Notice;           // a line over the front end for a few seconds
-  MatchClock Clock;            // the game's tick count: pause, single step, faster play
-  bool MatchIsPaused = false;  // the running match is paused (match_pause.h)
-  PauseMenuState PauseMenu;    // the menu over a paused match (frontend/pause_menu.h)
-  // The match was left before its end to be played again (the pause menu's
-  // restart): it counts for nobody and is not kept as a replay.
-  bool MatchAbandoned = false;
-  int MatchRate = 1;           // rate of the game's clock while the match runs
   // Tests: called by NewGame when a match is loaded, before it is played.
   std::function<void(frmFld&)> OnMatchLoaded;
   // Replays, the sync test and online play: runs the loaded match in place
@@ -157,7 +116,6 @@ class frmFld : public WindowEvents, public DrawState {
   std::function<void(frmFld&)> RunFight;
   // Called with every key event that reaches the fight keys during a match,
   // before they handle it (recording a match's tick inputs).
-  enum class FightKeyEvent { Down, Up, Press };
   std::function<void(FightKeyEvent, Integer)> OnFightKey;
   // Online play: runs once after start-up, before the main loop (connects
   // and waits for the other player).
@@ -165,14 +123,8 @@ class frmFld : public WindowEvents, public DrawState {
   // Online play: asked when the pause after the last confirmation is over;
   // false holds the match back (the guest waits for the host's start).
   std::function<bool(frmFld&)> SelectWaitOver;
-  // A layer over the fight (training) sees every key event of a match first
-  // and returns true for the ones it takes.
-  std::function<bool(FightKeyEvent, Integer)> FightLayerKey;
   // Tab on the two-player select screens: the next match is a training match.
   bool TrainingSelected = false;
-  // Training and online play: matches set up now have one round, whatever
-  // the match rules say.
-  bool OneRoundMatches = false;
 
 
   // ---- Events of the game screen ----
@@ -188,10 +140,10 @@ class frmFld : public WindowEvents, public DrawState {
   void Form_Close() override;
   void Form_Pad(const PadEvent& event) override;
 
-  // Closes the game screen: the shutdown runs and the program ends.
-  [[noreturn]] void CloseGameScreen(int nExitStatus = 0);
-  // Full path of a game file name relative to AppPath ("logo\bae.bmp").
-  std::string GameFile(const std::string& strName) const { return AppPath + strName; }
+  // ---- The match's hand-over points (OnMatchLoaded, RunFight) ----
+  void MatchLoaded() override;
+  bool RunOwnFight() override;
+
   // Writes the trace's screen event when ScreenState changed since the last call.
   void TraceScreenState();
 

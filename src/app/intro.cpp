@@ -29,17 +29,18 @@ constexpr Long WaitForKeyMs = 1000;
 
 Form1::Form1(Platform& platform, const std::string& strAppPath) : m_Platform(platform), m_strAppPath(strAppPath) {}
 
-void Form1::Run() {
-  WindowEvents* pPrevious = m_Platform.Events();
+void Form1::Run() { RunScreen(m_Platform, *this); }
+
+void Form1::Enter() {
+  m_pPreviousEvents = m_Platform.Events();
   m_Platform.SetWindowEvents(this);
   Form_Load();
   Form_Activate();
-  while (!m_bEnded && !m_bClosed) {
-    PlayStep();
-    m_Platform.Idle();
-  }
+}
+
+void Form1::Leave() {
   StopMovieSound();
-  m_Platform.SetWindowEvents(pPrevious);
+  m_Platform.SetWindowEvents(m_pPreviousEvents);
 }
 
 void Form1::Form_Load() {

@@ -12,8 +12,10 @@
 #include "base/vb_types.h"
 #include "media/movie.h"
 #include "platform/platform.h"
+#include "shell/screen_loop.h"
 
-class Form1 : public WindowEvents {
+// The intro is a screen of its own, run in the screen loop by Run().
+class Form1 : public WindowEvents, private Screen {
  public:
   Form1(Platform& platform, const std::string& strAppPath);
 
@@ -39,6 +41,12 @@ class Form1 : public WindowEvents {
   std::function<std::unique_ptr<MovieDecoder>(const std::string&, std::string&)> OpenMovieFile = OpenMovie;
 
  private:
+  // The screen loop's side: the window's events come here while it runs.
+  void Enter() override;
+  void Tick() override { PlayStep(); }
+  bool Done() const override { return m_bEnded || m_bClosed; }
+  void Leave() override;
+
   void OpenStageMovie(const char* szFile);
   void SwitchToMovie2();
   void EndIntro();
@@ -59,4 +67,5 @@ class Form1 : public WindowEvents {
   bool m_bSoundPlaying = false;           // the movie channel holds a sound track
   bool m_bEnded = false;
   bool m_bClosed = false;
+  WindowEvents* m_pPreviousEvents = nullptr;  // where the window's events went before
 };

@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <deque>
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/game_state.h"
@@ -37,6 +39,7 @@
 #include "replay/fight_driver.h"
 #include "replay/fight_state.h"
 #include "shell/game_screens.h"
+#include "shell/screen_loop.h"
 
 namespace {
 
@@ -94,6 +97,23 @@ char PickCode(Integer nPick) {
   std::string strCode = PortraitCode(nPick);
   return strCode.size() == 1 ? strCode[0] : '0';
 }
+
+// The waiting screen in the screen loop: a pass every WaitingPassMs (the
+// network runs as the background work of every wait) while fnWaiting says
+// the session still waits, until the game quits.
+constexpr Long WaitingPassMs = 50;
+class WaitingScreen final : public Screen {
+ public:
+  WaitingScreen(frmFld& fld, std::function<bool()> fnWaiting) : m_Fld(fld), m_fnWaiting(std::move(fnWaiting)) {}
+  void Tick() override {
+    m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + WaitingPassMs));
+  }
+  bool Done() const override { return !m_fnWaiting() || IsTrue(m_Fld.QuitFlag); }
+
+ private:
+  frmFld& m_Fld;
+  std::function<bool()> m_fnWaiting;
+};
 
 }  // namespace
 
@@ -182,7 +202,7 @@ class OnlineSession : public WindowEvents {
   std::unique_ptr<NetLink> m_pLink;
   std::unique_ptr<Lobby> m_pLobby;
   Phase m_Phase = Phase::Waiting;
-  std::vector<TickKey> m_LocalKeys;  // this side's keys since the last tick
+  TickKeys m_LocalKeys;  // this side's keys since the last tick
   std::optional<MatchStartMsg> m_PendingStart;
   std::optional<SnapshotMsg> m_PendingSnapshot;  // the state to join (spectator) or start (guest) the match at
   std::uint16_t m_nMatch = 0;
@@ -278,10 +298,8 @@ void OnlineSession::Connect() {
   }
   m_Fld.Sys.SetWindowEvents(this);
   m_Fld.Sys.SetBackgroundWork([this] { Pump(); }, NetPassMs, [this](int nWaitMs) { return m_pLink->WaitForPacket(nWaitMs); });
-  while (m_Phase == Phase::Waiting && !IsTrue(m_Fld.QuitFlag)) {
-    m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + 50u));
-    m_Fld.Sys.Idle();
-  }
+  WaitingScreen waiting(m_Fld, [this] { return m_Phase == Phase::Waiting; });
+  RunScreen(m_Fld.Sys, waiting);
   if (m_Phase != Phase::Select) return;
   // As if the two-player entry of the title menu had been chosen (a
   // spectator's select screen follows the keys the host applies).
@@ -678,7 +696,7 @@ void OnlineSession::RunMatch() {
   if (Spectator()) return RunWatch();
   m_Phase = Phase::Match;
   m_Result.Played = true;
-  m_LocalKeys.clear();
+  m_LocalKeys = TickKeys();
   m_nShownWait = 0;
   m_bPictureKept = false;
   Platform& sys = m_Fld.Sys;
@@ -732,7 +750,7 @@ void OnlineSession::RunMatch() {
     PumpRollbackLink(*m_pLink, session.Peer(), session, nNow, Others);
     KeepLink(keep, session, nNow);
     if (m_pLobby->Over()) break;
-    if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys.clear();
+    if (session.Update(nNow, EncodeSideKeys(Side(), m_LocalKeys))) m_LocalKeys = TickKeys();
     // A pause for want of the other side: said over the fight, counting down.
     if (int nWait = session.WaitingSeconds(nNow); nWait != m_nShownWait) {
       m_nShownWait = nWait;
@@ -932,7 +950,7 @@ void OnlineSession::Form_KeyDown(Integer KeyCode, Integer Shift) {
       } else if (KeyCode == vk::Function(3)) {
         m_Fld.Form_KeyDown(KeyCode, Shift);  // the hitbox view only draws
       } else if (FightKeyNumber(KeyCode) >= 0) {
-        m_LocalKeys.push_back({TickKey::Kind::Down, KeyCode});
+        m_LocalKeys.Add(SteerToSide(Side(), {TickKey::Kind::Down, KeyCode}));
       }
       return;
   }
@@ -969,7 +987,8 @@ void OnlineSession::Form_Pad(const PadEvent& event) {
 
 void OnlineSession::Form_KeyUp(Integer KeyCode, Integer Shift) {
   if (m_Phase == Phase::Over) m_Fld.Form_KeyUp(KeyCode, Shift);
-  else if (m_Phase == Phase::Match && FightKeyNumber(KeyCode) >= 0) m_LocalKeys.push_back({TickKey::Kind::Up, KeyCode});
+  else if (m_Phase == Phase::Match && FightKeyNumber(KeyCode) >= 0)
+    m_LocalKeys.Add(SteerToSide(Side(), {TickKey::Kind::Up, KeyCode}));
 }
 
 void OnlineSession::Form_KeyPress(Integer KeyAscii) {
@@ -993,7 +1012,7 @@ void OnlineSession::Form_KeyPress(Integer KeyAscii) {
       // A spectator's Esc stops watching; only side 2's Esc forfeits, as in
       // the local two-player modes.
       if (KeyAscii == vk::Escape && Spectator()) End("");
-      else if (KeyAscii == vk::Escape) m_LocalKeys.push_back({TickKey::Kind::Press, KeyAscii});
+      else if (KeyAscii == vk::Escape) m_LocalKeys.Add({TickKey::Kind::Press, KeyAscii});
       return;
   }
 }

@@ -15,9 +15,9 @@ void InitDisplay(frmFld& fld);
 // The gate intervals and loop flags the screens start with.
 void SetLoopStartValues(frmFld& fld);
 
-// One pass of the game screen's main loop: the handler of the current
-// screen, then the trace's screen event when the screen changed. The online
-// screen runs its session's screens with it.
+// One pass of the game screen's main loop: the screen ScreenState names,
+// run to its end, then the trace's screen event when the screen changed. The
+// online screen runs its session's screens with it.
 void RunMainLoopPass(frmFld& fld);
 
 // --versus: plays one match of the four codes at once, without intro and

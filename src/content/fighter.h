@@ -56,6 +56,33 @@ struct SpriteRecord {
   bool operator==(const SpriteRecord&) const = default;
 };
 
+// Action numbers with a fixed role in every character (a fighter's State);
+// the other numbers from 15 up are the character's command moves.
+namespace action {
+constexpr Integer VictoryPose = 0;     // plays once and holds its last frame
+constexpr Integer Charge = 1;          // power charge: holds its last frame
+constexpr Integer Stance = 2;          // every fighter's first action
+constexpr Integer Crouch = 3;
+constexpr Integer Guard = 4;           // standing
+constexpr Integer CrouchGuard = 5;
+constexpr Integer Walk = 6;
+constexpr Integer Stagger = 7;         // after a hit
+constexpr Integer Fall = 8;            // after a defeat
+constexpr Integer KnockedDown = 10;    // knocked down, and being thrown
+constexpr Integer Jump = 11;
+constexpr Integer JumpHand = 12;       // a jump with a hand attack
+constexpr Integer JumpFoot = 13;       // a jump with a foot attack; also the tag entrance
+constexpr Integer TagEntrance = 13;
+constexpr Integer Throwing = 14;
+constexpr Integer FirstCommandMove = 15;
+constexpr Integer SuperMove = 15;      // with projectile 2 (Fire2)
+constexpr Integer SoundMove = 17;      // a command move with its own sound
+constexpr Integer ThrowAttempt = 18;
+constexpr Integer CrouchAttack1 = 20;  // the crouching attacks
+constexpr Integer CrouchAttack2 = 21;
+constexpr Integer ProjectileMove = 22;  // with projectile 1 (Fire1)
+}  // namespace action
+
 struct FighterRecord {
   FixedString<1> Code;
   FixedString<20> Name;

@@ -98,7 +98,7 @@ bool ChooseMovement(ControlState& fld, Integer side, FighterRecord& f, const Fig
   if (eWalk == Walk::Backward) {
     // Backing away from an opponent that is attacking or in the air guards.
     const Integer nOther = side == 1 ? 2 : 1;
-    if (PrevActiveFighter(fld, nOther).State > 11) {
+    if (PrevActiveFighter(fld, nOther).State > action::Jump) {
       f.State = 4;
       return false;
     }
@@ -108,7 +108,7 @@ bool ChooseMovement(ControlState& fld, Integer side, FighterRecord& f, const Fig
     f.State = 6;
     f.MoveDir = 1;
   }
-  return p.State == 6 && p.Frame < f.Actions(6).FrameCount;
+  return p.State == action::Walk && p.Frame < f.Actions(action::Walk).FrameCount;
 }
 
 // An attack when a hand or foot key is newest: a crouching attack with Down
@@ -140,7 +140,7 @@ void StepIntoWalk(FighterRecord& f, const FighterRecord& p) {
   f.Frame = 1;
   const Integer nDX = f.Actions(6).Frames(1).DX;
   if (FacesRight(f) && f.MoveDir == 1) {
-    if (IsProjectileMove(p.State))
+    if (IsProjectileAction(p.State))
       f.X = IntAdd(f.X, nDX);
     else
       f.X = FrontEdgeX(f, p, nDX);
@@ -190,9 +190,9 @@ bool DecideAction(ControlState& fld, Integer side) {
 
   // Tail: the first frame of the chosen action, its sound.
   f.Y = FirstFrameHeight(f);
-  if (f.State == 2 || f.State == 1)
+  if (f.State == action::Stance || f.State == action::Charge)
     NextLoopFrame(f);
-  else if (f.State == 6)
+  else if (f.State == action::Walk)
     StepIntoWalk(f, p);
   else
     StepIntoFirstFrame(f, p);
@@ -201,15 +201,15 @@ bool DecideAction(ControlState& fld, Integer side) {
 
   fld.DownLatch(side) = VbFalse;
 
-  if (f.State > 14) {
+  if (f.State >= action::FirstCommandMove) {
     // One command sequence starts one move.
     ClearCommands(fld, side);
-    if (f.State == 15) {
+    if (f.State == action::SuperMove) {
       f.Power = 0;
       PlayControlSound(fld, VoiceBuffer(fld, side));
-    } else if (f.State == 17) {
+    } else if (f.State == action::SoundMove) {
       PlayControlSound(fld, 1);
-    } else if (f.State == 22) {
+    } else if (f.State == action::ProjectileMove) {
       f.Power = IntSub(f.Power, 10);
       if (f.Power < 0) f.Power = 0;
       PlayControlSound(fld, VoiceBuffer(fld, side));

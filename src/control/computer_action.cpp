@@ -42,9 +42,9 @@ void Fire(ControlState& fld, Integer side, FighterRecord& f) {
 void StartRandomCommandMove(ControlState& fld, Integer side, FighterRecord& f) {
   const Single r4 = fld.Rng.Rnd();
   f.State = RandomCommandMove(f.ActionCount, r4);
-  if (f.State == 17)
+  if (f.State == action::SoundMove)
     PlayControlSound(fld, 1);
-  else if (f.State == 22)
+  else if (f.State == action::ProjectileMove)
     PlayControlSound(fld, VoiceBuffer(fld, side));
   else
     PlayControlSound(fld, 2);
@@ -54,7 +54,7 @@ void StartRandomCommandMove(ControlState& fld, Integer side, FighterRecord& f) {
 // an answer (or the computer chooses to attack instead): go on to Offence.
 bool ChooseDefence(ControlState& fld, Integer side, FighterRecord& f, const FighterRecord& o, const FighterRecord& op,
                    Single r) {
-  if (op.State == 22 || op.State == 15) {
+  if (op.State == action::ProjectileMove || op.State == action::SuperMove) {
     // A projectile is on its way: guard at the height of its launch frame,
     // or stand, or jump it with a kick.
     if (r < GuardChance(fld, side, f)) {
@@ -65,7 +65,7 @@ bool ChooseDefence(ControlState& fld, Integer side, FighterRecord& f, const Figh
     }
     return true;
   }
-  if (o.State > 15 && o.Frame < o.Actions(o.State).FrameCount) {
+  if (o.State > action::SuperMove && o.Frame < o.Actions(o.State).FrameCount) {
     // A command move under way.
     const FrameRecord& fr = o.Actions(o.State).Frames(o.Frame);
     const Single r2 = fld.Rng.Rnd();
@@ -79,7 +79,7 @@ bool ChooseDefence(ControlState& fld, Integer side, FighterRecord& f, const Figh
     }
     return true;
   }
-  if (op.State == 12 || op.State == 13) {
+  if (op.State == action::JumpHand || op.State == action::JumpFoot) {
     // A jump attack in the previous tick.
     if (r < GuardChance(fld, side, f))
       f.State = GuardFor(op.Actions(op.State).Frames(op.Frame));
@@ -164,12 +164,12 @@ bool DecideComputer(ControlState& fld, Integer side) {
 
   // Tail: the first frame of the chosen action.
   f.MoveDir = 1;
-  if (f.State == 2 || f.State == 1)
+  if (f.State == action::Stance || f.State == action::Charge)
     NextLoopFrame(f);
   else
     StepIntoFirstFrame(f, fp);
-  if (f.State == 15) StartProjectile(f.Fire2, f);
-  if (f.State == 22) StartProjectile(f.Fire1, f);
+  if (f.State == action::SuperMove) StartProjectile(f.Fire2, f);
+  if (f.State == action::ProjectileMove) StartProjectile(f.Fire1, f);
   f.Y = FirstFrameHeight(f);
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "base/vb_math.h"
 #include "control/control_state.h"
+#include "fight/fight_geometry.h"
 
 Integer IntAdd(Integer nA, Integer nB) { return ToInteger(static_cast<long long>(nA) + nB); }
 
@@ -45,9 +46,11 @@ Integer FrontEdgeX(const FighterRecord& f, const FighterRecord& p, Integer nDX) 
 void StepIntoFirstFrame(FighterRecord& f, const FighterRecord& p) {
   f.Frame = 1;
   const Integer nDX = f.Actions(f.State).Frames(1).DX;
+  // Facing right, a fighter starting or leaving a projectile move moves by
+  // DX alone, without the width terms.
   if (!FacesRight(f))
     f.X = IntSub(f.X, nDX);
-  else if (IsProjectileMove(p.State) || IsProjectileMove(f.State))
+  else if (IsProjectileAction(p.State) || IsProjectileAction(f.State))
     f.X = IntAdd(f.X, nDX);
   else
     f.X = FrontEdgeX(f, p, nDX);

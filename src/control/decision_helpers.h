@@ -25,10 +25,6 @@ Integer SpriteWidth(const FighterRecord& f, Integer s);
 // (CurSprite), for the facing it has.
 Integer BodyEdge(const FighterRecord& f);
 
-// True for the two projectile moves, 15 and 22: a right-facing fighter
-// starting or leaving them moves by DX alone, without the width terms.
-inline bool IsProjectileMove(Integer nState) { return nState == 15 || nState == 22; }
-
 // Power gauge charge: 10 points, at most 125.
 Integer ChargedPower(Integer nPower);
 

@@ -37,10 +37,10 @@ bool DrawShadow(DrawState& fld, int nSide) {
   const double dBottomX = CameraX(fld);
   const double dBodyMid = (static_cast<double>(s.BodyX2) + s.BodyX1) / 2;
   double dLeft;
-  if (f.State == 15) dLeft = f.X - dBottomX;
+  if (f.State == action::SuperMove) dLeft = f.X - dBottomX;
   else if (f.Facing == 2) dLeft = f.X + s.Right - dBodyMid - 75 - dBottomX;
   else dLeft = f.X + dBodyMid - s.Left - 75 - dBottomX;
-  const Long nTop = (f.State == 8 && f.Frame == 3) ? 385 : 395;
+  const Long nTop = (f.State == action::Fall && f.Frame == 3) ? 385 : 395;
   const Long nLeft = CInt(dLeft);
   const ScreenSpan span = ClipSpan(nLeft, ShadowW);
   fld.MotionPictures.Anchor(ShadowMover(nSide), nLeft, nTop, fld.ActiveMember(nSide));
@@ -50,7 +50,9 @@ bool DrawShadow(DrawState& fld, int nSide) {
 }
 
 // Guards (4, 5) and attacks (above 11) are drawn in front.
-bool DrawnInFront(Integer nState) { return nState == 4 || nState == 5 || nState > 11; }
+bool DrawnInFront(Integer nState) {
+  return nState == action::Guard || nState == action::CrouchGuard || nState > action::Jump;
+}
 
 // The small spark on a fighter hit this tick; its two pictures alternate at
 // every spark that is due. The hit also ends the opponent's projectile move.

@@ -128,7 +128,8 @@ void BeginMotionPicture(DrawState& fld) {
   header.Timer = fld.Timer;
   header.Order = f1.X < f2.X ? -1 : (f1.X > f2.X ? 1 : 0);
   // The thrower's action 14 and the victim's 10 may carry a fighter across.
-  header.Throwing = f1.State == 14 || f2.State == 14 || f1.State == 10 || f2.State == 10;
+  header.Throwing = f1.State == action::Throwing || f2.State == action::Throwing ||
+                    f1.State == action::KnockedDown || f2.State == action::KnockedDown;
   fld.MotionPictures.Begin(header);
 }
 

@@ -81,7 +81,8 @@ void DrawSide(DrawState& fld, Canvas& canvas, const ViewColours& colours, int nS
 
   const bool bLaunched = IsProjectileAction(f.State) && nFrame == f.Actions(f.State).FrameCount;
   if (bLaunched) {
-    canvas.Outline(PlaceProjectileBox(f, f.State == 22 ? f.Fire1 : f.Fire2), nCameraX, colours.Projectile);
+    const ProjectileRecord& fire = f.State == action::ProjectileMove ? f.Fire1 : f.Fire2;
+    canvas.Outline(PlaceProjectileBox(f, fire), nCameraX, colours.Projectile);
   } else {
     const bool bDamaging = frame.Damage1 > 0 || frame.Damage2 > 0;
     canvas.Outline(PlaceAttackBox(f.X, f.Y, f.Facing, sprite), nCameraX,

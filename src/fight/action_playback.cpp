@@ -2,12 +2,14 @@
 // through its action, moves it by the frame's step, keeps its height on the
 // frame's height, launches and moves its projectile, pushes it back while it
 // is being hit, turns it to the opponent when an action ends, forces the fall
-// of a defeated fighter and notices when that fall is over.
+// of a defeated fighter and notices when that fall is over; a side whose
+// action is not settled that way decides (PlaySides).
 #include <cctype>
 #include <string>
 
 #include "base/vb_math.h"
 #include "fight/fight.h"
+#include "fight/fight_decisions.h"
 #include "fight/fight_geometry.h"
 
 namespace {
@@ -55,7 +57,7 @@ void PushBackWhileHit(FightState& fld, Integer side) {
   if (!IsTrue(f.HitFlag)) return;
   if (Mod(o.Actions(oPrev.State).Frames(oPrev.Frame).Damage1, 10) == 9) return;
   long long nPush = 10;
-  if (o.State != 15 && o.State != 22) {
+  if (o.State != action::SuperMove && o.State != action::ProjectileMove) {
     Integer nDX = o.Actions(o.State).Frames(o.Frame).DX;
     if (nDX >= 1) nPush = static_cast<long long>(nDX) + 10;
   }
@@ -96,7 +98,7 @@ bool PlayProjectile(FightState& fld, Integer side, ProjectileRecord& p) {
 // jump plays on, moving by each frame's step, and lands in stance.
 bool PlayJump(FightState& fld, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
-  if (f.State == 11) {
+  if (f.State == action::Jump) {
     if (HistoryHas(f, 'H'))
       f.State = 12;
     else if (HistoryHas(f, 'F'))
@@ -125,19 +127,19 @@ bool PlayJump(FightState& fld, Integer side) {
 bool PlayOrdinary(FightState& fld, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
   if (IsTrue(fld.Downed(side)) &&
-      ((f.State == 8 && f.Frame >= f.Actions(8).FrameCount) ||
-       (f.State == 10 && f.Frame >= f.Actions(10).FrameCount - 2))) {
+      ((f.State == action::Fall && f.Frame >= f.Actions(action::Fall).FrameCount) ||
+       (f.State == action::KnockedDown && f.Frame >= f.Actions(action::KnockedDown).FrameCount - 2))) {
     fld.RoundOver = VbTrue;
     return false;
   }
-  if (f.State == 3 || f.State == 4 || f.State == 5) {
+  if (f.State == action::Crouch || f.State == action::Guard || f.State == action::CrouchGuard) {
     f.State = 2;
     f.Frame = 1;
     TurnToOpponent(fld, side, PrevActiveFighter(fld, side).X);
     return false;
   }
   if (f.Frame >= f.Actions(f.State).FrameCount) {
-    if (f.State == 1) return false;  // the charge holds its last frame
+    if (f.State == action::Charge) return false;  // the charge holds its last frame
     f.State = RestState(fld, side);
     f.Y = Ground;
     f.Frame = 1;
@@ -148,7 +150,7 @@ bool PlayOrdinary(FightState& fld, Integer side) {
   const FrameRecord& frame = f.Actions(f.State).Frames(f.Frame);
   f.Y = ToInteger(static_cast<long long>(Ground) - frame.DY);
   long long nX = f.X;
-  if (f.State == 6) {
+  if (f.State == action::Walk) {
     if (!FacesRight(f.Facing)) {
       nX = f.MoveDir == 2 ? nX + frame.DX : nX - frame.DX;
     } else if (f.MoveDir == 1) {
@@ -165,7 +167,7 @@ bool PlayOrdinary(FightState& fld, Integer side) {
   }
   f.X = ToInteger(nX);
   // A player decides every step of a walk.
-  return !(f.State == 6 && fld.Control(side) == 0);
+  return !(f.State == action::Walk && fld.Control(side) == 0);
 }
 
 }  // namespace
@@ -175,7 +177,7 @@ bool PlayOrdinary(FightState& fld, Integer side) {
 // fight tick for each side in turn.
 bool PlayActions(FightState& fld, Integer side) {
   FighterRecord& f = ActiveFighter(fld, side);
-  if (IsTrue(fld.Downed(side)) && f.State != 8 && f.State != 10) {
+  if (IsTrue(fld.Downed(side)) && f.State != action::Fall && f.State != action::KnockedDown) {
     f.State = 8;
     f.Frame = 1;
     return true;
@@ -195,22 +197,33 @@ bool PlayActions(FightState& fld, Integer side) {
   }
   PushBackWhileHit(fld, side);
   switch (f.State) {
-    case 0:
-      if (f.Frame < f.Actions(0).FrameCount) f.Frame = ToInteger(f.Frame + 1);
+    case action::VictoryPose:
+      if (f.Frame < f.Actions(action::VictoryPose).FrameCount) f.Frame = ToInteger(f.Frame + 1);
       HeightFromFrame(f, f.Frame);
       return true;
-    case 2:
+    case action::Stance:
       TurnToOpponent(fld, side, f.X);
       return false;
-    case 22:
+    case action::ProjectileMove:
       return PlayProjectile(fld, side, f.Fire1);
-    case 15:
+    case action::SuperMove:
       return PlayProjectile(fld, side, f.Fire2);
-    case 11:
-    case 12:
-    case 13:
+    case action::Jump:
+    case action::JumpHand:
+    case action::JumpFoot:
       return PlayJump(fld, side);
     default:
       return PlayOrdinary(fld, side);
   }
+}
+
+bool PlaySides(FightState& fld, FightDecisions& decisions) {
+  const bool bComputerFirst = fld.Control(1) != 0;
+  const Integer order[2] = {static_cast<Integer>(bComputerFirst ? 2 : 1), static_cast<Integer>(bComputerFirst ? 1 : 2)};
+  for (Integer side : order) {
+    if (PlayActions(fld, side)) continue;
+    const bool bOk = fld.Control(side) != 0 ? decisions.ComputerAction(side) : decisions.ChooseAction(side);
+    if (!bOk) return false;
+  }
+  return true;
 }

@@ -33,7 +33,11 @@ inline const FighterRecord& RestingPartner(const FightState& fld, Integer side) 
 }
 
 // Actions 15 and 22 hold their last pose while their projectile flies.
-inline bool IsProjectileAction(Integer nState) { return nState == 15 || nState == 22; }
+inline bool IsProjectileAction(Integer nState) {
+  return nState == action::SuperMove || nState == action::ProjectileMove;
+}
+// The three jumps: plain, with a hand attack, with a foot attack.
+inline bool IsJumpAction(Integer nState) { return nState >= action::Jump && nState <= action::JumpFoot; }
 
 // The other side.
 inline Integer OtherSide(Integer side) { return side == 1 ? 2 : 1; }

@@ -44,9 +44,9 @@ void MeasureSide(FightState& fld, Integer side, SideBoxes& m) {
   Attempt([&] { f.CurSprite = f.Actions(f.State).Frames(m.EffFrame).Sprite; });
   Attempt([&] { m.Body = PlaceBodyBox(f.X, f.Y, f.Facing, f.Sprites(f.CurSprite)); });
   Attempt([&] {
-    if (f.State == 22 && m.EffFrame == f.Actions(22).FrameCount)
+    if (f.State == action::ProjectileMove && m.EffFrame == f.Actions(action::ProjectileMove).FrameCount)
       m.Attack = PlaceProjectileBox(f, f.Fire1);
-    else if (f.State == 15 && m.EffFrame == f.Actions(15).FrameCount)
+    else if (f.State == action::SuperMove && m.EffFrame == f.Actions(action::SuperMove).FrameCount)
       m.Attack = PlaceProjectileBox(f, f.Fire2);
     else
       m.Attack = PlaceAttackBox(f.X, f.Y, f.Facing, f.Sprites(f.CurSprite));
@@ -102,7 +102,7 @@ void CheckDefender(FightState& fld, FightSounds& sounds, Integer d, const SideBo
 
   // Airborne guard: a fighter hit in the air is not hit again on the way down.
   Attempt([&] {
-    if ((fd.State == 11 || fd.State == 12 || fd.State == 13) && IsTrue(fd.HitFlag) && fd.Frame > 1) {
+    if (IsJumpAction(fd.State) && IsTrue(fd.HitFlag) && fd.Frame > 1) {
       fd.HitFlag = VbFalse;
       bReactionOnly = true;
     }
@@ -132,7 +132,7 @@ void CheckDefender(FightState& fld, FightSounds& sounds, Integer d, const SideBo
         fld.BigBlowPos(1) = ToInteger(static_cast<long long>(md.Body.Left) - 35);
         fld.BigBlowPos(2) = md.Body.Top;
         ApplyDamage(fld, nDamage, d);
-      } else if (fa.State == 15) {
+      } else if (fa.State == action::SuperMove) {
         fd.HitFlag = VbFalse;
         fld.FireHitTicks = 2;
         fld.FireHitPos(1) = ToInteger(static_cast<long long>(md.Body.Left) - 35);
@@ -195,7 +195,7 @@ void CheckDefender(FightState& fld, FightSounds& sounds, Integer d, const SideBo
       fd.Frame = 2;
       fd.Facing = OppositeFacing(fa.Facing);
       fd.MoveDir = 0;
-    } else if (fd.State == 11 || fd.State == 12 || fd.State == 13 || fd.Y < 390 || fa.State == 15) {
+    } else if (IsJumpAction(fd.State) || fd.Y < 390 || fa.State == action::SuperMove) {
       fd.State = 10;
       fd.Frame = 2;
       fd.Facing = OppositeFacing(fa.Facing);

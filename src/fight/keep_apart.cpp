@@ -16,7 +16,7 @@ Integer CurrentSprite(const FighterRecord& f) {
 }
 
 bool SkipsSeparation(Integer nState) {
-  return nState == 11 || nState == 12 || nState == 13 || nState == 14 || IsProjectileAction(nState);
+  return IsJumpAction(nState) || nState == action::Throwing || IsProjectileAction(nState);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void Defeat(FightState& fld, FightSounds& sounds, Integer side) {
   if (fld.Knockouts(nWinSide) == 2) sounds.Play(WinVoice(fld, nWinSide));
   sounds.Play(19);
   fld.Winner = nWinSide;
-  if (l.State != 10) {
+  if (l.State != action::KnockedDown) {
     FighterRecord& w = ActiveFighter(fld, nWinSide);
     w.State = 0;
     w.Frame = 1;
@@ -87,7 +87,7 @@ void SwitchMember(FightState& fld, Integer side) {
   if (!fld.Stage) throw VbError(VbErrorCode::InvalidProcedureCall, "SwitchMember without a stage");
   n.X = ToInteger(static_cast<long long>(fld.Stage->BottomX) + (n.Facing == 2 ? -70 : 570));
   n.MoveDir = 1;
-  const FrameRecord& entrance = n.Actions(13).Frames(5);
+  const FrameRecord& entrance = n.Actions(action::TagEntrance).Frames(5);
   n.Y = ToInteger(440LL - entrance.DY);
   n.CurSprite = entrance.Sprite;
   n.HitFlag = VbFalse;

@@ -30,7 +30,7 @@ void DealThrowDamage(FightState& fld, FightSounds& sounds, Integer v) {
   ApplyDamage(fld, CInt(sDamage), v);
 }
 
-bool IsThrownVictim(const FighterRecord& f) { return f.State == 10 && f.Frame == 1; }
+bool IsThrownVictim(const FighterRecord& f) { return f.State == action::KnockedDown && f.Frame == 1; }
 
 }  // namespace
 
@@ -50,9 +50,9 @@ bool CheckThrow(FightState& fld, FightSounds& sounds) {
   FighterRecord& f1 = ActiveFighter(fld, 1);
   FighterRecord& f2 = ActiveFighter(fld, 2);
   if (IsTrue(f1.HitFlag) || IsTrue(f2.HitFlag)) return false;
-  if (f1.State == 14 || f2.State == 14) return true;
+  if (f1.State == action::Throwing || f2.State == action::Throwing) return true;
   for (const FighterRecord* f : {&f1, &f2})
-    if (f->State == 15 || f->State == 22 || f->State == 10) return false;
+    if (IsProjectileAction(f->State) || f->State == action::KnockedDown) return false;
   if (f1.Y != 440 || f2.Y != 440) return false;
   if (IsTrue(f1.Actions(f1.State).Frames(f1.Frame).Guard2) || IsTrue(f2.Actions(f2.State).Frames(f2.Frame).Guard2))
     return false;
@@ -71,7 +71,7 @@ bool CheckThrow(FightState& fld, FightSounds& sounds) {
   long long nGap = static_cast<long long>(nLeft[r]) - nRight[l];
   auto grabs = [&](Integer s) {
     const FighterRecord& f = ActiveFighter(fld, s);
-    return nGap < f.ThrowRange && f.State == 18 && f.Frame == 1;
+    return nGap < f.ThrowRange && f.State == action::ThrowAttempt && f.Frame == 1;
   };
   bool bLeftGrabs = grabs(l);
   bool bRightGrabs = grabs(r);

@@ -10,6 +10,7 @@
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
 #include "platform/script.h"
+#include "shell/screen_loop.h"
 #include "app/game_state.h"
 
 namespace {
@@ -161,21 +162,37 @@ void SaveAndClose(frmFld& fld) {
   SaveSettingsNow(fld);
 }
 
+// The screen in the screen loop: its state lives in the game screen
+// (frmFld::Controls), where the key handlers find it.
+class ControlsScreen final : public Screen {
+ public:
+  explicit ControlsScreen(frmFld& fld) : m_Fld(fld) {}
+  void Enter() override {
+    ControlsScreenState& s = m_Fld.Controls;
+    s = ControlsScreenState();
+    s.Open = true;
+    s.HasPicture =
+        IsTrue(m_Fld.Gfx->CreateDDS(m_Fld.Gfx->dd, m_Fld.GameFile("logo\\controls.bmp"), surf::Controls, VbFalse));
+  }
+  void Tick() override {
+    ControlsScreenState& s = m_Fld.Controls;
+    if (s.Dirty) {
+      s.Dirty = false;
+      DrawControls(m_Fld);
+    }
+    m_Fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(m_Fld.Sys.TickCount()) + WakeMs));
+  }
+  bool Done() const override { return !m_Fld.Controls.Open; }
+
+ private:
+  frmFld& m_Fld;
+};
+
 }  // namespace
 
 void RunControlsScreen(frmFld& fld) {
-  ControlsScreenState& s = fld.Controls;
-  s = ControlsScreenState();
-  s.Open = true;
-  s.HasPicture = IsTrue(fld.Gfx->CreateDDS(fld.Gfx->dd, fld.GameFile("logo\\controls.bmp"), surf::Controls, VbFalse));
-  while (s.Open) {
-    if (s.Dirty) {
-      s.Dirty = false;
-      DrawControls(fld);
-    }
-    fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(fld.Sys.TickCount()) + WakeMs));
-    fld.Sys.Idle();
-  }
+  ControlsScreen screen(fld);
+  RunScreen(fld.Sys, screen);
 }
 
 void ControlsKeyDown(frmFld& fld, Integer KeyCode) {

@@ -24,8 +24,9 @@ struct ControlsScreenState {
   bool HasPicture = false;  // the content pack has the screen's panel
 };
 
-// Runs the screen until Esc; called by the key handler of the title menu and
-// the select screen (keys reach the screen through ControlsKeyDown meanwhile).
+// Runs the screen in the screen loop until Esc, from the key handler that
+// opens it (F1 on the title menu or the select screen, the game menu, the
+// pause menu); keys reach the screen through ControlsKeyDown meanwhile.
 void RunControlsScreen(frmFld& fld);
 // The screen's keys, as the keyboard gave them (before any remapping).
 void ControlsKeyDown(frmFld& fld, Integer KeyCode);

@@ -3,9 +3,12 @@
 // game mode; Esc arrives as a character key. F3 in a match toggles the
 // hitbox view. During a match the pause menu takes its keys first
 // (pause_menu.h), then a layer over the fight (training) sees the keys. Keys arrive remapped to
-// the game's own codes, pads as the sides' keys (pad_controls.h).
+// the game's own codes, pads as the sides' keys (pad_controls.h). A key for
+// the fight goes to it at once, as tick keys of that one key, so the fight
+// hears it (and Esc's forfeit sounds) when it is pressed.
 #include "app/game_state.h"
 #include "control/control.h"
+#include "control/tick_input.h"
 #include "frontend/controls_screen.h"
 #include "frontend/frontend.h"
 #include "frontend/game_menu.h"
@@ -53,7 +56,7 @@ void frmFld::GameKeyDown(Integer KeyCode) {
     return;  // held back while paused
   } else if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Down, KeyCode);
-    FightKeyDown(*this, KeyCode);
+    ApplyTickKeys(*this, TickKeys::Of({TickKey::Kind::Down, KeyCode}));
   } else if (KeyCode == vk::Function(10) && GameMenuAllowed(*this)) {
     RunGameMenu(*this);
   } else if (GameMode == game_mode::TitleMenu) {
@@ -69,7 +72,7 @@ void frmFld::GameKeyUp(Integer KeyCode) {
   if (IsTrue(InFight) && FightLayerKey && FightLayerKey(FightKeyEvent::Up, KeyCode)) return;
   if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Up, KeyCode);
-    FightKeyUp(*this, KeyCode);
+    ApplyTickKeys(*this, TickKeys::Of({TickKey::Kind::Up, KeyCode}));
   }
 }
 
@@ -86,7 +89,7 @@ void frmFld::Form_KeyPress(Integer KeyAscii) {
   if (IsTrue(InFight) && PauseMenuKeyPress(*this, KeyAscii)) return;
   if (IsTrue(InFight)) {
     if (OnFightKey) OnFightKey(FightKeyEvent::Press, KeyAscii);
-    ForfeitKeyPress(*this, KeyAscii);
+    ApplyTickKeys(*this, TickKeys::Of({TickKey::Kind::Press, KeyAscii}));
   } else if (GameMode != game_mode::TitleMenu) {
     SelectKeyPress(*this, KeyAscii);
   }

@@ -11,5 +11,6 @@ class frmFld;
 // True where the menu may open: the title menu, or a select screen before
 // the pause that starts its match, outside an online session.
 bool GameMenuAllowed(const frmFld& fld);
-// Runs the menu until it closes; traces {"ev":"screen","name":"game_menu"}.
+// Runs the menu until it closes, from the key or pad handler that opens it
+// (RunOverlay); traces {"ev":"screen","name":"game_menu"}.
 void RunGameMenu(frmFld& fld);

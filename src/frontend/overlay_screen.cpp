@@ -65,27 +65,36 @@ void OverlayScreen::CloseAll() {
   for (OverlayScreen* p = this; p; p = p->m_pUnder) p->Close();
 }
 
-void RunOverlay(frmFld& fld, OverlayScreen& screen) {
-  screen.m_pUnder = fld.Overlay.Open;
-  fld.Overlay.Open = &screen;
-  fld.Sys.GetTrace().Event("screen", {{"name", Trace::Str(screen.Name())}});
-  while (screen.m_bOpen) {
-    if (screen.m_bDirty) {
-      screen.m_bDirty = false;
-      screen.Draw();
-      FrontFlip(fld);
-    }
-    // A notice on screen: awake when it ends, to draw the screen without it.
-    const Long nNotice = NoticeLeftMs(fld);
-    const Long nWake = nNotice > 0 ? std::min(screen.WakeMs(), nNotice + 1) : screen.WakeMs();
-    fld.Sys.NoteDue(static_cast<Long>(static_cast<std::uint32_t>(fld.Sys.TickCount()) + static_cast<std::uint32_t>(nWake)));
-    fld.Sys.Idle();
-    if (nNotice > 0 && NoticeLeftMs(fld) == 0) screen.m_bDirty = true;
-    if (screen.m_bOpen) screen.Wake();
-  }
-  fld.Overlay.Open = screen.m_pUnder;
-  if (fld.Overlay.Open) fld.Overlay.Open->Redraw();
+void OverlayScreen::Enter() {
+  m_pUnder = m_Fld.Overlay.Open;
+  m_Fld.Overlay.Open = this;
+  m_Fld.Sys.GetTrace().Event("screen", {{"name", Trace::Str(Name())}});
 }
+
+void OverlayScreen::Tick() {
+  if (m_bDirty) {
+    m_bDirty = false;
+    Draw();
+    FrontFlip(m_Fld);
+  }
+  // A notice on screen: awake when it ends, to draw the screen without it.
+  m_nNoticeMs = NoticeLeftMs(m_Fld);
+  const Long nWake = m_nNoticeMs > 0 ? std::min(WakeMs(), m_nNoticeMs + 1) : WakeMs();
+  const std::uint32_t nNow = static_cast<std::uint32_t>(m_Fld.Sys.TickCount());
+  m_Fld.Sys.NoteDue(static_cast<Long>(nNow + static_cast<std::uint32_t>(nWake)));
+}
+
+void OverlayScreen::Woken() {
+  if (m_nNoticeMs > 0 && NoticeLeftMs(m_Fld) == 0) m_bDirty = true;
+  if (m_bOpen) Wake();
+}
+
+void OverlayScreen::Leave() {
+  m_Fld.Overlay.Open = m_pUnder;
+  if (m_Fld.Overlay.Open) m_Fld.Overlay.Open->Redraw();
+}
+
+void RunOverlay(frmFld& fld, OverlayScreen& screen) { RunScreen(fld.Sys, screen); }
 
 void OverlayKeyDown(frmFld& fld, Integer KeyCode) {
   if (OverlayScreen* pScreen = fld.Overlay.Open) ScreenKeyDown(fld, *pScreen, KeyCode);

@@ -63,7 +63,9 @@ void CloseMenuAndResume(frmFld& fld) {
 }
 
 // A screen of its own over the paused match (the move list, the
-// controls); the fight picture comes back under the menu afterwards.
+// controls); the fight picture comes back under the menu afterwards. It
+// runs inside the match loop's wait, where the pause menu's keys arrive: the
+// match stands still meanwhile, and its loop goes on when the screen closes.
 void OverThePausedMatch(frmFld& fld, const std::function<void()>& fnScreen) {
   if (!fld.Gfx) return;
   const std::uint8_t* pBack = fld.Gfx->BackBuffer();

@@ -2,12 +2,15 @@
 // last match of a won run: the player's fighters over the finished stage, a
 // sliding title and lose/win text, a flashing background and the voice; then
 // the continue (select screen) or the title menu. Also the Esc forfeit.
+#include <memory>
+
 #include "app/game_state.h"
 #include "draw/draw.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
 #include "match/match_rules.h"
 #include "media/surface_numbers.h"
+#include "platform/platform.h"
 #include "shell/game_screens.h"
 #include "shell/tick_gate.h"
 
@@ -46,17 +49,34 @@ void DrawTextCut(frmFld& fld, bool bLost, const TextCut& cut) {
 
 }  // namespace
 
-void ResultScreen(frmFld& fld) {
-  fld.ResultDone = VbFalse;
-  // A match without a winner has nothing to show: the screen ends at once
-  // and goes on as after a loss, so that it can never be entered again and
-  // again without letting an event through.
-  const bool bHasWinner = fld.Winner == 1 || fld.Winner == 2;
-  // No window events are let through: keys wait for the next screen.
-  while (bHasWinner && !IsTrue(fld.ResultDone)) {
-    ResultTick(fld);
-    if (!IsTrue(fld.ResultDone)) fld.Sys.WaitWithoutEvents();
+namespace {
+
+// The result screen as the main loop runs it. Its passes let no window
+// events through: keys wait for the next screen.
+class MatchResultScreen final : public Screen {
+ public:
+  explicit MatchResultScreen(frmFld& fld) : m_Fld(fld) {}
+  void Enter() override {
+    m_Fld.ResultDone = VbFalse;
+    // A match without a winner has nothing to show: the screen ends at once
+    // and goes on as after a loss, so that it can never be entered again and
+    // again without letting an event through.
+    m_bHasWinner = m_Fld.Winner == 1 || m_Fld.Winner == 2;
   }
+  void Tick() override { ResultTick(m_Fld); }
+  void Wait(Platform& sys) override {
+    if (!IsTrue(m_Fld.ResultDone)) sys.WaitWithoutEvents();
+  }
+  bool Done() const override { return !m_bHasWinner || IsTrue(m_Fld.ResultDone); }
+  void Leave() override;
+
+ private:
+  frmFld& m_Fld;
+  bool m_bHasWinner = false;
+};
+
+void MatchResultScreen::Leave() {
+  frmFld& fld = m_Fld;
   if (fld.Winner != 2) {
     // Continue against the computer fighters that won.
     if (fld.GameMode == game_mode::OnePlayer) {
@@ -78,6 +98,15 @@ void ResultScreen(frmFld& fld) {
   if (fld.Winner != 2 && LadderContinues(fld)) return;
   fld.Beaten.Fill(VbFalse);
   fld.LadderWins = 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeResultScreen(frmFld& fld) { return std::make_unique<MatchResultScreen>(fld); }
+
+void ResultScreen(frmFld& fld) {
+  MatchResultScreen screen(fld);
+  RunScreen(fld.Sys, screen);
 }
 
 void ResultTick(frmFld& fld) {

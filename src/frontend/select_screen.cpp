@@ -2,15 +2,16 @@
 // two cursors, the slots each mode fills, blinking of the slots being filled,
 // and the short pause after the last confirmation before the match starts.
 #include <array>
+#include <memory>
 
 #include "app/game_state.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
+#include "frontend/training_entry.h"
 #include "media/surface_numbers.h"
 #include "platform/keys.h"
 #include "shell/game_screens.h"
 #include "shell/tick_gate.h"
-#include "training/training.h"
 
 namespace {
 
@@ -138,7 +139,30 @@ void ClearPicks(frmFld& fld) {
   fld.Picked11 = fld.Picked12 = fld.Picked21 = fld.Picked22 = VbFalse;
 }
 
-void SelectScreen(frmFld& fld) {
+namespace {
+
+// The select screen as the main loop runs it: its first picture as it opens,
+// then the blinking of the slots being filled, or the pause after the last
+// confirmation; done when the match starts or Esc goes back (SelectDone).
+class CharacterSelectScreen final : public Screen {
+ public:
+  explicit CharacterSelectScreen(frmFld& fld) : m_Fld(fld) {}
+  void Enter() override;
+  void Tick() override {
+    if (m_Fld.SelectWaitRunning)
+      WaitTick(m_Fld);
+    else
+      SelectTick(m_Fld);
+  }
+  bool Done() const override { return IsTrue(m_Fld.SelectDone); }
+  void Leave() override { m_Fld.SelectWaitRunning = false; }
+
+ private:
+  frmFld& m_Fld;
+};
+
+void CharacterSelectScreen::Enter() {
+  frmFld& fld = m_Fld;
   fld.InFight = VbFalse;
   fld.Gfx->ClearBack();
   FrontBlt(fld, 0, 0, 640, 480, surf::Title, 0, 0);
@@ -179,15 +203,11 @@ void SelectScreen(frmFld& fld) {
 
   fld.SelectDone = VbFalse;
   fld.SelectWaitRunning = false;
-  while (!IsTrue(fld.SelectDone)) {
-    if (fld.SelectWaitRunning)
-      WaitTick(fld);
-    else
-      SelectTick(fld);
-    fld.Sys.Idle();
-  }
-  fld.SelectWaitRunning = false;
 }
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeSelectScreen(frmFld& fld) { return std::make_unique<CharacterSelectScreen>(fld); }
 
 void DrawSelect(frmFld& fld) {
   DrawHeader(fld);

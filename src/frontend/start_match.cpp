@@ -2,6 +2,7 @@
 // the loading screen, plays the match through NewGame, and decides what comes
 // next: the next opponent of the one-player ladder, the result screen, or a
 // new selection in the two-player modes.
+#include <memory>
 #include <string>
 
 #include "app/game_state.h"
@@ -9,10 +10,10 @@
 #include "content/content.h"
 #include "frontend/front_draw.h"
 #include "frontend/frontend.h"
+#include "frontend/training_entry.h"
 #include "match/new_game.h"
 #include "media/surface_numbers.h"
 #include "shell/game_screens.h"
-#include "training/training.h"
 
 namespace {
 
@@ -179,3 +180,25 @@ void StartMatch(frmFld& fld) {
       break;
   }
 }
+
+namespace {
+
+// The match start as the main loop runs it. The match keeps its own loop:
+// NewGame paces the fight ticks itself (the fight gate, the pictures between
+// ticks, the events let through in the middle of a tick) and ends when the
+// fight says so (TickSkip, which the fight state and the replays hold), so
+// the whole match runs as the screen enters and no pass follows.
+class StartMatchScreen final : public Screen {
+ public:
+  explicit StartMatchScreen(frmFld& fld) : m_Fld(fld) {}
+  void Enter() override { StartMatch(m_Fld); }
+  void Tick() override {}
+  bool Done() const override { return true; }
+
+ private:
+  frmFld& m_Fld;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeStartMatch(frmFld& fld) { return std::make_unique<StartMatchScreen>(fld); }

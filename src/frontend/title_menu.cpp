@@ -39,13 +39,24 @@ void PlaceMarkers(frmFld& fld) {
 
 }  // namespace
 
-void TitleMenu(frmFld& fld) {
-  SetTitleMenuValues(fld);
-  while (!IsTrue(fld.MenuDone)) {
-    MenuTick(fld);
-    fld.Sys.Idle();
-  }
-}
+namespace {
+
+// The title menu as the main loop runs it: done when a mode or quitting is
+// chosen (MenuDone).
+class TitleMenuScreen final : public Screen {
+ public:
+  explicit TitleMenuScreen(frmFld& fld) : m_Fld(fld) {}
+  void Enter() override { SetTitleMenuValues(m_Fld); }
+  void Tick() override { MenuTick(m_Fld); }
+  bool Done() const override { return IsTrue(m_Fld.MenuDone); }
+
+ private:
+  frmFld& m_Fld;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeTitleMenu(frmFld& fld) { return std::make_unique<TitleMenuScreen>(fld); }
 
 void SetTitleMenuValues(frmFld& fld) {
   // Back to the front end's start condition; MenuItem and the marker

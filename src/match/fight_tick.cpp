@@ -13,10 +13,11 @@
 #include "control/control.h"
 #include "draw/draw.h"
 #include "fight/fight.h"
+#include "fight/fight_decisions.h"
 #include "fight/fight_geometry.h"
 #include "match/match_rounds.h"
 #include "match/sound_bank.h"
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "shell/tick_gate.h"
 
 const FightTickCalls& FightTickCalls::Game() {
@@ -30,7 +31,7 @@ namespace {
 // A defeated fighter's fall has finished. Either the match is over
 // (its last picture stays for 29 held ticks) or the defeated side's other
 // member comes in, while the winner stands again.
-void FinishRound(frmFld& fld, const FightTickCalls& calls) {
+void FinishRound(MatchState& fld, const FightTickCalls& calls) {
   if (MatchOver(fld)) {
     if (!RoundWinsMatch(fld)) {
       StartNextRound(fld);
@@ -63,7 +64,7 @@ void FinishRound(frmFld& fld, const FightTickCalls& calls) {
 // so that it keeps counting up when it passes the signed limit (after 24.8
 // days), and a second far below the last one means the counter wrapped
 // (after 49.7 days): that is a later second too.
-void StepRoundClock(frmFld& fld, Long now) {
+void StepRoundClock(MatchState& fld, Long now) {
   constexpr Long HalfTheSeconds = 2147483;  // 2^32 ms / 1000 / 2
   Long nSecond = static_cast<Long>(static_cast<std::uint32_t>(now) / 1000u);
   if (nSecond > fld.ClockSecond || static_cast<long long>(fld.ClockSecond) - nSecond > HalfTheSeconds) {
@@ -71,6 +72,19 @@ void StepRoundClock(frmFld& fld, Long now) {
     if (fld.Timer > 0) fld.Timer = ToInteger(fld.Timer - 1);
   }
 }
+
+// The fight's decisions through the tick's calls: fighter control, or a
+// test's recorders.
+class TickDecisions final : public FightDecisions {
+ public:
+  TickDecisions(MatchState& fld, const FightTickCalls& calls) : m_Fld(fld), m_Calls(calls) {}
+  bool ChooseAction(Integer side) override { return m_Calls.ChooseAction(m_Fld, side); }
+  bool ComputerAction(Integer side) override { return m_Calls.ComputerAction(m_Fld, side); }
+
+ private:
+  MatchState& m_Fld;
+  const FightTickCalls& m_Calls;
+};
 
 // Fight pictures in a row that may fail before the match is given up: about
 // three seconds at 130 ms a tick. A picture that fails stops the fight logic
@@ -80,7 +94,7 @@ constexpr int MaxFailedPictures = 24;
 
 // Ends the match through NewGame's own failure handling, naming what could
 // not be drawn.
-[[noreturn]] void GiveUpMatch(const frmFld& fld) {
+[[noreturn]] void GiveUpMatch(const MatchState& fld) {
   throw VbError(VbErrorCode::ApplicationDefined,
                 "the match is given up: its picture could not be drawn " + std::to_string(fld.FailedPictures) +
                     " times in a row (" + fld.PictureFault + ")");
@@ -88,7 +102,7 @@ constexpr int MaxFailedPictures = 24;
 
 // Everything of a tick after its gate opened at now: the hold, the finished
 // round, then drawing and the fight logic.
-void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
+void RunTick(MatchState& fld, const FightTickCalls& calls, Long now) {
   if (fld.TickSkip < 0) {
     fld.TickSkip = 0;
   } else if (fld.TickSkip > 1) {
@@ -121,17 +135,12 @@ void RunTick(frmFld& fld, const FightTickCalls& calls, Long now) {
   }
   CheckRoundEnd(fld, fld.Sounds);
 
-  // The computer's side 1 lets side 2 decide first.
-  const Integer order[2] = {static_cast<Integer>(fld.Control(1) != 0 ? 2 : 1),
-                            static_cast<Integer>(fld.Control(1) != 0 ? 1 : 2)};
-  for (Integer side : order) {
-    if (PlayActions(fld, side)) continue;
-    bool bOk = fld.Control(side) != 0 ? calls.ComputerAction(fld, side) : calls.ChooseAction(fld, side);
-    if (!bOk) {
-      fld.SoundReloaded = VbFalse;
-      fld.TickSkip = 1;
-      return;
-    }
+  TickDecisions decisions(fld, calls);
+  if (!PlaySides(fld, decisions)) {
+    // A decision failed: the match ends.
+    fld.SoundReloaded = VbFalse;
+    fld.TickSkip = 1;
+    return;
   }
   KeepApart(fld);
   if (!CheckThrow(fld, fld.Sounds)) CheckHit(fld, fld.Sounds);
@@ -155,7 +164,7 @@ std::string FighterJson(const FighterRecord& f) {
 
 }  // namespace
 
-void TraceFightTick(frmFld& fld) {
+void TraceFightTick(MatchState& fld) {
   Trace& trace = fld.Sys.GetTrace();
   if (!trace.Enabled()) return;
   std::string strFighters = "[";
@@ -171,13 +180,13 @@ void TraceFightTick(frmFld& fld) {
                        {"fighters", strFighters}});
 }
 
-void FightTickWith(frmFld& fld, const FightTickCalls& calls) {
+void FightTickWith(MatchState& fld, const FightTickCalls& calls) {
   Long now = 0;
   if (!TickGateNoPark(fld.Sys, fld.Clock, fld.LastTick.Fight, fld.FightInterval, now)) return;
   FightTickAt(fld, calls, now);
 }
 
-void FightTickAt(frmFld& fld, const FightTickCalls& calls, Long now) {
+void FightTickAt(MatchState& fld, const FightTickCalls& calls, Long now) {
   fld.LastTick.Fight = now;
   ++fld.FightTicksRun;
   try {
@@ -190,4 +199,4 @@ void FightTickAt(frmFld& fld, const FightTickCalls& calls, Long now) {
 }
 
 // One step of a running match, at most once per FightInterval.
-void FightTick(frmFld& fld) { FightTickWith(fld, FightTickCalls::Game()); }
+void FightTick(MatchState& fld) { FightTickWith(fld, FightTickCalls::Game()); }

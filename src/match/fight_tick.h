@@ -9,35 +9,35 @@
 
 #include "base/vb_types.h"
 
-class frmFld;
+class MatchState;
 
 // One step of a running match, at most once per FightInterval.
-void FightTick(frmFld& fld);
+void FightTick(MatchState& fld);
 
 struct FightTickCalls {
-  std::function<void(frmFld&)> AgeCommands;
-  std::function<void(frmFld&)> LoadSounds;
-  std::function<bool(frmFld&)> DrawScene;
-  std::function<void(frmFld&)> SnapshotFighters;
-  std::function<bool(frmFld&, Integer)> ChooseAction;
-  std::function<bool(frmFld&, Integer)> ComputerAction;
+  std::function<void(MatchState&)> AgeCommands;
+  std::function<void(MatchState&)> LoadSounds;
+  std::function<bool(MatchState&)> DrawScene;
+  std::function<void(MatchState&)> SnapshotFighters;
+  std::function<bool(MatchState&, Integer)> ChooseAction;
+  std::function<bool(MatchState&, Integer)> ComputerAction;
   // Hands over a source's keys for the middle of the tick, after the round
   // clock (a recorded tick's Mid keys, the training dummy's playback); when
   // empty, none. The tick never lets window events through: the keyboard's
   // keys of a tick all come before its gate.
-  std::function<void(frmFld&)> MidTickKeys;
+  std::function<void(MatchState&)> MidTickKeys;
 
   // The game's own procedures.
   static const FightTickCalls& Game();
 };
 
 // FightTick with the given calls.
-void FightTickWith(frmFld& fld, const FightTickCalls& calls);
+void FightTickWith(MatchState& fld, const FightTickCalls& calls);
 // A tick whose gate opened at tick count now, without asking the clock:
 // counts it, runs it and writes its trace event. FightTickWith uses it
 // after its gate; drivers of recorded input call it with the tick's time.
-void FightTickAt(frmFld& fld, const FightTickCalls& calls, Long now);
+void FightTickAt(MatchState& fld, const FightTickCalls& calls, Long now);
 
 // The trace's "tick" event for the state as it stands (written only while
 // the trace is on).
-void TraceFightTick(frmFld& fld);
+void TraceFightTick(MatchState& fld);

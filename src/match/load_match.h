@@ -5,26 +5,26 @@
 
 #include "base/vb_types.h"
 
-class frmFld;
+class MatchState;
 
 // Read the changed slots' data files into Fighters and set every slot's start
 // values. Errors raise VbError naming the file, line and token.
-void LoadActions(frmFld& fld);
-void LoadSprites(frmFld& fld);
-void LoadFire(frmFld& fld);
+void LoadActions(MatchState& fld);
+void LoadSprites(MatchState& fld);
+void LoadFire(MatchState& fld);
 // A slot's start-of-match values (stance, position, facing, power, energy;
 // an empty member counts as defeated for the other side). Used by
 // LoadActions and by the start of every later round of a match.
-void PlaceAtMatchStart(frmFld& fld, int side, int member);
+void PlaceAtMatchStart(MatchState& fld, int side, int member);
 // A slot's data files are read when its code differs from the code of the
 // last snapshot and it is not "0" (an empty member keeps its old data).
-bool SlotMustBeRead(const frmFld& fld, int side, int member);
+bool SlotMustBeRead(const MatchState& fld, int side, int member);
 
 // Load the changed slots' pictures and the shared effects into their surfaces.
-Integer LoadFighterSurfaces(frmFld& fld);
-Integer LoadFireSurfaces(frmFld& fld);
-Integer LoadEffectSurfaces(frmFld& fld);
+Integer LoadFighterSurfaces(MatchState& fld);
+Integer LoadFireSurfaces(MatchState& fld);
+Integer LoadEffectSurfaces(MatchState& fld);
 
 // Creates a new Stage from the folder of slot (1, 1) and loads its pictures;
 // a missing picture closes the game screen.
-void LoadStage(frmFld& fld);
+void LoadStage(MatchState& fld);

@@ -3,14 +3,14 @@
 // was read or not.
 #include <string>
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "base/game_path.h"
 #include "base/vb_error.h"
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "match/load_match.h"
 
-bool SlotMustBeRead(const frmFld& fld, int side, int member) {
+bool SlotMustBeRead(const MatchState& fld, int side, int member) {
   const FixedString<1>& code = fld.Codes(side, member);
   return fld.PrevFighters(side, member).Code != code && code.Str() != "0";
 }
@@ -18,7 +18,7 @@ bool SlotMustBeRead(const frmFld& fld, int side, int member) {
 // Slots in the order (1,1), (1,2), (2,1), (2,2): act.dat where the character
 // changed, then the start-of-match values of every slot. An empty member
 // counts as already defeated for the other side.
-void LoadActions(frmFld& fld) {
+void LoadActions(MatchState& fld) {
   for (int side = 1; side <= 2; ++side) {
     for (int member = 1; member <= 2; ++member) {
       FighterRecord& fighter = fld.Fighters(side, member);
@@ -28,7 +28,7 @@ void LoadActions(frmFld& fld) {
   }
 }
 
-void PlaceAtMatchStart(frmFld& fld, int side, int member) {
+void PlaceAtMatchStart(MatchState& fld, int side, int member) {
   FighterRecord& fighter = fld.Fighters(side, member);
   fighter.State = 2;
   fighter.Frame = 1;
@@ -48,7 +48,7 @@ void PlaceAtMatchStart(frmFld& fld, int side, int member) {
 
 // spr.dat where the character changed; every slot stands on the floor as
 // the first frame of its stance (action 2) says, even an empty one.
-void LoadSprites(frmFld& fld) {
+void LoadSprites(MatchState& fld) {
   for (int side = 1; side <= 2; ++side) {
     for (int member = 1; member <= 2; ++member) {
       FighterRecord& fighter = fld.Fighters(side, member);
@@ -68,7 +68,7 @@ void LoadSprites(frmFld& fld) {
 
 // fire.dat where the character changed: projectile 1 (action 22), then
 // projectile 2 (action 15).
-void LoadFire(frmFld& fld) {
+void LoadFire(MatchState& fld) {
   for (int side = 1; side <= 2; ++side) {
     for (int member = 1; member <= 2; ++member) {
       if (SlotMustBeRead(fld, side, member)) ReadFireFile(fld.AppPath, fld.Codes(side, member).Str(), fld.Fighters(side, member));

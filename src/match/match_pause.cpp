@@ -7,7 +7,7 @@
 
 #include "draw/small_font.h"
 #include "platform/keys.h"
-#include "app/game_state.h"
+#include "match/match_state.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void DrawMenu(std::uint8_t* pPicture, const PauseMenuState& menu, std::uint8_t n
 
 // Shows the back buffer (the last picture shown) again, with or without the
 // notice or menu.
-void ShowLastPicture(frmFld& fld, bool bNotice) {
+void ShowLastPicture(MatchState& fld, bool bNotice) {
   if (!fld.Gfx) return;
   std::vector<std::uint8_t> picture(fld.Gfx->BackBuffer(), fld.Gfx->BackBuffer() + vbdd::ScreenWidth * vbdd::ScreenHeight);
   if (bNotice) {
@@ -85,9 +85,9 @@ void ShowLastPicture(frmFld& fld, bool bNotice) {
 
 }  // namespace
 
-bool MatchPaused(const frmFld& fld) { return fld.MatchIsPaused; }
+bool MatchPaused(const MatchState& fld) { return fld.MatchIsPaused; }
 
-void PauseMatch(frmFld& fld) {
+void PauseMatch(MatchState& fld) {
   if (fld.MatchIsPaused) return;
   fld.MatchIsPaused = true;
   fld.Clock.SetRate(0, fld.Sys.TickCount());
@@ -95,7 +95,7 @@ void PauseMatch(frmFld& fld) {
   ShowLastPicture(fld, true);
 }
 
-void ResumeMatch(frmFld& fld) {
+void ResumeMatch(MatchState& fld) {
   if (!fld.MatchIsPaused) return;
   fld.MatchIsPaused = false;
   fld.Clock.SetRate(fld.MatchRate, fld.Sys.TickCount());
@@ -103,37 +103,37 @@ void ResumeMatch(frmFld& fld) {
   ShowLastPicture(fld, false);
 }
 
-void StepMatchTick(frmFld& fld) {
+void StepMatchTick(MatchState& fld) {
   if (!fld.MatchIsPaused) return;
   fld.Clock.JumpTo(static_cast<Long>(static_cast<std::uint32_t>(fld.LastTick.Fight) +
                                      static_cast<std::uint32_t>(fld.FightInterval)),
                    fld.Sys.TickCount());
 }
 
-void SetMatchRate(frmFld& fld, int nRate) {
+void SetMatchRate(MatchState& fld, int nRate) {
   fld.MatchRate = std::clamp(nRate, 1, MatchClock::MaxRate);
   if (!fld.MatchIsPaused) fld.Clock.SetRate(fld.MatchRate, fld.Sys.TickCount());
 }
 
-void ShowPauseNotice(frmFld& fld) { ShowLastPicture(fld, true); }
+void ShowPauseNotice(MatchState& fld) { ShowLastPicture(fld, true); }
 
-void EndMatchPace(frmFld& fld) {
+void EndMatchPace(MatchState& fld) {
   fld.MatchIsPaused = false;
   fld.MatchRate = 1;
   if (fld.Clock.Rate() != 1) fld.Clock.SetRate(1, fld.Sys.TickCount());
 }
 
-void ShowPauseMenu(frmFld& fld) {
+void ShowPauseMenu(MatchState& fld) {
   if (!fld.PauseMenu.RunsOn) ShowLastPicture(fld, true);
 }
 
-void DrawPauseMenuOver(frmFld& fld) {
+void DrawPauseMenuOver(MatchState& fld) {
   if (!fld.Gfx || !fld.PauseMenu.Open) return;
   const auto& palette = fld.Gfx->Palette();
   DrawMenu(fld.Gfx->MutableBackBuffer(), fld.PauseMenu, NearestColour(palette, 255, 255, 255), NearestColour(palette, 0, 0, 0));
 }
 
-void PassQuitForfeit(frmFld& fld) {
+void PassQuitForfeit(MatchState& fld) {
   if (!fld.PauseMenu.QuitPending || fld.MatchIsPaused || !IsTrue(fld.InFight) || fld.TickSkip != 0) return;
   if (!IsTrue(fld.SoundReloaded) || IsTrue(fld.Downed(1)) || IsTrue(fld.Downed(2))) return;
   fld.Form_KeyPress(vk::Escape);

@@ -12,7 +12,7 @@
 
 #include "base/vb_types.h"
 
-class frmFld;
+class MatchState;
 class OverlayScreen;
 
 // The pause menu over a paused match (its keys and actions are the front
@@ -35,34 +35,34 @@ struct PauseMenuState {
 };
 
 // True while the running match is paused.
-bool MatchPaused(const frmFld& fld);
+bool MatchPaused(const MatchState& fld);
 // Stops the game's clock and shows the "PAUSED" notice (or the pause menu
 // when it is open) over the last picture (the picture itself, its count and
 // the trace stay as they are).
-void PauseMatch(frmFld& fld);
+void PauseMatch(MatchState& fld);
 // The clock runs again at the match's rate; the last picture comes back
 // without the notice.
-void ResumeMatch(frmFld& fld);
+void ResumeMatch(MatchState& fld);
 // While paused: the next fight tick becomes due at once, runs at the next
 // pass of the match loop, and the match stands still again after it (the
 // notice is not shown over the new picture; ShowPauseNotice brings it back).
 // Does nothing while the match runs.
-void StepMatchTick(frmFld& fld);
+void StepMatchTick(MatchState& fld);
 // Game milliseconds per real millisecond while the match runs: 1 normal,
 // up to MatchClock::MaxRate faster (playing a match back). Kept over a pause.
-void SetMatchRate(frmFld& fld, int nRate);
+void SetMatchRate(MatchState& fld, int nRate);
 // Shows the notice over the last picture again.
-void ShowPauseNotice(frmFld& fld);
+void ShowPauseNotice(MatchState& fld);
 // A match that ended (also during a single step) leaves the clock running at
 // the normal rate for the screens after it.
-void EndMatchPace(frmFld& fld);
+void EndMatchPace(MatchState& fld);
 
 // Shows the pause menu (or, without it, the notice) over the last picture;
 // over a match that runs on, the next picture shows it.
-void ShowPauseMenu(frmFld& fld);
+void ShowPauseMenu(MatchState& fld);
 // Draws the open pause menu into the back buffer (a match that runs on).
-void DrawPauseMenuOver(frmFld& fld);
+void DrawPauseMenuOver(MatchState& fld);
 // Called by the fight loops between ticks: a match the player quit takes
 // side 2's next forfeit, delivered as the Esc key, whenever the fight can
 // take one (so a replay holds it as any Esc).
-void PassQuitForfeit(frmFld& fld);
+void PassQuitForfeit(MatchState& fld);

@@ -4,7 +4,7 @@
 // which opens with the round-start caption as the match did.
 #include "match/match_rounds.h"
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "base/vb_math.h"
 #include "content/content.h"
 #include "control/control.h"
@@ -12,7 +12,7 @@
 #include "match/load_match.h"
 #include "match/new_game.h"
 
-bool RoundWinsMatch(frmFld& fld) {
+bool RoundWinsMatch(MatchState& fld) {
   if (fld.RoundsToWin <= 1) return true;
   const Integer nWinner = fld.Winner == 1 ? 1 : 2;
   fld.RoundWins(nWinner) = ToInteger(fld.RoundWins(nWinner) + 1);
@@ -24,7 +24,7 @@ bool RoundWinsMatch(frmFld& fld) {
 // What the match's set-up gives every round: the sides' round state, the
 // fighters at their start, the clock and the caption. The fight music plays
 // on, held keys stay held.
-void StartNextRound(frmFld& fld) {
+void StartNextRound(MatchState& fld) {
   for (Integer side = 1; side <= 2; ++side) {
     fld.Downed(side) = VbFalse;
     fld.InputAge(side) = 0;

@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 #include "base/fixed_string.h"
 #include "base/vb_math.h"
 #include "content/content.h"
@@ -21,7 +21,7 @@
 #include "match/match_rules.h"
 #include "match/smooth_motion.h"
 
-void SetRoundStartValues(frmFld& fld) {
+void SetRoundStartValues(MatchState& fld) {
   fld.RoundOver = VbFalse;
   fld.KeyPressed = VbFalse;
   fld.BlowTicks = 0;
@@ -35,7 +35,7 @@ namespace {
 
 // What the last moments of the previous match left live: a hit spark still
 // showing, a pending hit pause, keys still held. A match starts without them.
-void ClearLastMatchLeftovers(frmFld& fld) {
+void ClearLastMatchLeftovers(MatchState& fld) {
   for (Integer side = 1; side <= 2; ++side) {
     for (Integer member = 1; member <= 2; ++member) fld.Fighters(side, member).HitFlag = VbFalse;
     fld.HitPause(side) = VbFalse;
@@ -47,7 +47,7 @@ void ClearLastMatchLeftovers(frmFld& fld) {
 // A run-time error of the fight comes from the data of the characters in
 // it: the message names their folders and the tick, after what the error
 // itself says.
-std::string InTheFight(const frmFld& fld, const std::string& strWhere, bool bFromData) {
+std::string InTheFight(const MatchState& fld, const std::string& strWhere, bool bFromData) {
   std::string strFolders;
   for (int side = 1; side <= 2; ++side) {
     for (int member = 1; member <= 2; ++member) {
@@ -63,7 +63,7 @@ std::string InTheFight(const frmFld& fld, const std::string& strWhere, bool bFro
 
 // The set-up from the codes on, and the match; errors leave through
 // exceptions. A picture that cannot be loaded stops the set-up with 1.
-Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& Code12,
+Integer SetUpAndPlay(MatchState& fld, const std::string& Code11, const std::string& Code12,
                      const std::string& Code21, const std::string& Code22, Integer PlayMatch,
                      Integer ControlArg, bool& bLoaded) {
   fld.Codes(1, 1) = TrimSpaces(Code11);
@@ -112,14 +112,12 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
   // before the match runs.
   malloc_trim(0);
   bLoaded = true;
-  if (fld.OnMatchLoaded) fld.OnMatchLoaded(fld);
+  fld.MatchLoaded();
 
   if (IsTrue(PlayMatch)) {
     const SmoothMotionScope smooth(fld);
     try {
-      if (fld.RunFight) {
-        fld.RunFight(fld);
-      } else {
+      if (!fld.RunOwnFight()) {
         while (fld.TickSkip != 1) {
           FightTick(fld);
           fld.Sys.Idle();
@@ -140,7 +138,7 @@ Integer SetUpAndPlay(frmFld& fld, const std::string& Code11, const std::string& 
 
 }  // namespace
 
-Integer NewGame(frmFld& fld, const std::string& Code11, const std::string& Code12, const std::string& Code21,
+Integer NewGame(MatchState& fld, const std::string& Code11, const std::string& Code12, const std::string& Code21,
                 const std::string& Code22, Integer PlayMatch, Integer ControlArg) {
   fld.FightTicksRun = 0;
   fld.MatchDecided = false;

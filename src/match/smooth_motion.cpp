@@ -3,21 +3,21 @@
 
 #include <algorithm>
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 
-bool SmoothMotionWanted(const frmFld& fld) {
+bool SmoothMotionWanted(const MatchState& fld) {
   const MotionMode motion = fld.Options.HasMotion ? fld.Options.Motion : fld.PlayerSettings.Motion;
   return motion == MotionMode::Smooth;
 }
 
-double TickPart(const frmFld& fld, const FightPicture& picture) {
+double TickPart(const MatchState& fld, const FightPicture& picture) {
   const Long nNow = fld.Clock.GameTicks(fld.Sys.TickCount());
   const std::uint32_t nPassed = TickElapsed(nNow, picture.Time);
   if (nPassed > 0x7FFFFFFFu || fld.FightInterval <= 0) return 0.0;
   return std::min(1.0, static_cast<double>(nPassed) / static_cast<double>(fld.FightInterval));
 }
 
-SmoothMotionScope::SmoothMotionScope(frmFld& fld) : m_Fld(fld) {
+SmoothMotionScope::SmoothMotionScope(MatchState& fld) : m_Fld(fld) {
   if (!fld.Gfx || !SmoothMotionWanted(fld)) return;
   if (fld.Options.Headless && !fld.Gfx->WritesFrames()) return;
   m_bOn = true;

@@ -12,16 +12,16 @@
 
 #include "draw/motion_picture.h"
 
-class frmFld;
+class MatchState;
 
 // The motion of this run: --motion, else the settings' own.
-bool SmoothMotionWanted(const frmFld& fld);
+bool SmoothMotionWanted(const MatchState& fld);
 
 // On for the match it covers when the run's motion is smooth and its
 // pictures are seen (a window, or --frames); does nothing otherwise.
 class SmoothMotionScope {
  public:
-  explicit SmoothMotionScope(frmFld& fld);
+  explicit SmoothMotionScope(MatchState& fld);
   ~SmoothMotionScope();
   SmoothMotionScope(const SmoothMotionScope&) = delete;
   SmoothMotionScope& operator=(const SmoothMotionScope&) = delete;
@@ -31,7 +31,7 @@ class SmoothMotionScope {
   // one shown last.
   void Refresh();
 
-  frmFld& m_Fld;
+  MatchState& m_Fld;
   bool m_bOn = false;
   std::vector<std::uint8_t> m_Picture;
   long long m_nShownSerial = -1;
@@ -41,4 +41,4 @@ class SmoothMotionScope {
 
 // How far the game's clock is through the tick of picture: 0 at its tick,
 // 1 one fight interval later and after.
-double TickPart(const frmFld& fld, const FightPicture& picture);
+double TickPart(const MatchState& fld, const FightPicture& picture);

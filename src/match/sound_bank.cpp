@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "match/match_state.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const std::vector<BankEntry>& MenuBank() {
 
 // The fight bank in loading order; the voices of the second members are
 // left out in single mode, so their buffers keep what they held.
-std::vector<BankEntry> FightBank(const frmFld& fld) {
+std::vector<BankEntry> FightBank(const MatchState& fld) {
   auto Code = [&](int nSide, int nMember) { return fld.Codes(nSide, nMember).Trimmed(); };
   auto Hit = [&](int nSide, int nMember) { return "sound\\hit" + Code(nSide, nMember) + ".wav"; };
   auto Special = [&](int nSide, int nMember) { return "sound\\y" + Code(nSide, nMember) + ".wav"; };
@@ -51,7 +51,7 @@ std::vector<BankEntry> FightBank(const frmFld& fld) {
 }
 
 // Fills each buffer in order; false at the first failure.
-bool FillBank(frmFld& fld, const std::vector<BankEntry>& bank) {
+bool FillBank(MatchState& fld, const std::vector<BankEntry>& bank) {
   for (const BankEntry& entry : bank)
     if (!IsTrue(fld.Snd->CreateDSBFromWaveFile(fld.GameFile(entry.File), entry.Buffer))) return false;
   return true;
@@ -61,14 +61,14 @@ bool FillBank(frmFld& fld, const std::vector<BankEntry>& bank) {
 
 // Fills the menu bank, and while a match is on the fight bank, stopping at
 // the first failure; then starts the fight music.
-static void FillBanks(frmFld& fld) {
+static void FillBanks(MatchState& fld) {
   if (!FillBank(fld, MenuBank())) return;
   if (!IsTrue(fld.InFight)) return;
   if (!FillBank(fld, FightBank(fld))) return;
   fld.Snd->PlayDSB(0, VbTrue);
 }
 
-void LoadSounds(frmFld& fld) {
+void LoadSounds(MatchState& fld) {
   if (!fld.Snd) {
     fld.Snd = std::make_unique<vbds>(fld.Sys);
     fld.Snd->Init();

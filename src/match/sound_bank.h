@@ -2,6 +2,6 @@
 // bank (music, effects, the four fighters' voices) while a match is on.
 #pragma once
 
-class frmFld;
+class MatchState;
 
-void LoadSounds(frmFld& fld);
+void LoadSounds(MatchState& fld);

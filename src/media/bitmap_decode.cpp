@@ -3,12 +3,14 @@
 // directions, its pixel data lies inside the file, RLE runs stay inside the
 // picture), so that a broken or hostile file is refused with a clear message
 // before anything large is allocated. Then only the part of the picture its
-// caller keeps is decoded, straight into the picture it returns: a small
-// file claiming a large picture costs no more than the part kept.
+// caller keeps is read (of an uncompressed picture its rows) and decoded,
+// straight into the picture it returns: a small file claiming a large
+// picture costs no more than the part kept.
 #include <algorithm>
 #include "media/bitmap_decode.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "base/game_file.h"
@@ -199,10 +201,12 @@ bool MaskContiguous(std::uint32_t nMask) {
   return (nLow & (nLow + 1)) == 0;
 }
 
-// The part of the picture decoded: its top left Width x Height.
+// The part of the picture decoded: Width x Height from column Left of the
+// top row.
 struct Kept {
   int Width = 0;
   int Height = 0;
+  int Left = 0;
 };
 
 std::uint64_t RowStride(const BitmapHeader& h) { return ((std::uint64_t(h.Width) * h.Bits + 31) / 32) * 4; }
@@ -213,9 +217,25 @@ std::uint64_t RowStart(const BitmapHeader& h, int nRow) {
   return h.Offset + RowStride(h) * nFileRow;
 }
 
+// The bytes of the file read for the pixels, from file offset Base on: of
+// an uncompressed picture only the rows kept, of a compressed one all.
+struct PixelBytes {
+  std::vector<std::uint8_t> Bytes;
+  std::uint64_t Base = 0;
+  const std::uint8_t* At(std::uint64_t nFileOffset) const {
+    return Bytes.data() + static_cast<std::size_t>(nFileOffset - Base);
+  }
+};
+
+std::uint32_t Get16At(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Get32At(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
 // 16 and 32-bit pictures with colour masks (a 16-bit picture without masks
 // has five bits of each).
-bool DecodeMasked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+bool DecodeMasked(const PixelBytes& file, const BitmapHeader& h, const Kept& kept,
                   const std::uint32_t (&masks)[3], DecodedBitmap& out, std::string& strFault) {
   std::uint32_t nUsed = 0;
   std::uint64_t nLimit = h.Bits == 32 ? 0xFFFFFFFFull : 0xFFFFull;
@@ -229,11 +249,11 @@ bool DecodeMasked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, 
   out.Indexed = false;
   out.Rgb.assign(std::size_t(kept.Width) * kept.Height * 3, 0);
   for (int nRow = 0; nRow < kept.Height; ++nRow) {
-    const std::uint64_t nAt = RowStart(h, nRow);
+    const std::uint8_t* pRow = file.At(RowStart(h, nRow));
     std::uint8_t* pOut = out.Rgb.data() + std::size_t(nRow) * kept.Width * 3;
     for (int x = 0; x < kept.Width; ++x) {
-      std::uint32_t v = h.Bits == 32 ? Get32(file, nAt + 4 * std::uint64_t(x))
-                                     : Get16(file, nAt + 2 * std::uint64_t(x));
+      const std::uint64_t nX = std::uint64_t(x) + std::uint64_t(kept.Left);
+      std::uint32_t v = h.Bits == 32 ? Get32At(pRow + 4 * nX) : Get16At(pRow + 2 * nX);
       for (int c = 0; c < 3; ++c) {
         std::uint64_t nMax = (1ull << MaskBits(masks[c])) - 1;
         std::uint64_t nValue = (v & masks[c]) >> MaskShift(masks[c]);
@@ -245,13 +265,13 @@ bool DecodeMasked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, 
 }
 
 // 24 and 32-bit pictures without masks: blue, green, red (and a byte unused).
-void DecodeTrueColour(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+void DecodeTrueColour(const PixelBytes& file, const BitmapHeader& h, const Kept& kept,
                       DecodedBitmap& out) {
   const std::size_t nBytes = h.Bits / 8;
   out.Indexed = false;
   out.Rgb.assign(std::size_t(kept.Width) * kept.Height * 3, 0);
   for (int nRow = 0; nRow < kept.Height; ++nRow) {
-    const std::uint8_t* pIn = file.data() + RowStart(h, nRow);
+    const std::uint8_t* pIn = file.At(RowStart(h, nRow)) + nBytes * std::size_t(kept.Left);
     std::uint8_t* pOut = out.Rgb.data() + std::size_t(nRow) * kept.Width * 3;
     for (int x = 0; x < kept.Width; ++x, pIn += nBytes, pOut += 3) {
       pOut[0] = pIn[2];
@@ -279,23 +299,24 @@ bool IndexFault(int nIndex, std::size_t nColours, std::string& strFault) {
 }
 
 // 1, 2, 4 and 8 bits a pixel, uncompressed; the leftmost pixel in the high bits.
-bool DecodePacked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
+bool DecodePacked(const PixelBytes& file, const BitmapHeader& h, const Kept& kept,
                   DecodedBitmap& out, std::string& strFault) {
   const int nBits = h.Bits, nPerByte = 8 / nBits, nMask = (1 << nBits) - 1;
   const std::size_t nColours = out.ColourTable.size();
   for (int nRow = 0; nRow < kept.Height; ++nRow) {
-    const std::uint8_t* pIn = file.data() + RowStart(h, nRow);
+    const std::uint8_t* pIn = file.At(RowStart(h, nRow));
     std::uint8_t* pOut = out.Indices.data() + std::size_t(nRow) * kept.Width;
     if (nBits == 8) {
       // Whole rows at once: sprite sheets are large 8-bit pictures.
-      std::memcpy(pOut, pIn, static_cast<std::size_t>(kept.Width));
+      std::memcpy(pOut, pIn + kept.Left, static_cast<std::size_t>(kept.Width));
       const int nHighest = *std::max_element(pOut, pOut + kept.Width);
       if (std::size_t(nHighest) >= nColours) return IndexFault(nHighest, nColours, strFault);
       continue;
     }
     for (int x = 0; x < kept.Width; ++x) {
-      const int nShift = 8 - nBits * (x % nPerByte + 1);
-      const int nIndex = (pIn[x / nPerByte] >> nShift) & nMask;
+      const int nX = x + kept.Left;
+      const int nShift = 8 - nBits * (nX % nPerByte + 1);
+      const int nIndex = (pIn[nX / nPerByte] >> nShift) & nMask;
       if (std::size_t(nIndex) >= nColours) return IndexFault(nIndex, nColours, strFault);
       pOut[x] = static_cast<std::uint8_t>(nIndex);
     }
@@ -322,10 +343,10 @@ bool DecodeRle(const std::vector<std::uint8_t>& file, const BitmapHeader& h, con
   auto PutRun = [&](int nCount, auto Index) {
     const std::int64_t nRow = h.Height - 1 - y;
     for (int n = 0; n < nCount; ++n, ++x) {
-      if (nRow >= kept.Height || x >= kept.Width) continue;
+      if (nRow >= kept.Height || x < kept.Left || x >= kept.Left + kept.Width) continue;
       const int nIndex = Index(n);
       if (std::size_t(nIndex) >= nColours) return IndexFault(nIndex, nColours, strFault);
-      out.Indices[std::size_t(nRow) * kept.Width + std::size_t(x)] = static_cast<std::uint8_t>(nIndex);
+      out.Indices[std::size_t(nRow) * kept.Width + std::size_t(x - kept.Left)] = static_cast<std::uint8_t>(nIndex);
     }
     return true;
   };
@@ -363,10 +384,13 @@ bool DecodeRle(const std::vector<std::uint8_t>& file, const BitmapHeader& h, con
   return true;
 }
 
-bool DecodeChecked(const std::vector<std::uint8_t>& file, const BitmapHeader& h, const Kept& kept,
-                   DecodedBitmap& out, std::string& strFault) {
+// head: the file's first bytes, with its colour table.
+bool DecodeChecked(const std::vector<std::uint8_t>& head, const PixelBytes& file, const BitmapHeader& h,
+                   const Kept& kept, DecodedBitmap& out, std::string& strFault) {
   out.Width = kept.Width;
   out.Height = kept.Height;
+  out.FileWidth = static_cast<int>(h.Width);
+  out.FileHeight = static_cast<int>(h.Height);
   if (h.Compression == BiBitfields || h.Compression == BiAlphaBitfields)
     return DecodeMasked(file, h, kept, h.Masks, out, strFault);
   if (h.Bits == 16) {
@@ -378,10 +402,10 @@ bool DecodeChecked(const std::vector<std::uint8_t>& file, const BitmapHeader& h,
     return true;
   }
   const std::uint32_t nEntries = h.ColoursUsed ? h.ColoursUsed : (1u << h.Bits);
-  ReadColourTable(file, h, nEntries, out);
+  ReadColourTable(head, h, nEntries, out);
   out.Indexed = true;
   out.Indices.assign(std::size_t(kept.Width) * kept.Height, 0);
-  if (h.Compression == BiRle8 || h.Compression == BiRle4) return DecodeRle(file, h, kept, out, strFault);
+  if (h.Compression == BiRle8 || h.Compression == BiRle4) return DecodeRle(file.Bytes, h, kept, out, strFault);
   return DecodePacked(file, h, kept, out, strFault);
 }
 
@@ -398,39 +422,93 @@ bool DecodeBitmapFile(const std::string& strPath, PictureSize keep, DecodedBitma
 bool DecodeBitmapAt(const std::string& strResolved, const std::string& strShown, PictureSize keep, DecodedBitmap& out,
                     std::string& strError) {
   out = DecodedBitmap();
+  BitmapReader reader;
+  return reader.Open(strResolved, strShown, strError) && reader.Decode(keep, KeptColumns::Left, out, strError);
+}
+
+struct BitmapReader::Opened {
+  std::string Shown;
+  GameFile File;
+  std::vector<std::uint8_t> Bytes;  // the header block read, then the file up to its pixels' end
+  BitmapHeader Header;
+};
+
+BitmapReader::BitmapReader() = default;
+BitmapReader::~BitmapReader() = default;
+
+bool BitmapReader::Open(const std::string& strResolved, const std::string& strShown, std::string& strError) {
+  m_p = std::make_unique<Opened>();
+  Opened& o = *m_p;
+  o.Shown = strShown;
   auto Fail = [&](const std::string& strFault) {
-    out = DecodedBitmap();
     strError = strShown + ": " + strFault;
+    m_p.reset();
     return false;
   };
-  GameFile file;
-  if (!file.Open(strResolved)) return Fail(file.FaultText());
-  auto ReadInto = [&](std::uint8_t* p, std::size_t n) {
-    std::size_t nGot = 0;
-    if (!file.Read(p, n, nGot)) return Fail(file.FaultText());
-    if (nGot != n) return Fail("cut short while it was read");
-    return true;
-  };
-
-  BitmapHeader h;
-  h.FileSize = file.Size();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(h.FileSize, HeadBytes)));
-  if (!ReadInto(bytes.data(), bytes.size())) return false;
+  if (!o.File.Open(strResolved)) return Fail(o.File.FaultText());
+  o.Header.FileSize = o.File.Size();
+  o.Bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(o.Header.FileSize, HeadBytes)));
+  std::size_t nGot = 0;
+  if (!o.File.Read(o.Bytes.data(), o.Bytes.size(), nGot)) return Fail(o.File.FaultText());
+  if (nGot != o.Bytes.size()) return Fail("cut short while it was read");
   std::string strFault;
-  if (!ReadHeader(bytes, h, strFault)) return Fail(strFault);
-  if (h.DataEnd > MaxBitmapBytes) return Fail("too large to be a picture of the game");
+  if (!ReadHeader(o.Bytes, o.Header, strFault)) return Fail(strFault);
+  if (o.Header.DataEnd > MaxBitmapBytes) return Fail("too large to be a picture of the game");
+  return true;
+}
 
-  // Only the bytes the picture needs (a colour profile after the pixels is not read).
-  std::size_t nHave = bytes.size();
-  if (h.DataEnd > nHave) bytes.resize(static_cast<std::size_t>(h.DataEnd));
-  while (nHave < bytes.size()) {
+PictureSize BitmapReader::Size() const {
+  if (!m_p) return PictureSize{0, 0};
+  return PictureSize{static_cast<int>(m_p->Header.Width), static_cast<int>(m_p->Header.Height)};
+}
+
+bool BitmapReader::Decode(PictureSize keep, KeptColumns columns, DecodedBitmap& out, std::string& strError) {
+  out = DecodedBitmap();
+  if (!m_p) {
+    strError = "no bitmap opened";
+    return false;
+  }
+  Opened& o = *m_p;
+  const BitmapHeader& h = o.Header;
+  auto Fail = [&](const std::string& strFault) {
+    out = DecodedBitmap();
+    strError = o.Shown + ": " + strFault;
+    m_p.reset();
+    return false;
+  };
+  Kept kept{static_cast<int>(std::min<std::int64_t>(h.Width, std::clamp(keep.Width, 1, MaxBitmapSide))),
+            static_cast<int>(std::min<std::int64_t>(h.Height, std::clamp(keep.Height, 1, MaxBitmapSide)))};
+  if (columns == KeptColumns::Right) kept.Left = static_cast<int>(h.Width) - kept.Width;
+  // Only the bytes the part kept needs: of a compressed picture the file up
+  // to the end of its pixels (a colour profile after them is not read), of
+  // an uncompressed one the rows kept.
+  PixelBytes pixels;
+  std::uint64_t nFrom = 0, nTo = h.DataEnd;
+  if (h.Compression != BiRle8 && h.Compression != BiRle4) {
+    const std::uint64_t nFirstRow = h.TopDown ? 0 : std::uint64_t(h.Height - kept.Height);
+    nFrom = h.Offset + RowStride(h) * nFirstRow;
+    nTo = nFrom + RowStride(h) * std::uint64_t(kept.Height);
+  }
+  pixels.Base = nFrom;
+  pixels.Bytes.resize(static_cast<std::size_t>(nTo - nFrom));
+  // What the header block holds already, then the rest from the file.
+  std::size_t nHave = 0;
+  if (nFrom < o.Bytes.size()) {
+    nHave = static_cast<std::size_t>(std::min<std::uint64_t>(o.Bytes.size(), nTo) - nFrom);
+    std::memcpy(pixels.Bytes.data(), o.Bytes.data() + nFrom, nHave);
+  }
+  if (nHave < pixels.Bytes.size() && !o.File.Seek(nFrom + nHave))
+    return Fail(std::string("cannot be read past its headers: ") + std::strerror(errno));
+  while (nHave < pixels.Bytes.size()) {
     if (StopRequestSignal() != 0) return Fail("not read: the game is stopping");
-    const std::size_t nPiece = std::min(ReadPieceBytes, bytes.size() - nHave);
-    if (!ReadInto(bytes.data() + nHave, nPiece)) return false;
+    const std::size_t nPiece = std::min(ReadPieceBytes, pixels.Bytes.size() - nHave);
+    std::size_t nGot = 0;
+    if (!o.File.Read(pixels.Bytes.data() + nHave, nPiece, nGot)) return Fail(o.File.FaultText());
+    if (nGot != nPiece) return Fail("cut short while it was read");
     nHave += nPiece;
   }
-  const Kept kept{static_cast<int>(std::min<std::int64_t>(h.Width, std::clamp(keep.Width, 1, MaxBitmapSide))),
-                  static_cast<int>(std::min<std::int64_t>(h.Height, std::clamp(keep.Height, 1, MaxBitmapSide)))};
-  if (!DecodeChecked(bytes, h, kept, out, strFault)) return Fail(strFault);
+  std::string strFault;
+  if (!DecodeChecked(o.Bytes, pixels, h, kept, out, strFault)) return Fail(strFault);
+  m_p.reset();
   return true;
 }

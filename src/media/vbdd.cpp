@@ -200,8 +200,16 @@ Integer vbdd::CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Inte
   return CreateDDS(pDevice, strFile, ddsIndex, bFlip, RoleOfSurface(ddsIndex).Size);
 }
 
-Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, Integer ddsIndex, Integer bFlip,
+Integer vbdd::CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Integer ddsIndex, Integer bFlip,
                         PictureSize keep) {
+  return CreateDDS(pDevice, strFile, ddsIndex, bFlip, [keep](PictureSize, PictureSize& kept, std::string&) {
+    kept = keep;
+    return true;
+  });
+}
+
+Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, Integer ddsIndex, Integer bFlip,
+                        const PartPlan& plan) {
   // A large picture takes a while: a stop asked for before it ends the load.
   m_Platform.CloseIfStopped();
   m_strLastError.clear();
@@ -213,36 +221,59 @@ Integer vbdd::CreateDDS(DisplayDevice* /*pDevice*/, const std::string& strFile, 
   SurfaceEntry& entry = m_Surfaces[ddsIndex];
   entry = SurfaceEntry();
 
-  // The same unchanged file, loaded the same way onto the same palette,
-  // shares the pixels already loaded.
-  std::string strKey;
-  std::error_code ec;
-  const std::string strResolved = ResolveGamePath(strFile);
-  const std::filesystem::path path = strResolved;
-  const auto nSize = std::filesystem::file_size(path, ec);
-  const auto time = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, ec);
-  if (!ec) {
-    // A mirror image shares the pixels of the picture as stored.
-    strKey = path.string() + '\n' + std::to_string(nSize) + ' ' + std::to_string(time.time_since_epoch().count()) +
-             ' ' + std::to_string(keep.Width) + ' ' +
-             std::to_string(keep.Height) + ' ' + std::to_string(m_nPalette);
-    auto it = m_Loaded.find(strKey);
-    if (it != m_Loaded.end()) {
-      if (auto pShared = it->second.Pixels.lock()) {
-        entry.width = it->second.Width;
-        entry.height = it->second.Height;
-        entry.Pixels = SharedPixels(std::move(pShared), IsTrue(bFlip) ? entry.width : 0);
-        entry.Loaded = true;
-        return VbTrue;
-      }
-    }
-  }
-
   // Memory running out while a picture is read or mapped names the file.
   try {
-    DecodedBitmap bitmap;
-    if (!DecodeBitmapAt(strResolved, DisplayName(strFile), keep, bitmap, m_strLastError)) {
+    const std::string strResolved = ResolveGamePath(strFile);
+    const std::string strShown = DisplayName(strFile);
+    BitmapReader reader;
+    if (!reader.Open(strResolved, strShown, m_strLastError)) {
       m_Platform.CloseIfStopped();  // given up for a stop: no fault of the file
+      return VbFalse;
+    }
+    // The part kept, chosen by the size of the whole.
+    const PictureSize whole = reader.Size();
+    PictureSize keep = whole;
+    std::string strFault;
+    if (!plan(whole, keep, strFault)) {
+      m_strLastError = strShown + ": " + strFault;
+      return VbFalse;
+    }
+    keep = PictureSize{std::min(whole.Width, std::clamp(keep.Width, 1, MaxBitmapSide)),
+                       std::min(whole.Height, std::clamp(keep.Height, 1, MaxBitmapSide))};
+    // A part as wide as the picture is the same part plain and mirrored; a
+    // narrower one is the picture's left columns plain and its right ones
+    // mirrored.
+    const bool bWhole = keep.Width == whole.Width;
+    const char* const szColumns = bWhole ? " whole" : IsTrue(bFlip) ? " right" : " left";
+
+    // The same unchanged file, loaded the same way onto the same palette,
+    // shares the pixels already loaded; a mirror image shares the pixels of
+    // the picture as stored.
+    std::string strKey;
+    std::error_code ec;
+    const std::filesystem::path path = strResolved;
+    const auto nSize = std::filesystem::file_size(path, ec);
+    const auto time = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, ec);
+    if (!ec) {
+      strKey = path.string() + '\n' + std::to_string(nSize) + ' ' + std::to_string(time.time_since_epoch().count()) +
+               ' ' + std::to_string(keep.Width) + ' ' + std::to_string(keep.Height) + ' ' +
+               std::to_string(m_nPalette) + szColumns;
+      auto it = m_Loaded.find(strKey);
+      if (it != m_Loaded.end()) {
+        if (auto pShared = it->second.Pixels.lock()) {
+          entry.width = it->second.Width;
+          entry.height = it->second.Height;
+          entry.Pixels = SharedPixels(std::move(pShared), IsTrue(bFlip) ? entry.width : 0);
+          entry.Loaded = true;
+          return VbTrue;
+        }
+      }
+    }
+
+    DecodedBitmap bitmap;
+    const KeptColumns columns = IsTrue(bFlip) ? KeptColumns::Right : KeptColumns::Left;
+    if (!reader.Decode(keep, columns, bitmap, m_strLastError)) {
+      m_Platform.CloseIfStopped();
       return VbFalse;
     }
     std::vector<std::uint8_t> pixels = MapToPalette(bitmap, m_Palette);

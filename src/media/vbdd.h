@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,10 +95,19 @@ class vbdd {
   // picture as stored with its unmirrored surface). Index 0 is the colour key. Only
   // the part of the picture the surface's role draws is kept
   // (media/picture_roles.h); the second form keeps the top left keep.Width x
-  // keep.Height, for pictures whose drawn size the data files give.
+  // keep.Height of the picture as seen, for pictures whose drawn part the
+  // data files give: of a mirrored one that is the file's top right, seen
+  // mirrored. A part as wide as the file is shared by the plain and the
+  // mirrored surface.
   Integer CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Integer ddsIndex, Integer bFlip);
   Integer CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Integer ddsIndex, Integer bFlip,
                     PictureSize keep);
+  // The same with the part chosen by the size of the whole picture, read
+  // from its headers before any pixel: plan sets the part kept, or refuses
+  // the picture with a fault (which the error names the file for).
+  using PartPlan = std::function<bool(PictureSize whole, PictureSize& keep, std::string& strFault)>;
+  Integer CreateDDS(DisplayDevice* pDevice, const std::string& strFile, Integer ddsIndex, Integer bFlip,
+                    const PartPlan& plan);
   // Copies Width x Height from (SrcX, SrcY) of surface ddsIndex to
   // (TargetX, TargetY) of the back buffer, skipping index-0 pixels.
   Integer BltDDS(Long TargetX, Long TargetY, Long Width, Long Height, Integer ddsIndex, Long SrcX, Long SrcY);

@@ -24,46 +24,44 @@ constexpr int KeysPerSide = FightKeyTotal / 2;
 
 }  // namespace
 
-NetInput EncodeSideKeys(int nSide, const std::vector<TickKey>& keys) {
+TickKey SteerToSide(int nSide, const TickKey& key) {
+  const int nKey = key.What == TickKey::Kind::Press ? -1 : FightKeyNumber(key.Code);
+  if (nKey < 0 || nSide < 1 || nSide > 2) return key;
+  return {key.What, FightKeyCode(nKey % KeysPerSide + (nSide - 1) * KeysPerSide)};
+}
+
+// A side's events always fit: two bytes each.
+static_assert(2 * TickKeys::MaxSideEvents <= static_cast<int>(MaxNetInputBytes));
+
+NetInput EncodeSideKeys(int nSide, const TickKeys& keys) {
   NetInput input;
-  for (const TickKey& key : keys) {
-    if (static_cast<std::size_t>(input.Size) + 2 > MaxNetInputBytes) break;
-    std::uint8_t nNumber;
-    if (key.What == TickKey::Kind::Press) {
-      if (key.Code != EscapeChar || nSide != 2) continue;
-      nNumber = EscapeKey;
-    } else {
-      int nKey = FightKeyNumber(key.Code);
-      if (nKey < 0) continue;
-      nNumber = static_cast<std::uint8_t>(nKey % KeysPerSide + (nSide - 1) * KeysPerSide);
-    }
+  keys.ForEachSideEvent(nSide, [&input](const TickKey& key) {
+    if (static_cast<std::size_t>(input.Size) + 2 > MaxNetInputBytes) return;
+    const std::uint8_t nNumber = key.What == TickKey::Kind::Press ? EscapeKey
+                                                                  : static_cast<std::uint8_t>(FightKeyNumber(key.Code));
     input.Bytes[input.Size++] = static_cast<std::uint8_t>(key.What);
     input.Bytes[input.Size++] = nNumber;
-  }
+  });
   return input;
 }
 
-std::vector<TickKey> DecodeSideKeys(int nSide, const NetInput& input) {
-  std::vector<TickKey> keys;
+void AddSideKeys(int nSide, const NetInput& input, TickKeys& keys) {
   for (int i = 0; i + 1 < input.Size; i += 2) {
     auto nKind = input.Bytes[static_cast<std::size_t>(i)];
     int nNumber = input.Bytes[static_cast<std::size_t>(i + 1)];
     if (nKind == static_cast<std::uint8_t>(TickKey::Kind::Press)) {
-      if (nNumber == EscapeKey && nSide == 2) keys.push_back({TickKey::Kind::Press, EscapeChar});
+      if (nNumber == EscapeKey && nSide == 2) keys.Add({TickKey::Kind::Press, EscapeChar});
     } else if (nKind <= static_cast<std::uint8_t>(TickKey::Kind::Up)) {
-      if (nNumber / KeysPerSide == nSide - 1)
-        keys.push_back({static_cast<TickKey::Kind>(nKind), FightKeyCode(nNumber)});
+      if (nNumber / KeysPerSide == nSide - 1) keys.Add({static_cast<TickKey::Kind>(nKind), FightKeyCode(nNumber)});
     }
   }
-  return keys;
 }
 
 TickInput MergeTickInputs(std::uint32_t nTick, Long nInterval, const NetInput& side1, const NetInput& side2) {
   TickInput merged;
   merged.Now = static_cast<Long>(static_cast<std::uint32_t>(OnlineTickBase) + nTick * static_cast<std::uint32_t>(nInterval));
-  merged.Before = DecodeSideKeys(1, side1);
-  std::vector<TickKey> keys2 = DecodeSideKeys(2, side2);
-  merged.Before.insert(merged.Before.end(), keys2.begin(), keys2.end());
+  AddSideKeys(1, side1, merged.Before);
+  AddSideKeys(2, side2, merged.Before);
   return merged;
 }
 

@@ -22,13 +22,18 @@ class frmFld;
 // the round clock counts alike.
 constexpr Long OnlineTickBase = 1000000;
 
-// This side's keys of one tick, as NetInput: (kind, fight key number) pairs;
-// keys of the other side's set are steered to this side's. Esc (the
-// forfeit) counts for side 2 only. Keys beyond the input's room are dropped.
-NetInput EncodeSideKeys(int nSide, const std::vector<TickKey>& keys);
-// The keys of a side's NetInput; anything that is not one of that side's
-// keys is left out, so a side can never press the other side's keys.
-std::vector<TickKey> DecodeSideKeys(int nSide, const NetInput& input);
+// A key of this side's player: a fight key of either set is this side's
+// key of the same place (both sets play the side online); anything else
+// stays as it is.
+TickKey SteerToSide(int nSide, const TickKey& key);
+// This side's keys of one tick (made of keys steered to the side), as
+// NetInput: (kind, fight key number) pairs of the events they add up to.
+// Esc (the forfeit) counts for side 2 only; other keys are left out.
+NetInput EncodeSideKeys(int nSide, const TickKeys& keys);
+// Adds the keys of a side's NetInput to keys, in order; anything that is
+// not one of that side's keys is left out, so a side can never press the
+// other side's keys.
+void AddSideKeys(int nSide, const NetInput& input, TickKeys& keys);
 // The fight's tick input of online tick nTick from both sides' inputs.
 TickInput MergeTickInputs(std::uint32_t nTick, Long nInterval, const NetInput& side1, const NetInput& side2);
 

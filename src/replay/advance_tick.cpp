@@ -47,9 +47,9 @@ bool FightOver(const frmFld& fld) { return fld.TickSkip == 1; }
 
 bool AdvanceFightTick(frmFld& fld, const TickInput& input, const TickOutput& output) {
   OutputScope scope(fld, output);
-  DeliverTickKeys(fld, input.Before);
+  ApplyTickKeys(fld, input.Before);
   FightTickCalls calls = FightTickCalls::Game();
-  calls.MidTickKeys = [&input](frmFld& f) { DeliverTickKeys(f, input.Mid); };
+  if (!input.Mid.Empty()) calls.MidTickKeys = [&fld, &input](MatchState&) { ApplyTickKeys(fld, input.Mid); };
   FightTickAt(fld, calls, input.Now);
   return !FightOver(fld);
 }

@@ -6,7 +6,7 @@
 //
 // Driving a match tick by tick: NewGame loads it and calls fld.RunFight in
 // place of its own fight loop; RunFight calls AdvanceFightTick for each tick
-// (at its own pace), until FightOver, then DeliverTickKeys with the keys
+// (at its own pace), until FightOver, then ApplyTickKeys with the keys
 // after the last tick, and returns.
 #pragma once
 

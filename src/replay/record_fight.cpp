@@ -16,8 +16,7 @@ class KeyRecorder {
   KeyRecorder(frmFld& fld, TickInput& current) : m_Fld(fld) {
     fld.OnFightKey = [this, &current](frmFld::FightKeyEvent what, Integer code) {
       if (!Listening) return;
-      TickKey key{static_cast<TickKey::Kind>(what), code};
-      if (IsTickKey(key)) current.Before.push_back(key);
+      current.Before.Add({static_cast<TickKey::Kind>(what), code});
     };
   }
   ~KeyRecorder() { m_Fld.OnFightKey = nullptr; }
@@ -48,7 +47,7 @@ void RecordFight(frmFld& fld, FightSnapshot& start, FightInputs& inputs,
     FightTickWith(fld, calls);
     if (fld.FightTicksRun != nTicks) {
       current.Now = fld.LastTick.Fight;
-      inputs.Ticks.push_back(std::move(current));
+      inputs.Ticks.push_back(current);
       current = TickInput();
       if (fnAfterTick) {
         recorder.Listening = false;
@@ -59,5 +58,5 @@ void RecordFight(frmFld& fld, FightSnapshot& start, FightInputs& inputs,
     fld.Sys.Idle();
     PassQuitForfeit(fld);
   }
-  inputs.After = std::move(current.Before);
+  inputs.After = current.Before;
 }

@@ -100,9 +100,12 @@ class Reader {
   ReplayError& m_Error;
 };
 
-void PutKeys(Writer& w, const std::vector<TickKey>& keys) {
-  w.Varint(keys.size());
-  for (const TickKey& key : keys) {
+// A tick's keys as the events they add up to (TickKeys::ForEachEvent).
+void PutKeys(Writer& w, const TickKeys& keys) {
+  std::size_t nCount = 0;
+  keys.ForEachEvent([&nCount](const TickKey&) { ++nCount; });
+  w.Varint(nCount);
+  keys.ForEachEvent([&w](const TickKey& key) {
     const int nFight = FightKeyNumber(key.Code);
     if (key.What == TickKey::Kind::Press) {
       w.Byte(KeyEsc);
@@ -112,10 +115,11 @@ void PutKeys(Writer& w, const std::vector<TickKey>& keys) {
       w.Byte(key.What == TickKey::Kind::Up ? KeyOtherUp : KeyOtherDown);
       w.Le(static_cast<std::uint16_t>(key.Code), 2);
     }
-  }
+  });
 }
 
-bool GetKeys(Reader& r, std::vector<TickKey>& keys) {
+// Any list of key events, as the value it adds up to.
+bool GetKeys(Reader& r, TickKeys& keys) {
   const std::size_t nAt = r.Offset();
   std::uint64_t nCount = 0;
   if (!r.Varint(nCount, "a key count")) return false;
@@ -140,7 +144,7 @@ bool GetKeys(Reader& r, std::vector<TickKey>& keys) {
     } else {
       return r.Fail("unknown key byte " + std::to_string(b), nKeyAt);
     }
-    keys.push_back(key);
+    keys.Add(key);
   }
   return true;
 }
@@ -156,15 +160,15 @@ void PutTicks(Writer& w, const Replay& replay, Long nPrevious) {
     const std::int64_t nDelta =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(t.Now) - static_cast<std::uint32_t>(nPrevious) - nLength);
     std::uint8_t nHead = (nDelta >= 0 && nDelta <= 2) ? static_cast<std::uint8_t>(nDelta) : TimeExplicit;
-    if (!t.Before.empty()) nHead |= HasBefore;
-    if (!t.Mid.empty()) nHead |= HasMid;
+    if (!t.Before.Empty()) nHead |= HasBefore;
+    if (!t.Mid.Empty()) nHead |= HasMid;
     if (nHead <= 2) {
       // Plain ticks at the same step: one head for up to 16 of them.
       int nRepeat = 0;
       Long nNow = t.Now;
       while (nRepeat < MaxRepeat && i + 1 + nRepeat < ticks.size()) {
         const TickInput& n = ticks[i + 1 + nRepeat];
-        if (!n.Before.empty() || !n.Mid.empty() ||
+        if (!n.Before.Empty() || !n.Mid.Empty() ||
             static_cast<std::uint32_t>(n.Now) - static_cast<std::uint32_t>(nNow) != nLength + nHead)
           break;
         nNow = n.Now;
@@ -239,7 +243,7 @@ std::vector<std::uint8_t> EncodeReplay(const Replay& replay) {
   w.Le(replay.Inputs.Ticks.size(), 4);
   // The first tick's time counts from 0.
   PutTicks(w, replay, 0);
-  if (replay.Inputs.After.empty()) w.Byte(0);
+  if (replay.Inputs.After.Empty()) w.Byte(0);
   else PutKeys(w, replay.Inputs.After);
   for (std::uint64_t nHash : replay.Hashes) w.Le(nHash, 8);
   w.Le(replay.FinalHash, 8);

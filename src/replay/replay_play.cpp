@@ -59,7 +59,7 @@ class ReplayPlayer : public WindowEvents {
       EndMatchPace(m_Fld);
     }
     if (m_bStopped || m_nNext < Ticks().size()) return;
-    DeliverTickKeys(m_Fld, m_Replay.Inputs.After);
+    ApplyTickKeys(m_Fld, m_Replay.Inputs.After);
     if (m_nFirstDifference < 0 && CurrentFightStateHash(m_Fld, m_Scratch) != m_Replay.FinalHash)
       Differs(static_cast<long long>(Ticks().size()));
     m_bCompleted = true;

@@ -1,5 +1,5 @@
 // One training match: see training_session.h. The dummy's keys reach side 1
-// as key events at the same points a keyboard's would (before a tick's gate,
+// as tick keys at the same points a keyboard's would (before a tick's gate,
 // or at the tick's own event pass), so the fight plays them exactly as it
 // would play a player's.
 #include "match/new_game.h"
@@ -15,8 +15,8 @@
 #include "match/fight_tick.h"
 #include "media/vbdd.h"
 #include "platform/keys.h"
-#include "app/game_state.h"
 #include "match/match_pause.h"
+#include "match/match_state.h"
 
 namespace {
 
@@ -24,10 +24,12 @@ namespace {
 enum FightKeyBit { Up = 0, Down = 1, Left = 2, Right = 3, H1 = 4, H2 = 5, F1 = 6, F2 = 7 };
 constexpr std::uint8_t Bit(int n) { return static_cast<std::uint8_t>(1u << n); }
 
-bool Neutral(const FighterRecord& f) { return f.State >= 2 && f.State <= 6 && !IsTrue(f.HitFlag); }
+bool Neutral(const FighterRecord& f) {
+  return f.State >= action::Stance && f.State <= action::Walk && !IsTrue(f.HitFlag);
+}
 
 // The keys a side holds now.
-std::uint8_t HeldKeys(frmFld& fld, int nSide) {
+std::uint8_t HeldKeys(MatchState& fld, int nSide) {
   std::uint8_t n = 0;
   if (IsTrue(fld.HeldUp(nSide))) n |= Bit(Up);
   if (IsTrue(fld.HeldDown(nSide))) n |= Bit(Down);
@@ -104,8 +106,8 @@ const char* const g_HelpLines[] = {
 
 int TrainingSession::MaxRecordTicks() { return static_cast<int>(10000 / FightTickMs); }
 
-TrainingSession::TrainingSession(frmFld& fld) : m_Fld(fld) {
-  m_Fld.FightLayerKey = [this](frmFld::FightKeyEvent what, Integer KeyCode) {
+TrainingSession::TrainingSession(MatchState& fld) : m_Fld(fld) {
+  m_Fld.FightLayerKey = [this](MatchState::FightKeyEvent what, Integer KeyCode) {
     return OnKey(static_cast<int>(what), KeyCode);
   };
   m_Fld.DrawOverFight = [this](DrawState&) { Draw(); };
@@ -129,13 +131,13 @@ void TrainingSession::Run() {
   FightTickCalls calls = FightTickCalls::Game();
   // The round clock stands: the second it would count is taken as already
   // counted, just before the clock looks at it.
-  calls.DrawScene = [](frmFld& f) {
+  calls.DrawScene = [](MatchState& f) {
     const bool bShown = FightTickCalls::Game().DrawScene(f);
     f.ClockSecond = static_cast<Long>(static_cast<std::uint32_t>(f.LastTick.Fight) / 1000u);
     return bShown;
   };
   // The dummy's recorded keys of the middle of a tick come back there.
-  calls.MidTickKeys = [this](frmFld&) {
+  calls.MidTickKeys = [this](MatchState&) {
     m_bInside = true;
     InsideTick();
     m_bInside = false;
@@ -170,13 +172,13 @@ void TrainingSession::RunWhilePeriodHeld() {
 // ---- Keys ----
 
 bool TrainingSession::OnKey(int nWhat, Integer KeyCode) {
-  const auto eWhat = static_cast<frmFld::FightKeyEvent>(nWhat);
-  if (eWhat == frmFld::FightKeyEvent::Press) {
+  const auto eWhat = static_cast<MatchState::FightKeyEvent>(nWhat);
+  if (eWhat == MatchState::FightKeyEvent::Press) {
     if (KeyCode != vk::Escape) return false;
     m_bLeave = true;  // back to the select screen, no forfeit
     return true;
   }
-  const bool bDown = eWhat == frmFld::FightKeyEvent::Down;
+  const bool bDown = eWhat == MatchState::FightKeyEvent::Down;
   if (KeyCode == vk::Period) {
     // One tick per press while paused; held, the match runs until released.
     if (bDown && MatchPaused(m_Fld) && !m_bPeriodHeld) {
@@ -253,11 +255,12 @@ void TrainingSession::DummyKeyEvent(bool bDown, Integer KeyCode, bool bRecordPla
   if (bDown) {
     m_nDummyHeld |= Bit(nKey);
     m_Pressed[1] |= Bit(nKey);
-    FightKeyDown(m_Fld, KeyCode);
   } else {
     m_nDummyHeld &= static_cast<std::uint8_t>(~Bit(nKey));
-    FightKeyUp(m_Fld, KeyCode);
   }
+  const TickKey key{bDown ? TickKey::Kind::Down : TickKey::Kind::Up, KeyCode};
+  if (m_pGathered) m_pGathered->Add(key);
+  else ApplyTickKeys(m_Fld, TickKeys::Of(key));
   if (bRecordPlayback && m_bRecording) {
     m_Recorded.push_back({m_nTick - m_nRecordStart, m_bInside, bDown, KeyCode});
     TraceDummyKey("record", m_Recorded.back());
@@ -286,18 +289,20 @@ std::uint8_t TrainingSession::DummyKeysFor() {
   // Guarding: back while the other attacks or jumps, with down against its
   // crouching attacks.
   auto guard = [&]() -> std::uint8_t {
-    if (other.State <= 11) return 0;
-    return other.State == 20 || other.State == 21 ? static_cast<std::uint8_t>(nBack | Bit(Down)) : nBack;
+    if (other.State <= action::Jump) return 0;
+    const bool bLow = other.State == action::CrouchAttack1 || other.State == action::CrouchAttack2;
+    return bLow ? static_cast<std::uint8_t>(nBack | Bit(Down)) : nBack;
   };
   switch (m_eMode) {
     case DummyMode::Crouch: return Bit(Down);
     case DummyMode::Jump:
       // A fresh press from stance: held Up alone does not jump again.
-      return dummy.State == 2 && !(m_nDummyHeld & Bit(Up)) ? Bit(Up) : 0;
+      return dummy.State == action::Stance && !(m_nDummyHeld & Bit(Up)) ? Bit(Up) : 0;
     case DummyMode::GuardAll: return guard();
     case DummyMode::GuardAfterHit:
-      if (IsTrue(dummy.HitFlag) || dummy.State == 7 || dummy.State == 10) m_bGuardArmed = true;
-      m_nQuietTicks = other.State <= 11 ? m_nQuietTicks + 1 : 0;
+      if (IsTrue(dummy.HitFlag) || dummy.State == action::Stagger || dummy.State == action::KnockedDown)
+        m_bGuardArmed = true;
+      m_nQuietTicks = other.State <= action::Jump ? m_nQuietTicks + 1 : 0;
       // Two seconds without an attack: the next first hit lands again.
       if (m_nQuietTicks * FightTickMs >= 2000) m_bGuardArmed = false;
       return m_bGuardArmed ? guard() : 0;
@@ -354,20 +359,36 @@ void TrainingSession::StopRecording() {
   m_PlayedBack.clear();
 }
 
+void TrainingSession::GatherDummyKeys(const std::function<void()>& fn) {
+  TickKeys keys;
+  m_pGathered = &keys;
+  struct Ungather {
+    TickKeys*& Where;
+    ~Ungather() { Where = nullptr; }
+  } ungather{m_pGathered};
+  fn();
+  m_pGathered = nullptr;
+  ApplyTickKeys(m_Fld, keys);
+}
+
 void TrainingSession::BeforeTick() {
-  if (m_bRecording) {
-    if (m_nTick - m_nRecordStart >= MaxRecordTicks()) StopRecording();
-    else return;
-  }
-  if (m_eMode == DummyMode::ReplayOnce || m_eMode == DummyMode::ReplayLoop) {
-    PlaybackKeys(false);
-  } else if (m_eMode != DummyMode::Computer) {
-    WantDummyKeys(DummyKeysFor());
-  }
+  GatherDummyKeys([this] {
+    if (m_bRecording) {
+      if (m_nTick - m_nRecordStart >= MaxRecordTicks()) StopRecording();
+      else return;
+    }
+    if (m_eMode == DummyMode::ReplayOnce || m_eMode == DummyMode::ReplayLoop) {
+      PlaybackKeys(false);
+    } else if (m_eMode != DummyMode::Computer) {
+      WantDummyKeys(DummyKeysFor());
+    }
+  });
 }
 
 void TrainingSession::InsideTick() {
-  if (!m_bRecording && (m_eMode == DummyMode::ReplayOnce || m_eMode == DummyMode::ReplayLoop)) PlaybackKeys(true);
+  GatherDummyKeys([this] {
+    if (!m_bRecording && (m_eMode == DummyMode::ReplayOnce || m_eMode == DummyMode::ReplayLoop)) PlaybackKeys(true);
+  });
 }
 
 // ---- Rules between ticks ----
@@ -381,7 +402,7 @@ void TrainingSession::AfterTick() {
 }
 
 void TrainingSession::ApplyRules() {
-  frmFld& fld = m_Fld;
+  MatchState& fld = m_Fld;
   fld.Timer = m_nTimer;
   const long long nNow = fld.LastTick.Fight;
   for (int nSide = 1; nSide <= 2; ++nSide) {
@@ -408,7 +429,7 @@ void TrainingSession::ApplyRules() {
 }
 
 void TrainingSession::ResetPositions() {
-  frmFld& fld = m_Fld;
+  MatchState& fld = m_Fld;
   FighterRecord& dummy = ActiveFighter(fld, 1);
   FighterRecord& player = ActiveFighter(fld, 2);
   Integer nDummyX = 160, nPlayerX = 700, nDummyFacing = 2, nPlayerFacing = 1;
@@ -453,7 +474,7 @@ void TrainingSession::NoteInputs() {
 }
 
 void TrainingSession::NoteMoves() {
-  frmFld& fld = m_Fld;
+  MatchState& fld = m_Fld;
   for (int nSide = 1; nSide <= 2; ++nSide) {
     const int nOther = 3 - nSide;
     FighterRecord& f = ActiveFighter(fld, nSide);
@@ -484,8 +505,9 @@ void TrainingSession::NoteMoves() {
     if (!m_MoveShown[nSide]) continue;
     // Who can act first after the move met the other: measured.
     if (move.Contact == 0) {
-      const bool bHit = IsTrue(o.HitFlag) || o.State == 7 || (o.State == 10 && o.Frame <= 3);
-      const bool bGuarded = (o.State == 4 || o.State == 5) && f.State == move.Data.Action && !bHit &&
+      const bool bHit =
+          IsTrue(o.HitFlag) || o.State == action::Stagger || (o.State == action::KnockedDown && o.Frame <= 3);
+      const bool bGuarded = (o.State == action::Guard || o.State == action::CrouchGuard) && f.State == move.Data.Action && !bHit &&
                             f.Frame >= move.Data.Startup && f.Frame < move.Data.Startup + move.Data.Active;
       if (bHit || bGuarded) {
         move.Contact = bHit ? 1 : 2;

@@ -1,21 +1,23 @@
 // One training match: its loop (the fight tick at its gate, as NewGame plays
 // a match) with the training rules applied between ticks, the dummy's keys,
 // the training keys, the recording of the dummy, and what the display shows.
-// Used by TrainingMatchScope; tests drive it through the headless harness.
+// Used by TrainingMatchScope (frontend/training_entry.h); tests drive it through the headless harness.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "base/vb_types.h"
 #include "content/frame_data.h"
+#include "control/tick_input.h"
 #include "training/training.h"
 
-class frmFld;
+class MatchState;
 
 // A key event of the dummy at its point of a tick.
 struct DummyKey {
@@ -52,7 +54,7 @@ class TrainingSession {
   static constexpr std::size_t InputsShown = 16;
   static constexpr std::uint32_t PeriodHoldMs = 250;
 
-  explicit TrainingSession(frmFld& fld);
+  explicit TrainingSession(MatchState& fld);
   ~TrainingSession();
   TrainingSession(const TrainingSession&) = delete;
   TrainingSession& operator=(const TrainingSession&) = delete;
@@ -78,6 +80,9 @@ class TrainingSession {
   void ResetPositions();
   void WantDummyKeys(std::uint8_t nKeys);
   void DummyKeyEvent(bool bDown, Integer KeyCode, bool bRecordPlayback);
+  // Runs fn with the dummy's keys gathered, then hands them to the fight as
+  // one value.
+  void GatherDummyKeys(const std::function<void()>& fn);
   // The trace's "dummy" event: a key recorded for the dummy or played back.
   void TraceDummyKey(const char* szWhat, const DummyKey& key);
   std::uint8_t DummyKeysFor();
@@ -90,11 +95,12 @@ class TrainingSession {
   void DrawSide(int nSide);
   void DrawHelp();
 
-  frmFld& m_Fld;
+  MatchState& m_Fld;
   DummyMode m_eMode = DummyMode::Stand;
   bool m_bLeave = false;
   bool m_bHelp = false;
   bool m_bInside = false;      // the tick's middle keys are being handed over
+  TickKeys* m_pGathered = nullptr;  // where the dummy's keys go while gathered
   int m_nTick = 0;             // fight ticks run in this training match
   Integer m_nTimer = 99;       // the clock as the match started
   std::uint8_t m_nDummyHeld = 0;  // side 1 keys the dummy holds

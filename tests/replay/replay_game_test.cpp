@@ -186,7 +186,7 @@ TEST_F(ReplayChecks, AChangedHashIsFoundAtItsTick) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Output.find("the state after tick 40 differs from the recording"), std::string::npos) << r.Output;
   const std::string strInputs = Changed("inputs.tfreplay", [](Replay& r) {
-    r.Inputs.Ticks.at(50).Mid.push_back({TickKey::Kind::Press, 27});  // side 2 forfeits
+    r.Inputs.Ticks.at(50).Mid.Add({TickKey::Kind::Press, 27});  // side 2 forfeits
   });
   GameRun forfeited = RunGame(m_Dir.Path(), "--replay '" + strInputs + "' --verify");
   EXPECT_EQ(forfeited.Status, 1);

@@ -26,15 +26,15 @@ using fightdata::TickEvents;
 
 // A player's keys at its tick t: a press of one of its keys every third
 // tick, released two ticks later; different per side and seed.
-std::vector<TickKey> PlayerKeys(int nSide, std::uint32_t t, std::uint32_t nSeed) {
+TickKeys PlayerKeys(int nSide, std::uint32_t t, std::uint32_t nSeed) {
   auto Key = [&](std::uint32_t n) {
     std::uint32_t h = (n * 2654435761u) ^ (nSeed * 40503u) ^ static_cast<std::uint32_t>(nSide * 977);
-    // The other side's key set: steered to this side by the encoding.
+    // The other side's key set too: steered to this side.
     return FightKeyCode(static_cast<int>(h % 16));
   };
-  std::vector<TickKey> keys;
-  if (t % 3 == 0) keys.push_back({TickKey::Kind::Down, Key(t / 3)});
-  if (t % 3 == 2) keys.push_back({TickKey::Kind::Up, Key(t / 3)});
+  TickKeys keys;
+  if (t % 3 == 0) keys.Add(SteerToSide(nSide, {TickKey::Kind::Down, Key(t / 3)}));
+  if (t % 3 == 2) keys.Add(SteerToSide(nSide, {TickKey::Kind::Up, Key(t / 3)}));
   return keys;
 }
 
@@ -288,33 +288,53 @@ TEST(OnlineStart, EverySlotStartsAlikeWhateverCameBefore) {
 }
 
 TEST(OnlineKeys, ASideOnlyEverPressesItsOwnKeys) {
-  // Every fight key of either set, pressed and released, and the forfeit.
-  std::vector<TickKey> all;
-  for (int n = 0; n < FightKeyTotal; ++n) {
-    all.push_back({TickKey::Kind::Down, FightKeyCode(n)});
-    all.push_back({TickKey::Kind::Up, FightKeyCode(n)});
-  }
-  all.push_back({TickKey::Kind::Press, 27});
-  all.push_back({TickKey::Kind::Down, 999});  // no fight key
   for (int nSide : {1, 2}) {
-    std::vector<TickKey> keys = DecodeSideKeys(nSide, EncodeSideKeys(nSide, all));
-    ASSERT_FALSE(keys.empty());
-    for (const TickKey& key : keys) {
-      if (key.What == TickKey::Kind::Press) {
-        EXPECT_EQ(nSide, 2) << "only side 2's Esc forfeits";
-        continue;
-      }
-      EXPECT_EQ(FightKeyNumber(key.Code) / 8, nSide - 1) << key.Code;
+    // Every fight key of either set, pressed and released, the forfeit and
+    // a key that is no fight key, as the side's player gives them.
+    TickKeys all;
+    for (int n = 0; n < FightKeyTotal; ++n) {
+      all.Add(SteerToSide(nSide, {TickKey::Kind::Down, FightKeyCode(n)}));
+      all.Add(SteerToSide(nSide, {TickKey::Kind::Up, FightKeyCode(n)}));
     }
+    all.Add({TickKey::Kind::Press, 27});
+    all.Add(SteerToSide(nSide, {TickKey::Kind::Down, 999}));
+    const NetInput sent = EncodeSideKeys(nSide, all);
+    TickKeys keys;
+    AddSideKeys(nSide, sent, keys);
+    EXPECT_EQ(keys.Sides[static_cast<std::size_t>(nSide - 1)], all.Sides[static_cast<std::size_t>(nSide - 1)]);
+    EXPECT_EQ(keys.Sides[static_cast<std::size_t>(2 - nSide)], SideKeys()) << "the other side's keys";
+    EXPECT_EQ(all.Sides[static_cast<std::size_t>(2 - nSide)], SideKeys()) << "either set plays the side";
+    EXPECT_EQ(keys.Forfeit, nSide == 2) << "only side 2's Esc forfeits";
+    EXPECT_FALSE(keys.OtherKey);
     // A forged input of the other side's keys decodes to nothing.
-    EXPECT_TRUE(DecodeSideKeys(3 - nSide, EncodeSideKeys(nSide, all)).empty());
+    TickKeys forged;
+    AddSideKeys(3 - nSide, sent, forged);
+    EXPECT_TRUE(forged.Empty());
   }
   // Garbage: any bytes decode without fault, to keys of the side only.
   NetInput junk;
   junk.Size = MaxNetInputBytes;
   for (std::size_t i = 0; i < MaxNetInputBytes; ++i) junk.Bytes[i] = static_cast<std::uint8_t>(i * 37 + 5);
-  for (const TickKey& key : DecodeSideKeys(1, junk))
-    EXPECT_TRUE(key.What != TickKey::Kind::Press && FightKeyNumber(key.Code) / 8 == 0);
+  TickKeys keys;
+  AddSideKeys(1, junk, keys);
+  EXPECT_EQ(keys.Sides[1], SideKeys());
+  EXPECT_FALSE(keys.Forfeit);
+}
+
+// The most a side's keys can add up to in one tick still travels whole:
+// all eight keys pressed, one of them five times more (the others' presses
+// are pushed out of the taps), all let go, and the forfeit.
+TEST(OnlineKeys, TheBusiestTickFitsAnInput) {
+  TickKeys keys;
+  for (int n = 0; n < 8; ++n) keys.Add({TickKey::Kind::Down, FightKeyCode(8 + n)});
+  for (int n = 0; n < 5; ++n) keys.Add({TickKey::Kind::Down, FightKeyCode(8)});
+  for (int n = 0; n < 8; ++n) keys.Add({TickKey::Kind::Up, FightKeyCode(8 + n)});
+  keys.Add({TickKey::Kind::Press, 27});
+  const NetInput sent = EncodeSideKeys(2, keys);
+  EXPECT_EQ(sent.Size, 2 * TickKeys::MaxSideEvents);
+  TickKeys back;
+  AddSideKeys(2, sent, back);
+  EXPECT_EQ(back, keys);
 }
 
 }  // namespace

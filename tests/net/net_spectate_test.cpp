@@ -22,11 +22,11 @@ using fightdata::MatchSetUp;
 using fightdata::TickEvents;
 
 // A press of one of the side's keys every fourth tick, released a tick later.
-std::vector<TickKey> PlayerKeys(int nSide, std::uint32_t t) {
-  std::vector<TickKey> keys;
+TickKeys PlayerKeys(int nSide, std::uint32_t t) {
+  TickKeys keys;
   const Integer nKey = FightKeyCode(static_cast<int>((t / 4 * 7 + static_cast<std::uint32_t>(nSide) * 3) % 8 + (nSide - 1) * 8));
-  if (t % 4 == 0) keys.push_back({TickKey::Kind::Down, nKey});
-  if (t % 4 == 1) keys.push_back({TickKey::Kind::Up, nKey});
+  if (t % 4 == 0) keys.Add({TickKey::Kind::Down, nKey});
+  if (t % 4 == 1) keys.Add({TickKey::Kind::Up, nKey});
   return keys;
 }
 

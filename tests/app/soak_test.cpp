@@ -5,7 +5,8 @@
 // characters under two more seeds (half of these in a sanitizer build).
 // Every match must end with a winner who has two knock-outs, with no message
 // box and a clean exit (a sanitizer finding ends the program with a failure
-// status). Skipped when the content
+// status). The matches are dealt to four parts, each a test of its own, so
+// that the parts run side by side. Skipped when the content
 // pack is not there; TAGFIGHT_SOAK_DATA names another content folder.
 #include <gtest/gtest.h>
 
@@ -77,21 +78,28 @@ std::string PlayOne(const std::string& strData, const SoakMatch& match, const fs
   return std::string();
 }
 
-TEST(Soak, EveryPairingEndsWithAWinner) {
+// The soak's matches are dealt round to this many parts.
+constexpr int kParts = 4;
+
+class Soak : public testing::TestWithParam<int> {};
+
+TEST_P(Soak, EveryPairingEndsWithAWinner) {
   const std::string strData = quickmatch::PackFolder("TAGFIGHT_SOAK_DATA");
   if (!quickmatch::HasPack(strData)) GTEST_SKIP() << "no content pack in " << strData;
   const fs::path dir = quickmatch::ScratchDir("tagfight_soak");
 
-  std::vector<SoakMatch> matches = SoakMatches();
+  std::vector<SoakMatch> all = SoakMatches();
 #if defined(__SANITIZE_ADDRESS__)
   // Under the sanitizers a match takes about five times as long: half the
   // matches, chosen like the dark squares of a board of rows of 12, keep the
   // run within a few minutes and still put every character in every slot.
   std::vector<SoakMatch> sampled;
-  for (std::size_t i = 0; i < matches.size(); ++i)
-    if ((i / 12 + i) % 2 == 0) sampled.push_back(matches[i]);
-  matches.swap(sampled);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if ((i / 12 + i) % 2 == 0) sampled.push_back(all[i]);
+  all.swap(sampled);
 #endif
+  std::vector<SoakMatch> matches;
+  for (std::size_t i = static_cast<std::size_t>(GetParam()); i < all.size(); i += kParts) matches.push_back(all[i]);
   std::atomic<std::size_t> nNext{0};
   std::mutex mutex;
   std::vector<std::string> failures;
@@ -110,5 +118,10 @@ TEST(Soak, EveryPairingEndsWithAWinner) {
   for (const std::string& strFailure : failures) ADD_FAILURE() << strFailure;
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << matches.size() << " matches failed";
 }
+
+// Soak/Parts.EveryPairingEndsWithAWinner/1of4 ... 4of4.
+INSTANTIATE_TEST_SUITE_P(Parts, Soak, testing::Range(0, kParts), [](const testing::TestParamInfo<int>& info) {
+  return std::to_string(info.param + 1) + "of" + std::to_string(kParts);
+});
 
 }  // namespace

@@ -595,8 +595,9 @@ TEST(Layers, GameLogicIncludesNoSdlOrFfmpegHeader) {
 // The rooms the build holds apart include only what they link: base itself,
 // the platform base and itself, the loop kit those and itself, config those
 // and itself, media base, platform and itself, content those and itself,
-// the fight base, itself and the fighter and stage records, control and
-// draw every room below them and themselves.
+// the fight base, itself and the fighter and stage records, control, draw
+// and match every room below them and themselves, training the rooms up to
+// match and itself.
 TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
   const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   const fs::path source = fs::path(TAGFIGHT_SOURCE_DIR) / "src";
@@ -612,7 +613,11 @@ TEST(Layers, TheRoomsBuiltApartIncludeNothingAboveThem) {
                         {"content", {"base/", "platform/", "media/", "content/"}},
                         {"fight", {"base/", "fight/", "content/fighter.h", "content/stage.h"}},
                         {"control", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/"}},
-                        {"draw", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/", "draw/"}}};
+                        {"draw", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/", "draw/"}},
+                        {"match", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/", "draw/",
+                                   "match/"}},
+                        {"training", {"base/", "platform/", "shell/", "config/", "media/", "content/", "fight/", "control/",
+                                      "draw/", "match/", "training/"}}};
   for (const Room& room : rooms) {
     int nIncludes = 0;
     for (const auto& entry : fs::recursive_directory_iterator(source / room.Folder)) {

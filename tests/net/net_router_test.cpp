@@ -1,7 +1,7 @@
 // Port mapping and LAN games through real network namespaces (root only; made
 // and removed by the test itself): a home machine behind a router namespace
 // that masquerades and drops unsolicited inbound UDP, with a NAT-PMP or UPnP
-// IGD responder of our own (tests/home_router.py) that keeps the router's
+// IGD responder of our own (tests/net/home_router.py) that keeps the router's
 // forwards in nftables; a "public" machine outside; and two machines on one
 // bridge. Every address is private and inside the namespaces.
 #include <gtest/gtest.h>
@@ -162,7 +162,7 @@ struct HomeNetwork {
                             "    ct state established,related accept; iifname \"r0\" accept; ct status dnat accept; }\n"
                             "}\n";
     bOk = bOk && Spaces.In(Router, {"nft", "-f", rules.string()});
-    Spaces.Start(Router, {"python3", std::string(TAGFIGHT_SOURCE_DIR) + "/tests/home_router.py", strProtocol,
+    Spaces.Start(Router, {"python3", std::string(TAGFIGHT_SOURCE_DIR) + "/tests/net/home_router.py", strProtocol,
                           "10.247.1.1", "10.247.2.1", "r1", strMode},
                  dir / "router.log");
     bOk = bOk && WaitFor([&] { return Read(dir / "router.log").find("ready") != std::string::npos; }, 5000);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -345,6 +346,93 @@ TEST(OutOfMemory, EveryLimitEndsTheRunSayingWhatCouldNotBeLoaded) {
   }
   EXPECT_TRUE(bStartUp) << "no limit was low enough to stop the start-up";
   EXPECT_TRUE(bFileNamed) << "no limit ran out while a file was loaded";
+}
+
+void WriteText(const fs::path& path, const std::string& strText) {
+  std::ofstream(path, std::ios::binary) << strText;
+}
+
+// A bitmap of 1080 bytes that claims 4096 x 4096 (8-bit RLE, its data only
+// the end mark): each picture of it once cost 16 MiB.
+std::string TinyHugeBitmap() {
+  std::string s = "BM";
+  auto Put = [&s](std::uint32_t v, int nBytes) {
+    for (int i = 0; i < nBytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  const std::uint32_t nOffset = 14 + 40 + 1024;
+  Put(nOffset + 2, 4), Put(0, 4), Put(nOffset, 4);
+  Put(40, 4), Put(4096, 4), Put(4096, 4), Put(1, 2), Put(8, 2), Put(1, 4), Put(2, 4), Put(2835, 4), Put(2835, 4);
+  Put(256, 4), Put(0, 4);
+  for (std::uint32_t i = 0; i < 256; ++i) Put(i * 0x010101u, 4);
+  s += std::string("\0\1", 2);
+  return s;
+}
+
+// A pack of links to the built one in which every picture of the logo folder
+// (but the palette) and of the character folders is a tiny file claiming
+// 4096 x 4096; with bDrawAll the data files of those characters also draw
+// them whole (a sprite, the projectiles, floor and item of 4096 x 4096).
+fs::path TinyHugePack(const fs::path& dir, bool bDrawAll) {
+  const fs::path pack = dir / "pack";
+  fs::create_directories(pack);
+  const std::string strBitmap = TinyHugeBitmap();
+  for (const auto& entry : fs::directory_iterator(g_Pack)) {
+    const std::string strName = entry.path().filename().string();
+    const bool bPictures = strName == "logo" || (strName.size() == 2 && strName[0] == 'c');
+    if (!bPictures) {
+      fs::create_symlink(entry.path(), pack / strName);
+      continue;
+    }
+    fs::create_directories(pack / strName);
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      const std::string strFile = file.path().filename().string();
+      const fs::path to = pack / strName / strFile;
+      if (file.path().extension() == ".bmp" && strFile != "pallete.bmp") WriteText(to, strBitmap);
+      else fs::create_symlink(file.path(), to);
+    }
+    if (!bDrawAll || strName == "logo") continue;
+    fs::remove(pack / strName / "spr.dat");
+    fs::remove(pack / strName / "fire.dat");
+    fs::remove(pack / strName / "back.dat");
+    WriteText(pack / strName / "spr.dat", "1\r\n1,0,0,4095,4095,0,0,90,90,0,0,0,0\r\n");
+    WriteText(pack / strName / "fire.dat",
+                            "1,2,10,238,37,4096,4096,6,12,77,137,2,32,15,12,78,137,2,32\r\n"
+                            "1,2,10,238,37,4096,4096,6,12,77,137,2,32,15,12,78,137,2,32\r\n");
+    WriteText(pack / strName / "back.dat", "1,2,960,4096,4096,4096,430,-5,0,30,2,0\r\n");
+  }
+  return pack;
+}
+
+// Tiny pictures claiming the largest size: a match keeps of each only what
+// its character or stage draws and runs in 64 MiB of address space (the
+// pictures alone once took 127 MiB); data files that draw them whole are
+// refused at the picture that would pass its character's 16 MiB, named.
+TEST(TinyHugePictures, AMatchKeepsOnlyWhatItDrawsOrRefusesThePictureNamed) {
+#ifdef TAGFIGHT_TEST_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
+#endif
+  if (!fs::exists(fs::path(g_Pack) / "ca" / "act.dat")) GTEST_SKIP() << "no content pack";
+  const struct {
+    const char* Name;
+    bool DrawAll;
+    int ExitStatus;
+    const char* Says;
+  } cases[] = {
+      {"pictures", false, 0, ""},
+      {"pictures_and_data", true, 1,
+       "tagfight: picture ca/face1.bmp not loaded: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path dir = scratch::NewDir(std::string("tiny_huge_") + c.Name);
+    const fs::path pack = TinyHugePack(dir, c.DrawAll);
+    const GameRun run = RunGame({"--headless", "--data", pack.string(), "--versus", "abcd", "--cpu2", "--quit-after", "1500"},
+                                {}, dir, rlim_t(64) << 20);
+    EXPECT_EQ(run.ExitStatus, c.ExitStatus) << run.Err;
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("not enough memory"), std::string::npos) << run.Err;
+    EXPECT_LT(run.MaxRssKb, 48 * 1024) << run.Err;
+  }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ using fightdata::MatchSetUp;
 void PlayBack(frmFld& fld, const FightSnapshot& start, const FightInputs& inputs) {
   ASSERT_TRUE(LoadFightState(fld, start));
   for (const TickInput& tick : inputs.Ticks) AdvanceFightTick(fld, tick);
-  DeliverTickKeys(fld, inputs.After);
+  ApplyTickKeys(fld, inputs.After);
 }
 
 struct RecordCase {
@@ -79,7 +79,7 @@ TEST_P(RecordAndPlayBack, GivesTheSameTicks) {
     nWinner = run.Play([&](frmFld& fld) { RecordFight(fld, start, inputs); });
   }
   std::size_t nKeys = 0;
-  for (const TickInput& tick : inputs.Ticks) nKeys += tick.Before.size() + tick.Mid.size();
+  for (const TickInput& tick : inputs.Ticks) nKeys += !tick.Before.Empty() + !tick.Mid.Empty();
   EXPECT_EQ(nKeys > 0, !c.SetUp.Script.empty());
 
   // Another seed and no script: only the recording plays.
@@ -260,7 +260,7 @@ TEST(AdvanceFightTick, TheKeysReachTheFightWhateverTheWindowWouldDo) {
       c.Window(fld);
       TickInput tick;
       tick.Now = fld.LastTick.Fight + 130;
-      tick.Before = {{TickKey::Kind::Down, vk::Left}};
+      tick.Before = TickKeys::Of({TickKey::Kind::Down, vk::Left});
       AdvanceFightTick(fld, tick, TickOutput::Silent());
       EXPECT_TRUE(IsTrue(fld.HeldLeft(2))) << c.Name;
       EXPECT_TRUE(HasCommand(fld, 2, "L")) << c.Name;

@@ -19,6 +19,11 @@ namespace {
 
 TickKey Down(Integer code) { return {TickKey::Kind::Down, code}; }
 TickKey Up(Integer code) { return {TickKey::Kind::Up, code}; }
+TickKeys Keys(std::initializer_list<TickKey> events) {
+  TickKeys keys;
+  for (const TickKey& key : events) keys.Add(key);
+  return keys;
+}
 
 // A replay with every kind of tick: plain ones at the tick length (long
 // runs), one and two milliseconds late, far late and early, keys before and
@@ -39,15 +44,15 @@ Replay SampleReplay() {
     TickInput t;
     now += i < 9 ? steps[i] : 130;
     t.Now = now;
-    if (i == 3) t.Before = {Down(vk::Letter('w')), Up(vk::Letter('w')), Down(vk::PageDown)};
-    if (i == 7) t.Mid = {Down(vk::Letter('q')), Up(vk::Space), {TickKey::Kind::Press, vk::Escape}};
+    if (i == 3) t.Before = Keys({Down(vk::Letter('w')), Up(vk::Letter('w')), Down(vk::PageDown)});
+    if (i == 7) t.Mid = Keys({Down(vk::Letter('q')), Up(vk::Space), {TickKey::Kind::Press, vk::Escape}});
     if (i == 40) {
-      t.Before = {Down(vk::Left)};
-      t.Mid = {Up(vk::Left)};
+      t.Before = Keys({Down(vk::Left)});
+      t.Mid = Keys({Up(vk::Left)});
     }
     r.Inputs.Ticks.push_back(t);
   }
-  r.Inputs.After = {Up(vk::PageDown)};
+  r.Inputs.After = Keys({Up(vk::PageDown)});
   for (int i = 0; i < 6; ++i) r.Hashes.push_back(0xABCD0000ULL + i);
   r.FinalHash = 77;
   return r;
@@ -70,6 +75,40 @@ TEST(ReplayFile, ReadsBackWhatWasWritten) {
   EXPECT_TRUE(Same(replay, back));
   // 60 ticks with the same step where there are no keys: runs share a head.
   EXPECT_LT(bytes.size(), 60 + 24 + FightStateBytes + 8 * 8 + 40);
+}
+
+// Key lists as older builds wrote them, event by event in the order they
+// came (a release before any press, a key pressed twice, another key with
+// its code, Esc twice), read as the keys they add up to; written again, the
+// list is the value's own, which reads back the same.
+TEST(ReplayFile, AnyKeyListReadsAsTheKeysItAddsUpTo) {
+  const std::vector<TickKey> events = {Up(vk::Letter('w')), Down(vk::Letter('w')), Up(vk::Letter('w')),
+                                       Down(vk::PageDown), Down(vk::PageDown), {TickKey::Kind::Press, vk::Escape},
+                                       Down(vk::Letter('q')), Up(vk::Space), {TickKey::Kind::Press, vk::Escape}};
+  // Tick 3's keys before its gate as the sample writes them: press w, press
+  // Page Down, release w.
+  const std::vector<std::uint8_t> written = {3, 0, 15, 16};
+  const std::vector<std::uint8_t> older = {9, 16, 0, 16, 15, 15, 32, 33, vk::Letter('q'), 0, 34, vk::Space, 0, 32};
+  std::vector<std::uint8_t> bytes = EncodeReplay(SampleReplay());
+  bytes.resize(bytes.size() - 8);
+  auto at = std::search(bytes.begin(), bytes.end(), written.begin(), written.end());
+  ASSERT_NE(at, bytes.end());
+  ASSERT_EQ(std::search(at + 1, bytes.end(), written.begin(), written.end()), bytes.end()) << "one place only";
+  at = bytes.erase(at, at + static_cast<long>(written.size()));
+  bytes.insert(at, older.begin(), older.end());
+  const std::uint64_t nSum = XXH3_64bits(bytes.data(), bytes.size());
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(nSum >> (8 * i)));
+  Replay back;
+  ReplayError error;
+  ASSERT_TRUE(DecodeReplay(bytes.data(), bytes.size(), back, error)) << error.Offset << ": " << error.What;
+  TickKeys keys;
+  for (const TickKey& key : events) keys.Add(key);
+  EXPECT_EQ(back.Inputs.Ticks.at(3).Before, keys);
+  const std::vector<std::uint8_t> again = EncodeReplay(back);
+  Replay twice;
+  ASSERT_TRUE(DecodeReplay(again.data(), again.size(), twice, error)) << error.Offset << ": " << error.What;
+  EXPECT_TRUE(Same(back, twice));
+  EXPECT_LT(again.size(), bytes.size());
 }
 
 // A replay written before matches had rounds (format 1): its start state

@@ -383,3 +383,88 @@ TEST(BitmapSuite, AKeptPartIsTheTopLeftOfTheWholePicture) {
     }
   }
 }
+
+namespace {
+
+// Decodes the part kept of strPath through the two-step reader.
+DecodedBitmap MustDecodePart(const std::string& strPath, PictureSize keep, KeptColumns columns) {
+  BitmapReader reader;
+  DecodedBitmap part;
+  std::string strError;
+  EXPECT_TRUE(reader.Open(strPath, strPath, strError) && reader.Decode(keep, columns, part, strError)) << strError;
+  return part;
+}
+
+}  // namespace
+
+// Keeping the right columns decodes exactly the top right of the whole
+// picture (what a mirrored surface keeps), for every file of the suite; the
+// size the headers tell is the whole picture's.
+TEST(BitmapSuite, AKeptRightPartIsTheTopRightOfTheWholePicture) {
+  if (!SuitePresent()) GTEST_SKIP() << SuiteDir << " not present";
+  for (const auto& entry : std::filesystem::directory_iterator(SuiteDir + "/g")) {
+    SCOPED_TRACE(entry.path().string());
+    const std::string strPath = entry.path().string();
+    const DecodedBitmap whole = MustDecode(strPath);
+    BitmapReader reader;
+    std::string strError;
+    ASSERT_TRUE(reader.Open(strPath, strPath, strError)) << strError;
+    EXPECT_EQ(reader.Size().Width, whole.Width);
+    EXPECT_EQ(reader.Size().Height, whole.Height);
+    for (const PictureSize keep : {PictureSize{37, 21}, PictureSize{1, 1}, PictureSize{4096, 5}}) {
+      const DecodedBitmap part = MustDecodePart(strPath, keep, KeptColumns::Right);
+      ASSERT_EQ(part.Width, std::min(keep.Width, whole.Width));
+      ASSERT_EQ(part.Height, std::min(keep.Height, whole.Height));
+      ASSERT_EQ(part.Indexed, whole.Indexed);
+      EXPECT_EQ(part.FileWidth, whole.Width);
+      EXPECT_EQ(part.FileHeight, whole.Height);
+      const int nLeft = whole.Width - part.Width;
+      int nApart = 0;
+      for (int y = 0; y < part.Height; ++y)
+        for (int x = 0; x < part.Width; ++x) nApart += PixelAt(part, x, y) != PixelAt(whole, nLeft + x, y);
+      EXPECT_EQ(nApart, 0);
+    }
+  }
+}
+
+// The right part of a run-length picture: runs and literal runs that start
+// left of the part and reach into it are cut where the part begins.
+TEST(BitmapFile, RunsCrossingIntoTheRightPartAreCutAtItsEdge) {
+  TempFolder folder;
+  // One row of 8: a run of 3 of index 1, a literal run 2 3 1 (padded to a
+  // word), a run of 2 of index 2.
+  BmpSpec spec = Plain8(8, 1);
+  spec.Compression = 1;
+  spec.Raw = {3, 1, 0, 3, 2, 3, 1, 0, 2, 2, 0, 1};
+  const std::string strPath = folder.Write("r.bmp", Bytes(spec));
+  const struct {
+    int Keep;
+    std::vector<std::uint8_t> Right, Left;
+  } cases[] = {{8, {1, 1, 1, 2, 3, 1, 2, 2}, {1, 1, 1, 2, 3, 1, 2, 2}},
+               {6, {1, 2, 3, 1, 2, 2}, {1, 1, 1, 2, 3, 1}},
+               {4, {3, 1, 2, 2}, {1, 1, 1, 2}},
+               {1, {2}, {1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Keep);
+    EXPECT_EQ(MustDecodePart(strPath, PictureSize{c.Keep, 1}, KeptColumns::Right).Indices, c.Right);
+    EXPECT_EQ(MustDecodePart(strPath, PictureSize{c.Keep, 1}, KeptColumns::Left).Indices, c.Left);
+  }
+}
+
+// Opening refuses what a decode refuses, with the same words, before any
+// pixel is read.
+TEST(BitmapFile, TheHeadersAreRefusedWhereTheDecodeIs) {
+  TempFolder folder;
+  for (const std::vector<std::uint8_t>& bytes :
+       {std::vector<std::uint8_t>{}, Bytes(Plain8(20000, 20000)), CutTo(Bytes(Plain8(2, 2)), 30, true),
+        WithField32(Bytes(Plain8(2, 2)), 10, 100000)}) {
+    const std::string strPath = folder.Write("bad.bmp", bytes);
+    DecodedBitmap b;
+    std::string strDecode, strOpen;
+    EXPECT_FALSE(DecodeBitmapFile(strPath, b, strDecode));
+    BitmapReader reader;
+    EXPECT_FALSE(reader.Open(strPath, strPath, strOpen));
+    EXPECT_EQ(strOpen, strDecode);
+    EXPECT_FALSE(reader.Decode(PictureSize{}, KeptColumns::Left, b, strOpen));
+  }
+}

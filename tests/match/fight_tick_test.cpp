@@ -33,18 +33,18 @@ struct TickMatch : GameFightMatch {
   FightTickCalls Calls;
 
   explicit TickMatch(bool bTag = false) : GameFightMatch(bTag) {
-    Calls.AgeCommands = [this](frmFld&) { Log.push_back("age"); };
-    Calls.LoadSounds = [this](frmFld&) { Log.push_back("sounds"); };
-    Calls.DrawScene = [this](frmFld&) {
+    Calls.AgeCommands = [this](MatchState&) { Log.push_back("age"); };
+    Calls.LoadSounds = [this](MatchState&) { Log.push_back("sounds"); };
+    Calls.DrawScene = [this](MatchState&) {
       Log.push_back("draw");
       return DrawResult;
     };
-    Calls.SnapshotFighters = [this](frmFld& fld) {
+    Calls.SnapshotFighters = [this](MatchState& fld) {
       Log.push_back("snapshot");
       fld.PrevFighters = fld.Fighters;
     };
-    Calls.ChooseAction = [this](frmFld&, Integer side) { return Decide("choose", side); };
-    Calls.ComputerAction = [this](frmFld&, Integer side) { return Decide("computer", side); };
+    Calls.ChooseAction = [this](MatchState&, Integer side) { return Decide("choose", side); };
+    Calls.ComputerAction = [this](MatchState&, Integer side) { return Decide("computer", side); };
     Sys.Now = T0;
     Fld.LastTick.Fight = T0 - 130;
   }
@@ -286,7 +286,7 @@ TEST(FightTick, CaptionTickStopsAfterDrawing) {
 // lets the window's events through.
 TEST(FightTick, MiddleKeysOncePerSimulatedTickAndNoEventPass) {
   TickMatch m;
-  m.Calls.MidTickKeys = [&m](frmFld& fld) { m.Log.push_back("mid timer " + std::to_string(fld.Timer)); };
+  m.Calls.MidTickKeys = [&m](MatchState& fld) { m.Log.push_back("mid timer " + std::to_string(fld.Timer)); };
   m.TickEvery130(2);
   EXPECT_EQ(m.TakeLog(), (Steps{"age", "sounds", "draw", "mid timer 98", "snapshot", "choose1", "choose2",
                                 "age", "draw", "mid timer 98", "snapshot", "choose1", "choose2"}));

@@ -5,7 +5,10 @@
 // game; and the move list read from a character's files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,31 @@ TEST(GameMenu, EveryScreenOpensByKeyboardAndPadAndTracesItsName) {
   }
   // The menu's Esc never reached the title menu, nor the pad's b.
   EXPECT_FALSE(Has(run.Trace, "\"state\":1"));
+}
+
+TEST(GameMenu, AScreenOpenedByAKeyRunsWholeBeforeThatKeysCharacter) {
+  Scratch scratch;
+  // F10, down to Options, Enter opens it, Esc closes it, Esc closes the menu.
+  MenuRun run = RunMenu(scratch,
+                        "1000 tap F10\n1100 tap Down\n1150 tap Down\n1200 tap Down\n1250 tap Down\n1300 tap Down\n"
+                        "1700 tap Enter\n1800 tap Esc\n1900 tap Esc\n3000 quit\n");
+  ASSERT_EQ(run.Result.ExitStatus, 0) << run.Result.Err;
+  // Enter's character comes when the options screen it opened has closed,
+  // and goes to the menu under it: the screen runs inside Enter's handler.
+  const std::vector<std::string> expected = {
+      R"({"t":1700,"ev":"key","op":"down","code":13})", R"({"t":1700,"ev":"screen","name":"options"})",
+      R"({"t":1720,"ev":"key","op":"up","code":13})",   R"({"t":1800,"ev":"key","op":"down","code":27})",
+      R"({"t":1800,"ev":"key","op":"press","code":27})", R"({"t":1800,"ev":"key","op":"press","code":13})",
+      R"({"t":1820,"ev":"key","op":"up","code":27})"};
+  std::vector<std::string> keysAndScreens;
+  std::istringstream lines(run.Trace);
+  for (std::string strLine; std::getline(lines, strLine);)
+    if (Has(strLine, "\"ev\":\"key\"") || Has(strLine, "\"ev\":\"screen\"")) keysAndScreens.push_back(strLine);
+  const auto itFirst = std::find(keysAndScreens.begin(), keysAndScreens.end(), expected.front());
+  ASSERT_NE(itFirst, keysAndScreens.end()) << run.Trace;
+  const std::vector<std::string> seen(itFirst, itFirst + std::min<std::ptrdiff_t>(keysAndScreens.end() - itFirst,
+                                                                               static_cast<std::ptrdiff_t>(expected.size())));
+  EXPECT_EQ(seen, expected) << run.Trace;
 }
 
 TEST(GameMenu, NeverOpensInAMatch) {
