@@ -18,8 +18,7 @@ this cast's command moves:
 from dataclasses import dataclass, field, replace
 
 ACTION_COUNT = 31
-WALK_FRAMES = 4
-WALK_PACE = 12 / 13   # a held walk's pixels a tick, per pixel of Moves.walk
+WALK_FRAMES = 12
 
 
 @dataclass(frozen=True)
@@ -136,11 +135,10 @@ def build(m: Moves):
     A[3] = Act([F("crouch")], name="Crouch")
     A[4] = Act([F("guard", g1=True)], name="Guard")
     A[5] = Act([F("crouch_guard", g1=True, g2=True)], name="Low guard")
-    # A walk action ends with one standing tick before the next starts; the
-    # steps are that much longer, so that a held walk covers m.walk pixels a
-    # tick on average whatever the cycle's length. The computer cannot turn
-    # back or guard until its walk cycle has ended.
-    w = int(round(m.walk * (WALK_FRAMES + 1) / WALK_FRAMES * WALK_PACE))
+    w = m.walk
+    # A walk action ends with one standing tick before the next starts, so
+    # a long cycle keeps a held walk moving: three strides, twelve steps (a
+    # short cycle would show the standing picture every few steps).
     A[6] = Act([F(f"walk{1 + i % 4}", dx=w) for i in range(WALK_FRAMES)], name="Walk")
     A[7] = Act([F("hurt1"), F("hurt2")], name="Stagger")
     A[8] = Act([F("hurt1", **G), F("fly", 40, -18, **G), F("fly", 22, -18, **G), F("down", 0, -8, **G),
