@@ -30,6 +30,22 @@ int PlayableFrames(const FighterRecord& f, int nAction) {
 
 bool Damages(const FrameRecord& frame) { return frame.Damage1 > 0 || frame.Damage2 > 0; }
 
+// A sprite that never strikes parks a zero-size attack box this far above its
+// top or farther, where no body box reaches it.
+constexpr int ParkedHeight = 300;
+
+// A frame strikes when it deals damage with an attack box that can meet a
+// body. A damaging frame whose sprite parks its box never lands: it only
+// tells the computer a blow is coming. A sprite the tables do not hold
+// counts as striking.
+bool Strikes(const FighterRecord& f, const FrameRecord& frame) {
+  if (!Damages(frame)) return false;
+  if (frame.Sprite < 1 || frame.Sprite > 40 || frame.Sprite > f.SpriteCount) return true;
+  const SpriteRecord& s = f.Sprites(frame.Sprite);
+  const bool bParked = s.AtkX1 == s.AtkX2 && s.AtkY1 == s.AtkY2 && s.AtkY1 <= s.Top - ParkedHeight;
+  return !bParked;
+}
+
 int Scaled(long nDamage, Single dScale) { return static_cast<int>(CInt(static_cast<double>(nDamage) * dScale)); }
 
 }  // namespace
@@ -54,7 +70,7 @@ MoveFrameData FrameDataOf(const FighterRecord& a, const FighterRecord& d, int nA
 
   int nFirst = 0, nLast = 0;
   for (int n = 1; n <= nFrames; ++n) {
-    if (!Damages(action.Frames(n))) continue;
+    if (!Strikes(a, action.Frames(n))) continue;
     if (nFirst == 0) nFirst = n;
     nLast = n;
   }

@@ -15,7 +15,7 @@ struct FighterRecord;
 
 struct MoveFrameData {
   int Action = 0;
-  bool Attacks = false;      // some frame deals damage (or the move throws a projectile)
+  bool Attacks = false;      // some frame strikes (or the move throws a projectile)
   bool Projectile = false;   // 22 and 15: the attack is the projectile
   bool Throw = false;        // 14: damage dealt at the grab
   bool KnocksDown = false;   // the first attacking frame's Damage1 ends in 9

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "content/content.h"
@@ -41,6 +42,11 @@ struct LoadedFighter {
     fld.Codes(2, 2) = "0";
     LoadActions(fld);
     LoadFire(fld);
+  }
+  // Loads spr.dat lines as well (without them every damaging frame strikes).
+  void WithSprites(const std::vector<std::string>& lines) {
+    fixture::WriteBytes(dir.Path() / "ca" / "spr.dat", fixture::CrLf(lines));
+    LoadSprites(fld);
   }
   const FighterRecord& f() { return fld.Fighters(1, 1); }
   fixture::TempDir dir;
@@ -108,6 +114,37 @@ TEST(FrameData, TheDefendersReactionsDecideTheTimeOnHit) {
   LoadedFighter defender(slow);
   EXPECT_EQ(AdvantageText(FrameDataOf(attacker.f(), defender.f(), 16, 1.2f).OnHit), "+4");
   EXPECT_EQ(AdvantageText(FrameDataOf(attacker.f(), defender.f(), 21, 1.2f).OnHit), "-2");
+}
+
+TEST(FrameData, ADamagingFrameWhoseSpriteParksItsAttackBoxIsATellNotTheBlow) {
+  // Sprite 1 parks its attack box (zero size, 300 above its top), sprite 2
+  // strikes, sprite 3 has a zero-size box inside itself, which still meets a
+  // body. Action 16: a tell (1) on sprite 1, the blow on sprite 2, a recovery
+  // frame; action 19: the same token damage on sprite 3 is a blow.
+  std::map<int, std::string> lines = KarateLines;
+  lines[16] = "3,1,H1,1,0,0,1,0,0,0,2,0,4,31,0,0,0,1,0,0,0,0,0,0";
+  lines[19] = "2,1,H2,3,0,0,1,0,0,0,2,0,0,31,0,0,0";
+  LoadedFighter fighter(lines);
+  fighter.WithSprites({"3", "1,0,400,100,500,10,400,90,500,0,100,0,100",
+                       "2,100,400,200,500,110,400,190,500,150,420,199,440",
+                       "3,200,400,300,500,210,400,290,500,250,450,250,450"});
+  struct Case {
+    int Action, Startup, Active, Damage;
+  };
+  const Case cases[] = {{16, 2, 1, 37}, {19, 1, 2, 1}};
+  for (const Case& c : cases) {
+    const MoveFrameData row = FrameDataOf(fighter.f(), fighter.f(), c.Action, 1.2f);
+    EXPECT_TRUE(row.Attacks) << c.Action;
+    EXPECT_EQ(row.Startup, c.Startup) << c.Action;
+    EXPECT_EQ(row.Active, c.Active) << c.Action;
+    EXPECT_EQ(row.Damage, c.Damage) << c.Action;
+  }
+  // A move of tells only never strikes.
+  std::map<int, std::string> feint = lines;
+  feint[16] = "1,1,H1,1,0,0,1,0,0,0";
+  LoadedFighter only(feint);
+  only.WithSprites({"1", "1,0,400,100,500,10,400,90,500,0,100,0,100"});
+  EXPECT_FALSE(FrameDataOf(only.f(), only.f(), 16, 1.2f).Attacks);
 }
 
 TEST(FrameData, OddActionsGiveNoRowAndNoFault) {

@@ -19,6 +19,7 @@ def prepare(code):
     A = moves.build(f.moves)
     if f.actions:
         A = f.actions(A, f.moves)
+    A = moves.with_tells(A)
     names = []
     for k in sorted(A):
         for fr in A[k].frames:

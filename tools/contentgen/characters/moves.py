@@ -96,6 +96,7 @@ NORMAL_PACE = 0.8
 STRIKE_PACE = 1.0
 THROW_PACE = 1.2
 JUMP_PACE = 4.0
+JUMP_STRIKES = (2, 3, 4, 5)   # frames of a jump attack (from 0) that strike
 
 
 def _d(m, base, kick=False, pace=PACE):
@@ -136,7 +137,8 @@ def build(m: Moves):
     A[5] = Act([F("crouch_guard", g1=True, g2=True)], name="Low guard")
     w = m.walk
     # A walk action ends with one standing tick before the next starts, so
-    # a long cycle keeps a held walk moving: three strides, twelve steps.
+    # a long cycle keeps a held walk moving: three strides, twelve steps (a
+    # short cycle would show the standing picture every few steps).
     A[6] = Act([F(f"walk{1 + i % 4}", dx=w) for i in range(WALK_FRAMES)], name="Walk")
     A[7] = Act([F("hurt1"), F("hurt2")], name="Stagger")
     A[8] = Act([F("hurt1", **G), F("fly", 40, -18, **G), F("fly", 22, -18, **G), F("down", 0, -8, **G),
@@ -151,14 +153,14 @@ def build(m: Moves):
     plain = ["crouch", "jump_rise", "jump_rise", "jump_tuck", "jump_tuck", "jump_tuck", "jump_rise", "jump_rise",
              "crouch"]
     A[11] = Act([F(p, arc[i], jdx[i]) for i, p in enumerate(plain)], name="Jump")
-    # A jump attack strikes in its four middle frames (JUMP_PACE above).
+    # A jump attack strikes in the frames of JUMP_STRIKES (JUMP_PACE above).
     jp, jk = _d(m, 28, pace=JUMP_PACE), _d(m, 30, True, JUMP_PACE)
-    A[12] = Act([F(p, arc[i], jdx[i], d1=jp if p == "jump_punch" else 0) for i, p in
-                 enumerate(["crouch", "jump_rise"] + ["jump_punch"] * 4 + ["jump_rise", "jump_rise", "crouch"])],
-                name="Jump punch")
-    A[13] = Act([F(p, arc[i], jdx[i], d1=jk if p == "jump_kick" else 0) for i, p in
-                 enumerate(["crouch", "jump_rise"] + ["jump_kick"] * 4 + ["jump_rise", "jump_rise", "crouch"])],
-                name="Jump kick")
+
+    def jump_attack(pose, damage):
+        return [F(pose if i in JUMP_STRIKES else p, arc[i], jdx[i], d1=damage if i in JUMP_STRIKES else 0)
+                for i, p in enumerate(plain)]
+    A[12] = Act(jump_attack("jump_punch", jp), name="Jump punch")
+    A[13] = Act(jump_attack("jump_kick", jk), name="Jump kick")
     A[14] = Act([F("grab"), F("lift", d2=int(round(m.throw * THROW_PACE))), F("toss", dx=-4), F("toss"), F("stand1")], name=names["throw"])
     # The super opens with a flash and gathers its glow before the release.
     A[15] = Act([F("super_flash"), F("charge1"), F("charge2"), F("fire_wind"),
@@ -217,6 +219,39 @@ def build(m: Moves):
 # These moves end on their blow; the keyed normals keep their recovery frame.
 END_ON_BLOW = (17, 27, 28, 29, 30)
 
+# The other moves the computer reads (16 up) keep frames after their blow, and
+# a computer fighter that decides first would only see the blow a tick late,
+# when it has landed. So the frame before the first blow of such a move is a
+# tell: a token damage (TELL) without an attack box, which never lands but
+# reads as the blow to come, low (Damage2) when the blow must be guarded
+# crouching. Both computer fighters then see the blow coming alike. The
+# throw attempt has none: it grabs in its first frame, before any reading,
+# and a computer that guarded its tell would never grab back.
+TELL = 1
+THROW_ATTEMPT = 18
+TELL_ACTIONS = tuple(k for k in range(16, ACTION_COUNT) if k not in END_ON_BLOW and k != THROW_ATTEMPT)
+
+
+def with_tells(actions, which=None):
+    """actions with a tell before the first blow of every action of which
+    (TELL_ACTIONS by default) whose blow is neither its first nor its last
+    frame."""
+    which = TELL_ACTIONS if which is None else which
+    out = dict(actions)
+    for k in which:
+        act = actions.get(k)
+        if act is None:
+            continue
+        frames = act.frames
+        first = next((i for i, f in enumerate(frames) if f.d1 > 0 or f.d2 > 0), None)
+        if not first or first == len(frames) - 1:
+            continue
+        low = frames[first].d2 > 0
+        frames = list(frames)
+        frames[first - 1] = replace(frames[first - 1], d1=0 if low else TELL, d2=TELL if low else 0)
+        out[k] = replace(act, frames=frames)
+    return out
+
 
 def check(actions, strikes):
     """Consistency rules the generator keeps: a drawing with an attack box
@@ -236,4 +271,5 @@ def check(actions, strikes):
             elif dmg:
                 launch = k in (15, 22) and i == len(act.frames) - 1
                 throw = k == 14 and i == 1
-                assert launch or throw, f"action {k} frame {i + 1}: damage without an attack box ({f.pose})"
+                tell = f.d1 + f.d2 == TELL
+                assert launch or throw or tell, f"action {k} frame {i + 1}: damage without an attack box ({f.pose})"
