@@ -444,22 +444,22 @@ namespace {
 TEST(RecentHosts, KeepAddressesAndRoomCodesCleanedAndNewestFirst) {
   Scratch scratch;
   const std::string strFile = scratch.Write("recent.txt",
-                                            "room KMXPAC\nroom kmxpac\nroom KMXPAB\nroom KMXPA\nroom  KMXPAC\nroom KMXPAC x\n10.0.0.2:7390\n"
-                                            "host;rm\nroom KMXPAC\n-x\n10.0.0.2:7390\n");
-  EXPECT_EQ(ReadRecentHosts(strFile), (std::vector<std::string>{"room KMXPAC", "10.0.0.2:7390"}));
+                                            "room KMXPAC\nroom kmxpac\nroom KMXPAB\nroom KMXPA\nroom  KMXPAC\nroom KMXPAC x\n127.0.0.2:7390\n"
+                                            "host;rm\nroom KMXPAC\n-x\n127.0.0.2:7390\n");
+  EXPECT_EQ(ReadRecentHosts(strFile), (std::vector<std::string>{"room KMXPAC", "127.0.0.2:7390"}));
   std::string strCode;
   EXPECT_TRUE(RecentRoomCode(RecentRoomLine("ACDEFG"), strCode));
   EXPECT_EQ(strCode, "ACDEFG");
-  EXPECT_FALSE(RecentRoomCode("10.0.0.2:7390", strCode));
+  EXPECT_FALSE(RecentRoomCode("127.0.0.2:7390", strCode));
   std::string strError;
-  ASSERT_TRUE(RememberHost(strFile, "10.0.0.2:7390", strError)) << strError;
-  EXPECT_EQ(ReadRecentHosts(strFile), (std::vector<std::string>{"10.0.0.2:7390", "room KMXPAC"}));
+  ASSERT_TRUE(RememberHost(strFile, "127.0.0.2:7390", strError)) << strError;
+  EXPECT_EQ(ReadRecentHosts(strFile), (std::vector<std::string>{"127.0.0.2:7390", "room KMXPAC"}));
   EXPECT_TRUE(RememberHost(strFile, "room nothing", strError));  // not a line of the list: nothing kept
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(RememberHost(strFile, "10.0.1." + std::to_string(i), strError));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(RememberHost(strFile, "127.0.1." + std::to_string(i), strError));
   const std::vector<std::string> kept = ReadRecentHosts(strFile);
   ASSERT_EQ(kept.size(), MostRecentHosts);
-  EXPECT_EQ(kept.front(), "10.0.1.9");
-  EXPECT_EQ(kept.back(), "10.0.1.0");
+  EXPECT_EQ(kept.front(), "127.0.1.9");
+  EXPECT_EQ(kept.back(), "127.0.1.0");
 }
 
 }  // namespace
